@@ -1,0 +1,37 @@
+#pragma once
+// The command line of rope-run.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace app {
+
+struct Screenshot {
+  std::string file;
+  int frame = -1;  // -1: the last frame of the run
+};
+
+struct Options {
+  bool headless = false;
+  std::optional<int> frames;
+  std::optional<double> seconds;
+  double dt = 1.0 / 60.0;
+  std::optional<unsigned long long> seed;
+  std::string dataDir;
+  std::string userDataDir;
+  std::string inputFile;
+  std::vector<Screenshot> screenshots;
+  int width = 540;
+  int height = 960;
+  std::vector<std::pair<std::string, std::string>> remote;
+  std::string ads = "available";
+  bool help = false;
+};
+
+// Parses argv; on a bad flag returns false and sets `error` to one clear sentence.
+bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
+const char* Usage();
+
+}  // namespace app

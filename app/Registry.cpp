@@ -1,0 +1,7 @@
+#include "app/Registry.h"
+
+namespace app {
+
+void RegisterAllComponents() {}
+
+}  // namespace app

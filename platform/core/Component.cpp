@@ -1,0 +1,70 @@
+#include "platform/core/Component.h"
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+
+const std::string& Component::name() const {
+  static const std::string empty;
+  return gameObject_ ? gameObject_->name : empty;
+}
+
+const std::string& Component::tag() const {
+  static const std::string untagged = "Untagged";
+  return gameObject_ ? gameObject_->tag : untagged;
+}
+
+bool Component::CompareTag(std::string_view t) const { return tag() == t; }
+
+std::string Component::TypeName() const {
+  if (const ComponentType* type = ComponentRegistry::Get().Find(std::type_index(typeid(*this)))) return type->name;
+  return typeid(*this).name();
+}
+
+void Behaviour::SetEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  GameObject* g = gameObject();
+  if (!g || !g->activeInHierarchy() || !IsAlive()) return;
+  if (on && !enableCalled_) {
+    enableCalled_ = true;
+    OnEnable();
+    if (!started_ && IsAlive()) Runtime::Get().QueueStart(this);
+  } else if (!on && enableCalled_) {
+    enableCalled_ = false;
+    OnDisable();
+  }
+}
+
+bool Behaviour::isActiveAndEnabled() const {
+  return enabled_ && gameObject() && gameObject()->activeInHierarchy() && IsAlive();
+}
+
+RoutineHandle Behaviour::StartCoroutine(Routine routine) {
+  if (!gameObject() || !gameObject()->activeInHierarchy() || !IsAlive()) {
+    LogF("Coroutine couldn't be started because the game object '", name(), "' is inactive");
+    return {};
+  }
+  return Runtime::Get().StartRoutine(this, std::move(routine));
+}
+
+void Behaviour::StopCoroutine(const RoutineHandle& handle) {
+  if (auto s = handle.State()) Runtime::Get().StopRoutine(s);
+}
+
+void Behaviour::StopAllCoroutines() { Runtime::Get().StopRoutinesOf(this); }
+
+void Behaviour::Invoke(const std::string& method, float delay) {
+  Runtime::Get().ScheduleInvoke(this, method, delay);
+}
+
+void Behaviour::CancelInvoke() { Runtime::Get().CancelInvokes(this); }
+
+}  // namespace engine

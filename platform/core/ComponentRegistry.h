@@ -1,0 +1,70 @@
+#pragma once
+// Component types by name: how the loader builds a component from scene data, and how scene
+// events, animation events and Invoke find a method by name.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Fields.h"
+
+namespace engine {
+
+struct ComponentType {
+  std::string name;
+  std::type_index type = typeid(void);
+  std::function<std::unique_ptr<Component>()> create;
+  std::function<void*(Component*)> cast;  // Component* -> the T* the fields are read into
+  std::vector<FieldInfo> fields;
+  std::vector<MethodInfo> methods;
+
+  const FieldInfo* FindField(std::string_view n) const;
+  const MethodInfo* FindMethod(std::string_view n) const;
+};
+
+class ComponentRegistry {
+ public:
+  static ComponentRegistry& Get();
+
+  // Registers T under `name` (the name scene files use). T describes itself through a static
+  // Describe(Fields<T>&) when it has fields or methods; registering twice is harmless.
+  template <class T>
+  void Register(std::string name) {
+    ComponentType type;
+    type.name = name;
+    type.type = std::type_index(typeid(T));
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+      type.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    type.cast = [](Component* c) -> void* { return static_cast<void*>(static_cast<T*>(c)); };
+    if constexpr (requires(Fields<T>& f) { T::Describe(f); }) {
+      Fields<T> f;
+      T::Describe(f);
+      type.fields = std::move(f.fields());
+      type.methods = std::move(f.methods());
+    }
+    Add(std::move(type));
+  }
+
+  const ComponentType* Find(std::string_view name) const;
+  const ComponentType* Find(std::type_index type) const;
+  const ComponentType* Find(const Component* c) const { return Find(std::type_index(typeid(*c))); }
+  std::vector<std::string> Names() const;
+
+  // Calls a described method on `c`; false when its type has no such method.
+  bool InvokeMethod(Component* c, std::string_view method, const Json& argument);
+
+ private:
+  void Add(ComponentType type);
+  std::vector<std::unique_ptr<ComponentType>> types_;
+  std::unordered_map<std::string, ComponentType*> byName_;
+  std::unordered_map<std::type_index, ComponentType*> byType_;
+};
+
+// Calls `method` on every component of `target` whose type has it (animation events and
+// SendMessage). Returns how many were called.
+int SendMessage(GameObject* target, std::string_view method, const Json& argument = nullptr);
+
+}  // namespace engine

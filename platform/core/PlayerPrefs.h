@@ -1,0 +1,32 @@
+#pragma once
+// The engine's key-value preference store: integers, floats and strings by key, kept in SQLite at
+// <user-data>/prefs.sqlite3 in one table
+//   prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK(kind IN ('int','float','string')), value)
+// Writes stay in memory until Save(), which commits them in one transaction; the application's
+// pause and quit also save. A store that cannot be opened or read is moved aside with a clear log
+// line and the game starts from defaults; nothing committed is ever lost to a crash.
+
+#include <string>
+
+namespace engine {
+namespace PlayerPrefs {
+// Opens (creating when missing) the store in `userDataDir`. Without a call, the first use opens
+// the store in Application::persistentDataPath().
+void Open(const std::string& userDataDir);
+// Saves pending writes and closes the file.
+void Close();
+
+void SetInt(const std::string& key, int value);
+// A key stored with another kind reads as the default.
+int GetInt(const std::string& key, int defaultValue = 0);
+void SetFloat(const std::string& key, float value);
+float GetFloat(const std::string& key, float defaultValue = 0.0f);
+void SetString(const std::string& key, const std::string& value);
+std::string GetString(const std::string& key, const std::string& defaultValue = "");
+bool HasKey(const std::string& key);
+void DeleteKey(const std::string& key);
+void DeleteAll();
+// Commits every pending write in one transaction.
+void Save();
+}  // namespace PlayerPrefs
+}  // namespace engine
