@@ -64,8 +64,8 @@ int SendMessage(GameObject* target, std::string_view method, const Json& argumen
   for (const auto& c : target->components()) comps.emplace_back(c.get());
   int called = 0;
   for (auto& c : comps) {
+    // Disabled components are called too; only a destroyed one is skipped.
     if (!c) continue;
-    if (auto* b = dynamic_cast<Behaviour*>(c.Get()); b && !b->enabled()) continue;
     if (ComponentRegistry::Get().InvokeMethod(c.Get(), method, argument)) ++called;
   }
   return called;

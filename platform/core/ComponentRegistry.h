@@ -63,8 +63,8 @@ class ComponentRegistry {
   std::unordered_map<std::type_index, ComponentType*> byType_;
 };
 
-// Calls `method` on every component of `target` whose type has it (animation events and
-// SendMessage). Returns how many were called.
+// Calls `method` on every component of `target` whose type has it, enabled or not (animation
+// events, scene events). Returns how many were called.
 int SendMessage(GameObject* target, std::string_view method, const Json& argument = nullptr);
 
 }  // namespace engine

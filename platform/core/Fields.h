@@ -320,13 +320,12 @@ template <class T>
 struct FieldCodec<std::vector<T>> {
   static void Read(const Json& j, std::vector<T>& out, LoadContext& ctx) {
     if (!j.is_array()) ctx.Fail("expected an array");
+    // Read in place: a reference inside an element is resolved later through its address.
     out.clear();
     out.resize(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
       ctx.fieldStack.push_back("[" + std::to_string(i) + "]");
-      T value{};
-      FieldCodec<T>::Read(j[i], value, ctx);
-      out[i] = std::move(value);
+      FieldCodec<T>::Read(j[i], out[i], ctx);
       ctx.fieldStack.pop_back();
     }
   }

@@ -65,12 +65,12 @@ class Builder : public LoadContext {
     if (depth > 64) Fail("templates nest deeper than 64 levels (a template that includes itself?)");
     if (!node.is_object()) Fail("expected an object node");
     if (node.contains("template")) return BuildInstance(node, parent, depth);
+    std::string name = StringAt(node, "name", "GameObject");
+    objectPath_.push_back(name);
     for (auto it = node.begin(); it != node.end(); ++it)
       if (std::find(kNodeKeys.begin(), kNodeKeys.end(), it.key()) == kNodeKeys.end())
         Fail("unknown key '" + it.key() + "'");
 
-    std::string name = StringAt(node, "name", "GameObject");
-    objectPath_.push_back(name);
     GameObject* g = GameObject::Create(name, scene_);
     g->transform()->SetParent(parent, false);
     holder_ = g;

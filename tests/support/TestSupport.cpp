@@ -33,7 +33,7 @@ std::string TempDir::Write(const std::string& name, const std::string& text) con
 
 std::string ProjectRoot() {
   if (const char* root = std::getenv("ROPE_SOURCE_DIR"); root && *root) return root;
-  return std::filesystem::current_path().string();
+  return ROPE_SOURCE_DIR_DEFAULT;
 }
 
 std::string DataRoot() { return ProjectRoot() + "/data"; }

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+
+#include "tests/app/RunGame.h"
+#include "tests/support/TestSupport.h"
+
+using testing_support::RunGame;
+using testing_support::TempDir;
+
+TEST(HeadlessRun, PrintsTheSummaryAndCreatesThePreferenceStore) {
+  TempDir user;
+  auto r = RunGame("--headless --frames 60 --seed 3 --user-data " + user.str());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("rope-run: frames=60 level="), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" gems="), std::string::npos);
+  EXPECT_NE(r.out.find(" screen="), std::string::npos);
+
+  std::string db = user.file("prefs.sqlite3");
+  ASSERT_TRUE(std::filesystem::exists(db));
+  sqlite3* h = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(h, "SELECT sql FROM sqlite_master WHERE name = 'prefs';", -1, &st, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  sqlite3_finalize(st);
+  sqlite3_close(h);
+  EXPECT_NE(sql.find("key TEXT PRIMARY KEY"), std::string::npos) << sql;
+  EXPECT_NE(sql.find("CHECK(kind IN ('int','float','string'))"), std::string::npos) << sql;
+}
+
+TEST(HeadlessRun, SecondsLimitCountsGameTime) {
+  TempDir user;
+  auto r = RunGame("--headless --seconds 0.5 --dt 0.05 --user-data " + user.str());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("frames=10 "), std::string::npos) << r.out;
+}
+
+TEST(HeadlessRun, BadFlagsAndBadDataExitNonZeroWithAClearMessage) {
+  TempDir user, data;
+  std::filesystem::copy_file(testing_support::DataRoot() + "/project.json", data.file("project.json"));
+  data.Write("scenes/boot.json", "{\"name\": \"Boot\",\n \"objects\": [{\"name\": \"A\", \"components\": 7}]}");
+  struct Case {
+    std::string args;
+    int exitCode;
+    std::string message;
+  } cases[] = {
+      {"--bogus", 2, "unknown flag '--bogus'"},
+      {"--frames ten", 2, "--frames takes a whole number"},
+      {"--frames 1 --seconds 1", 2, "not both"},
+      {"--size 12", 2, "--size takes WIDTHxHEIGHT"},
+      {"--headless --frames 1 --data " + data.str(), 1, "scenes/boot.json: A: 'components' must be an array"},
+      {"--headless --frames 1 --data " + user.str(), 1, "project.json: cannot open file"},
+  };
+  for (const auto& c : cases) {
+    auto r = RunGame(c.args + " --user-data " + user.str());
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+  }
+}
+
+TEST(HeadlessRun, AMalformedSceneNamesTheLine) {
+  TempDir user, data;
+  std::filesystem::copy_file(testing_support::DataRoot() + "/project.json", data.file("project.json"));
+  data.Write("scenes/boot.json", "{\"name\": \"Boot\",\n \"objects\": [\n {\"name\": \"A\",}\n]}");
+  auto r = RunGame("--headless --frames 1 --data " + data.str() + " --user-data " + user.str());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("scenes/boot.json:3:"), std::string::npos) << r.err;
+}

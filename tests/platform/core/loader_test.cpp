@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Project.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneEvent.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/core/SceneManager.h"
+#include "tests/support/TestSupport.h"
+
+using namespace engine;
+
+namespace {
+
+enum class Mood { Calm, Angry };
+ENGINE_ENUM_NAMES(Mood, "Calm", "Angry")
+
+struct Stats {
+  int hp = 0;
+  std::vector<float> weights;
+  static void Describe(Fields<Stats>& f) { f.Field("hp", &Stats::hp).Field("weights", &Stats::weights); }
+};
+
+struct Probe : Behaviour {
+  float speed = 1;
+  bool flag = false;
+  std::string label;
+  Mood mood = Mood::Calm;
+  Vector3 offset{0};
+  Color tint;
+  Stats stats;
+  Ref<GameObject> friendObject;
+  Ref<Probe> friendProbe;
+  SceneEvent onHit;
+  int awakeFriendSeen = -1;  // whether refs were resolved before Awake
+  int hits = 0;
+  void Awake() override { awakeFriendSeen = friendObject ? 1 : 0; }
+  void Hit() { ++hits; }
+  static void Describe(Fields<Probe>& f) {
+    f.Field("speed", &Probe::speed).Field("flag", &Probe::flag).Field("label", &Probe::label);
+    f.Field("mood", &Probe::mood).Field("offset", &Probe::offset).Field("tint", &Probe::tint);
+    f.Field("stats", &Probe::stats).Field("friend", &Probe::friendObject).Field("friendProbe", &Probe::friendProbe);
+    f.Field("onHit", &Probe::onHit).Method("Hit", &Probe::Hit);
+  }
+};
+
+class LoaderTest : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ComponentRegistry::Get().Register<Probe>("Probe");
+    Project::SetDataRoot(dir.str());
+  }
+  void TearDown() override {
+    Project::SetDataRoot(testing_support::DataRoot());
+    EngineTest::TearDown();
+  }
+  std::string LoadError(const std::string& text) {
+    std::string path = dir.Write("scene.json", text);
+    try {
+      SceneManager::LoadSceneFile(path);
+    } catch (const engine::LoadError& e) {
+      return e.what();
+    }
+    return "";
+  }
+  testing_support::TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(LoaderTest, BuildsObjectsFieldsAndReferences) {
+  std::string path = dir.Write("scene.json", R"({
+    "name": "Test",
+    "objects": [
+      {"id": "a", "name": "A", "tag": "Player", "layer": "Ground", "position": [1, 2, 3], "rotation": [0, 90, 0],
+       "components": [{"type": "Probe", "speed": 2.5, "flag": true, "label": "hi", "mood": "Angry",
+                       "offset": [1, 0, 0], "tint": "#FF000080", "stats": {"hp": 3, "weights": [0.5, 1]},
+                       "friend": {"ref": "b/Inner"}, "friendProbe": {"ref": "b"},
+                       "onHit": [{"target": {"ref": "b"}, "method": "Hit"}]}],
+       "children": [{"name": "Child", "active": false}]},
+      {"id": "b", "name": "B", "components": [{"type": "Probe", "enabled": false}],
+       "children": [{"name": "Inner"}]}
+    ]})");
+  Scene* scene = SceneManager::LoadSceneFile(path);
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->name(), "Test");
+  GameObject* a = scene->FindByPath("A");
+  GameObject* b = scene->FindByPath("B");
+  ASSERT_TRUE(a && b);
+  Probe* p = a->GetComponent<Probe>();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(a->tag, "Player");
+  EXPECT_EQ(a->layer, 8);
+  EXPECT_FLOAT_EQ(p->speed, 2.5f);
+  EXPECT_TRUE(p->flag);
+  EXPECT_EQ(p->label, "hi");
+  EXPECT_EQ(p->mood, Mood::Angry);
+  EXPECT_NEAR(p->tint.a, 128 / 255.0f, 1e-6f);
+  EXPECT_EQ(p->stats.hp, 3);
+  EXPECT_EQ(p->stats.weights.size(), 2u);
+  EXPECT_EQ(p->friendObject.Get(), scene->FindByPath("B/Inner"));
+  EXPECT_EQ(p->friendProbe.Get(), b->GetComponent<Probe>());
+  EXPECT_EQ(p->awakeFriendSeen, 1) << "references are resolved before anything wakes";
+  EXPECT_FALSE(b->GetComponent<Probe>()->enabled());
+  EXPECT_FALSE(scene->FindByPath("A/Child")->activeSelf());
+  EXPECT_NEAR(a->transform()->Forward().x, 1.0f, 1e-5f);
+  p->onHit.Invoke();
+  EXPECT_EQ(b->GetComponent<Probe>()->hits, 1) << "scene events reach disabled components too";
+}
+
+TEST_F(LoaderTest, TemplateInstancesKeepTheirOwnIdsAndTakeOverrides) {
+  dir.Write("templates/gem.json", R"({"id": "root", "name": "Gem",
+    "components": [{"type": "Probe", "speed": 1, "friend": {"ref": "root/Glow"}}],
+    "children": [{"id": "glow", "name": "Glow"}]})");
+  std::string path = dir.Write("scene.json", R"({"objects": [
+    {"template": "templates/gem.json", "id": "g1", "name": "Gem1", "position": [0, 0, 5],
+     "overrides": [{"path": "", "component": "Probe", "fields": {"speed": 7}}, {"path": "Glow", "active": false}]},
+    {"template": "templates/gem.json", "id": "g2"},
+    {"id": "watcher", "name": "Watcher", "components": [{"type": "Probe", "friend": {"ref": "g2/Glow"}}]}
+  ]})");
+  Scene* scene = SceneManager::LoadSceneFile(path);
+  GameObject* g1 = scene->FindByPath("Gem1");
+  GameObject* g2 = scene->FindByPath("Gem");
+  ASSERT_TRUE(g1 && g2);
+  EXPECT_FLOAT_EQ(g1->GetComponent<Probe>()->speed, 7.0f);
+  EXPECT_FLOAT_EQ(g2->GetComponent<Probe>()->speed, 1.0f);
+  EXPECT_EQ(g1->GetComponent<Probe>()->friendObject.Get(), g1->transform()->Find("Glow")->gameObject());
+  EXPECT_EQ(g2->GetComponent<Probe>()->friendObject.Get(), g2->transform()->Find("Glow")->gameObject());
+  EXPECT_FALSE(g1->transform()->Find("Glow")->gameObject()->activeSelf());
+  EXPECT_EQ(scene->FindByPath("Watcher")->GetComponent<Probe>()->friendObject.Get(),
+            g2->transform()->Find("Glow")->gameObject());
+  EXPECT_FLOAT_EQ(g1->transform()->Position().z, 5.0f);
+
+  GameObject* spawned = InstantiateTemplate("templates/gem.json", nullptr, {1, 2, 3}, Quat::Identity());
+  EXPECT_FLOAT_EQ(spawned->transform()->Position().y, 2.0f);
+  EXPECT_EQ(spawned->GetComponent<Probe>()->friendObject.Get(), spawned->transform()->Find("Glow")->gameObject());
+}
+
+TEST_F(LoaderTest, InstantiateCopiesALiveObjectAndRemapsInnerReferences) {
+  std::string path = dir.Write("scene.json", R"({"objects": [
+    {"id": "o", "name": "Orig", "components": [{"type": "Probe", "speed": 4, "friend": {"ref": "o/Kid"},
+                                                 "friendProbe": {"ref": "other"}}],
+     "children": [{"name": "Kid"}]},
+    {"id": "other", "name": "Other", "components": [{"type": "Probe"}]}]})");
+  Scene* scene = SceneManager::LoadSceneFile(path);
+  GameObject* orig = scene->FindByPath("Orig");
+  GameObject* copy = Instantiate(orig);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, orig);
+  Probe* p = copy->GetComponent<Probe>();
+  EXPECT_FLOAT_EQ(p->speed, 4.0f);
+  EXPECT_EQ(p->friendObject.Get(), copy->transform()->Find("Kid")->gameObject()) << "inner refs point into the copy";
+  EXPECT_EQ(p->friendProbe.Get(), scene->FindByPath("Other")->GetComponent<Probe>()) << "outer refs stay";
+}
+
+TEST_F(LoaderTest, MalformedFilesGiveClearErrors) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"{\"objects\": [ {\"name\": \"A\",} ]}", "scene.json:1:"},
+      {"[1, 2]", "a scene file is an object"},
+      {"{\"objects\": [{\"name\": \"A\", \"bogus\": 1}]}", "A: unknown key 'bogus'"},
+      {"{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Nope\"}]}]}", "unknown component type 'Nope'"},
+      {"{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Probe\", \"speed\": \"fast\"}]}]}",
+       "A: component Probe: field speed: expected a number"},
+      {"{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Probe\", \"stats\": {\"hp\": 1.5}}]}]}",
+       "field stats.hp: expected a whole number"},
+      {"{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Probe\", \"mood\": \"Sad\"}]}]}",
+       "unknown enum value 'Sad'"},
+      {"{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Probe\", \"friend\": {\"ref\": \"zz\"}}]}]}",
+       "unresolved reference 'zz'"},
+      {"{\"objects\": [{\"id\": \"x\", \"name\": \"A\", \"components\": [{\"type\": \"Probe\", \"friendProbe\": "
+       "{\"ref\": \"x/K\"}}], \"children\": [{\"name\": \"K\"}]}]}",
+       "has no component"},
+      {"{\"objects\": [{\"name\": \"A\", \"layer\": \"Lava\"}]}", "unknown layer"},
+      {"{\"objects\": [{\"name\": \"A\", \"tag\": \"Nope\"}]}", "tag 'Nope' is not listed"},
+      {"{\"objects\": [{\"name\": \"A\", \"position\": [1, 2]}]}", "field position: expected an array of 3"},
+      {"{\"objects\": [{\"id\": \"d\"}, {\"id\": \"d\"}]}", "duplicate id 'd'"},
+      {"{\"objects\": [{\"template\": \"templates/missing.json\"}]}", "cannot open file"},
+  };
+  for (const auto& c : cases) {
+    std::string error = LoadError(c.text);
+    EXPECT_NE(error.find(c.expected), std::string::npos) << "for " << c.text << "\n got: " << error;
+    EXPECT_NE(error.find("scene.json"), std::string::npos) << error;
+  }
+  // A failed load leaves nothing half-built behind.
+  Frames(1);
+  for (const auto& s : rt().Scenes())
+    if (s->isLoaded()) {
+      EXPECT_TRUE(s->GetRootGameObjects().empty()) << s->name();
+    }
+}
+
+TEST_F(LoaderTest, ASelfIncludingTemplateIsAnErrorNotAStackOverflow) {
+  dir.Write("templates/loop.json", R"({"name": "Loop", "children": [{"template": "templates/loop.json"}]})");
+  EXPECT_THROW(InstantiateTemplate("templates/loop.json"), engine::LoadError);
+}
