@@ -407,7 +407,10 @@ class CopyWriter : public SaveContext {
       if (!c->IsAlive()) continue;
       const ComponentType* type = ComponentRegistry::Get().Find(c.get());
       if (!type) {
-        if (c.get() != t) LogF("Instantiate: component ", typeid(*c).name(), " of '", g.name, "' is not registered and is not copied");
+        const Component& unregistered = *c;
+        if (c.get() != t)
+          LogF("Instantiate: component ", typeid(unregistered).name(), " of '", g.name,
+               "' is not registered and is not copied");
         continue;
       }
       Json cj = Json::object();
