@@ -42,7 +42,10 @@ class Builder : public LoadContext {
   }
 
   std::string Where() const override {
-    std::string w = file_ + ": ";
+    std::vector<std::string> pointer = pointer_;
+    for (const auto& f : fieldStack) pointer.push_back(f[0] == '[' ? f.substr(1, f.size() - 2) : f);
+    int line = LineOf(file_, pointer);
+    std::string w = file_ + (line > 0 ? ":" + std::to_string(line) : "") + ": ";
     std::string path;
     for (const auto& p : objectPath_) path += (path.empty() ? "" : "/") + p;
     w += path.empty() ? "(root)" : path;
@@ -60,6 +63,7 @@ class Builder : public LoadContext {
   }
 
   const std::vector<GameObject*>* external = nullptr;
+  void EnterRoot(size_t index) { pointer_ = {"objects", std::to_string(index)}; }
 
   GameObject* BuildNode(const Json& node, Transform* parent, int depth = 0) {
     if (depth > 64) Fail("templates nest deeper than 64 levels (a template that includes itself?)");
@@ -79,8 +83,14 @@ class Builder : public LoadContext {
 
     if (node.contains("components")) {
       const Json& comps = node["components"];
+      pointer_.push_back("components");
       if (!comps.is_array()) Fail("'components' must be an array");
-      for (const Json& c : comps) BuildComponent(c, g);
+      for (size_t k = 0; k < comps.size(); ++k) {
+        pointer_.push_back(std::to_string(k));
+        BuildComponent(comps[k], g);
+        pointer_.pop_back();
+      }
+      pointer_.pop_back();
     }
     BuildChildren(node, g, depth);
     objectPath_.pop_back();
@@ -115,14 +125,17 @@ class Builder : public LoadContext {
     std::string outerFile = file_;
     IdScope* outerScope = scope_;
     auto outerPath = objectPath_;
+    auto outerPointer = pointer_;
     scopes_.push_back(std::make_unique<IdScope>());
     scope_ = scopes_.back().get();
     file_ = Project::DataPath(path);
     objectPath_.clear();
+    pointer_.clear();
     GameObject* g = BuildNode(*doc, parent, depth + 1);
     file_ = outerFile;
     scope_ = outerScope;
     objectPath_ = outerPath;
+    pointer_ = outerPointer;
 
     if (node.contains("name")) g->name = StringAt(node, "name", g->name);
     objectPath_.push_back(g->name);
@@ -136,8 +149,11 @@ class Builder : public LoadContext {
   }
 
   void ApplyOverrides(const Json& overrides, GameObject* root) {
+    pointer_.push_back("overrides");
     if (!overrides.is_array()) Fail("'overrides' must be an array");
-    for (const Json& o : overrides) {
+    for (size_t oi = 0; oi < overrides.size(); ++oi) {
+      const Json& o = overrides[oi];
+      pointer_.push_back(std::to_string(oi));
       if (!o.is_object()) Fail("an override must be an object");
       std::string path = StringAt(o, "path", "");
       Transform* t = path.empty() ? root->transform() : root->transform()->Find(path);
@@ -166,18 +182,28 @@ class Builder : public LoadContext {
           }
         if (!found) Fail("override: '" + path + "' has no component " + typeName);
         component_ = typeName;
+        pointer_.push_back("fields");
         if (o.contains("fields")) ReadFields(*type, found, o["fields"], {});
+        pointer_.pop_back();
         component_.clear();
       }
       holder_ = root;
+      pointer_.pop_back();
     }
+    pointer_.pop_back();
   }
 
   void BuildChildren(const Json& node, GameObject* g, int depth) {
     if (!node.contains("children")) return;
     const Json& children = node["children"];
+    pointer_.push_back("children");
     if (!children.is_array()) Fail("'children' must be an array");
-    for (const Json& c : children) BuildNode(c, g->transform(), depth);
+    for (size_t j = 0; j < children.size(); ++j) {
+      pointer_.push_back(std::to_string(j));
+      BuildNode(children[j], g->transform(), depth);
+      pointer_.pop_back();
+    }
+    pointer_.pop_back();
     holder_ = g;
   }
 
@@ -296,6 +322,7 @@ class Builder : public LoadContext {
   std::string file_;
   Scene* scene_;
   std::vector<std::string> objectPath_;
+  std::vector<std::string> pointer_;  // keys and indices from the file's root to the current node
   std::string component_;
   std::vector<PendingRef> refs_;
   std::vector<std::unique_ptr<IdScope>> scopes_;
@@ -352,7 +379,11 @@ std::vector<GameObject*> BuildScene(Scene& scene, const Json& document, const st
     if (it.key() != "name" && it.key() != "objects") b.Fail("unknown key '" + it.key() + "'");
   if (!document.contains("objects") || !document["objects"].is_array()) b.Fail("\"objects\" must be an array");
   return Staged(&scene, nullptr, [&](Transform* staging, std::vector<GameObject*>& roots) {
-    for (const Json& node : document["objects"]) roots.push_back(b.BuildNode(node, staging));
+    const Json& objects = document["objects"];
+    for (size_t i = 0; i < objects.size(); ++i) {
+      b.EnterRoot(i);
+      roots.push_back(b.BuildNode(objects[i], staging));
+    }
     b.ResolveRefs();
   });
 }

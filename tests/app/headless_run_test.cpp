@@ -51,7 +51,7 @@ TEST(HeadlessRun, BadFlagsAndBadDataExitNonZeroWithAClearMessage) {
       {"--frames ten", 2, "--frames takes a whole number"},
       {"--frames 1 --seconds 1", 2, "not both"},
       {"--size 12", 2, "--size takes WIDTHxHEIGHT"},
-      {"--headless --frames 1 --data " + data.str(), 1, "scenes/boot.json: A: 'components' must be an array"},
+      {"--headless --frames 1 --data " + data.str(), 1, "scenes/boot.json:2: A: 'components' must be an array"},
       {"--headless --frames 1 --data " + user.str(), 1, "project.json: cannot open file"},
   };
   for (const auto& c : cases) {

@@ -194,6 +194,22 @@ TEST_F(LoaderTest, MalformedFilesGiveClearErrors) {
     }
 }
 
+TEST_F(LoaderTest, ErrorsNameTheLineOfTheBadValue) {
+  std::string error = LoadError(
+      "{\"objects\": [\n"
+      "  {\"name\": \"A\"},\n"
+      "  {\"name\": \"B\", \"children\": [\n"
+      "    {\"name\": \"C\", \"components\": [\n"
+      "      {\"type\": \"Probe\",\n"
+      "       \"stats\": {\"weights\": [1,\n"
+      "                  \"x\"]}}]}]}]}");
+  EXPECT_NE(error.find("scene.json:7: B/C: component Probe: field stats.weights[1]: expected a number"),
+            std::string::npos)
+      << error;
+  EXPECT_EQ(LineOfValue("{\"a\": {\"b\": [0,\n 1, {\"c\": \"}\\\"\"},\n 3]}}", {"a", "b", "3"}), 3);
+  EXPECT_EQ(LineOfValue("{\"a\": 1}", {"missing"}), 0);
+}
+
 TEST_F(LoaderTest, ASelfIncludingTemplateIsAnErrorNotAStackOverflow) {
   dir.Write("templates/loop.json", R"({"name": "Loop", "children": [{"template": "templates/loop.json"}]})");
   EXPECT_THROW(InstantiateTemplate("templates/loop.json"), engine::LoadError);
