@@ -20,6 +20,7 @@ struct ComponentType {
   std::function<void*(Component*)> cast;  // Component* -> the T* the fields are read into
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
+  std::function<std::string(const void*)> validate;  // may be empty
 
   const FieldInfo* FindField(std::string_view n) const;
   const MethodInfo* FindMethod(std::string_view n) const;
@@ -44,6 +45,7 @@ class ComponentRegistry {
       T::Describe(f);
       type.fields = std::move(f.fields());
       type.methods = std::move(f.methods());
+      type.validate = std::move(f.validator());
     }
     Add(std::move(type));
   }

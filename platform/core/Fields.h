@@ -143,12 +143,21 @@ class Fields {
     return *this;
   }
 
+  // A check of the whole component once its fields are read and its references resolved: it
+  // returns what is wrong ("" when nothing is), which the loader reports as a load error.
+  Fields& Validate(std::function<std::string(const T&)> check) {
+    validate_ = [check = std::move(check)](const void* obj) { return check(*static_cast<const T*>(obj)); };
+    return *this;
+  }
+
   std::vector<FieldInfo>& fields() { return fields_; }
   std::vector<MethodInfo>& methods() { return methods_; }
+  std::function<std::string(const void*)>& validator() { return validate_; }
 
  private:
   std::vector<FieldInfo> fields_;
   std::vector<MethodInfo> methods_;
+  std::function<std::string(const void*)> validate_;
 };
 
 // Reads every described field of a record present in `j`; an unknown key is an error.

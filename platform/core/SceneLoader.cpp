@@ -105,6 +105,12 @@ class Builder : public LoadContext {
         throw LoadError(r.where + ": the object '" + r.path + "' has no component of the type the field needs");
     }
     refs_.clear();
+    for (auto& v : validations_) {
+      if (!v.component) continue;
+      std::string problem = v.type->validate(v.type->cast(v.component.Get()));
+      if (!problem.empty()) throw LoadError(v.where + ": " + problem);
+    }
+    validations_.clear();
   }
 
  private:
@@ -226,6 +232,7 @@ class Builder : public LoadContext {
       if (auto* b = dynamic_cast<Behaviour*>(comp)) b->SetEnabled(c["enabled"].get<bool>());
     }
     ReadFields(*type, comp, c, {"type", "enabled"});
+    if (type->validate) validations_.push_back({Ref<Component>(comp), type, Where()});
     component_.clear();
   }
 
@@ -325,6 +332,12 @@ class Builder : public LoadContext {
   std::vector<std::string> pointer_;  // keys and indices from the file's root to the current node
   std::string component_;
   std::vector<PendingRef> refs_;
+  struct Validation {
+    Ref<Component> component;
+    const ComponentType* type;
+    std::string where;
+  };
+  std::vector<Validation> validations_;
   std::vector<std::unique_ptr<IdScope>> scopes_;
   IdScope* scope_;
   GameObject* holder_ = nullptr;

@@ -38,6 +38,7 @@ struct Probe : Behaviour {
   void Awake() override { awakeFriendSeen = friendObject ? 1 : 0; }
   void Hit() { ++hits; }
   static void Describe(Fields<Probe>& f) {
+    f.Validate([](const Probe& p) { return p.speed < 0 ? std::string("speed must not be negative") : std::string(); });
     f.Field("speed", &Probe::speed).Field("flag", &Probe::flag).Field("label", &Probe::label);
     f.Field("mood", &Probe::mood).Field("offset", &Probe::offset).Field("tint", &Probe::tint);
     f.Field("stats", &Probe::stats).Field("friend", &Probe::friendObject).Field("friendProbe", &Probe::friendProbe);
@@ -176,6 +177,8 @@ TEST_F(LoaderTest, MalformedFilesGiveClearErrors) {
        "{\"ref\": \"x/K\"}}], \"children\": [{\"name\": \"K\"}]}]}",
        "has no component"},
       {"{\"objects\": [{\"name\": \"A\", \"layer\": \"Lava\"}]}", "unknown layer"},
+      {"{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Probe\", \"speed\": -1}]}]}",
+       "A: component Probe: speed must not be negative"},
       {"{\"objects\": [{\"name\": \"A\", \"tag\": \"Nope\"}]}", "tag 'Nope' is not listed"},
       {"{\"objects\": [{\"name\": \"A\", \"position\": [1, 2]}]}", "field position: expected an array of 3"},
       {"{\"objects\": [{\"id\": \"d\"}, {\"id\": \"d\"}]}", "duplicate id 'd'"},
