@@ -2,12 +2,13 @@
 // Easing curves: map a tween's linear progress t in [0,1] to the fraction of the change applied.
 // Every curve starts at 0 and ends at 1; Back and Elastic overshoot in between.
 
+#include <cstdint>
 #include <functional>
 #include <limits>
 
 namespace engine::tween {
 
-enum class Ease {
+enum class Ease : uint8_t {
   Linear,
   InSine,
   OutSine,

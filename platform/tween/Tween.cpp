@@ -159,7 +159,7 @@ void Register(const std::shared_ptr<Core>& core) {
 // ---------------------------------------------------------------- Tween settings
 
 Tween& Tween::SetId(TweenId id) {
-  return Set([&](detail::Core& c) { c.id = std::move(id); });
+  return Set([&](detail::Core& c) { c.Extra().id = std::move(id); });
 }
 Tween& Tween::SetTarget(const Object* target) {
   return Set([&](detail::Core& c) { c.SetTarget(target); });
@@ -180,7 +180,7 @@ Tween& Tween::SetEase(Ease ease, float overshootOrAmplitude, float period) {
 Tween& Tween::SetEase(EaseCurve curve) {
   return Set([&](detail::Core& c) {
     c.ease = Ease::Custom;
-    c.curve = std::move(curve);
+    c.Extra().curve = std::move(curve);
   });
 }
 Tween& Tween::SetLoops(int loops, LoopType type) {
@@ -190,10 +190,13 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
   });
 }
 Tween& Tween::SetUpdate(UpdateType type, bool ignoreTimeScale) {
-  return Set([&](detail::Core& c) {
-    c.updateType = type;
-    c.ignoreTimeScale = ignoreTimeScale;
-  });
+  if (!core_) return *this;
+  core_->ignoreTimeScale = ignoreTimeScale;
+  if (core_->updateType != type) {
+    core_->updateType = type;
+    if (detail::Manager* m = detail::Manager::Current()) m->Retype(core_);
+  }
+  return *this;
 }
 Tween& Tween::SetUpdate(bool ignoreTimeScale) {
   return Set([&](detail::Core& c) { c.ignoreTimeScale = ignoreTimeScale; });
@@ -208,22 +211,25 @@ Tween& Tween::SetSpeedBased(bool speedBased) {
   return Set([&](detail::Core& c) { c.speedBased = speedBased; });
 }
 Tween& Tween::OnStart(std::function<void()> fn) {
-  return Set([&](detail::Core& c) { c.onStart = std::move(fn); });
+  return Set([&](detail::Core& c) { c.Callback().onStart = std::move(fn); });
 }
 Tween& Tween::OnPlay(std::function<void()> fn) {
-  return Set([&](detail::Core& c) { c.onPlay = std::move(fn); });
+  return Set([&](detail::Core& c) { c.Callback().onPlay = std::move(fn); });
 }
 Tween& Tween::OnUpdate(std::function<void()> fn) {
-  return Set([&](detail::Core& c) { c.onUpdate = std::move(fn); });
+  return Set([&](detail::Core& c) {
+    c.hasOnUpdate = static_cast<bool>(fn);
+    c.Callback().onUpdate = std::move(fn);
+  });
 }
 Tween& Tween::OnStepComplete(std::function<void()> fn) {
-  return Set([&](detail::Core& c) { c.onStepComplete = std::move(fn); });
+  return Set([&](detail::Core& c) { c.Callback().onStepComplete = std::move(fn); });
 }
 Tween& Tween::OnComplete(std::function<void()> fn) {
-  return Set([&](detail::Core& c) { c.onComplete = std::move(fn); });
+  return Set([&](detail::Core& c) { c.Callback().onComplete = std::move(fn); });
 }
 Tween& Tween::OnKill(std::function<void()> fn) {
-  return Set([&](detail::Core& c) { c.onKill = std::move(fn); });
+  return Set([&](detail::Core& c) { c.Callback().onKill = std::move(fn); });
 }
 
 // ---------------------------------------------------------------- Tween control

@@ -102,7 +102,7 @@ class Tween {
   // Seconds played (delay not counted).
   float Elapsed() const;
   int CompletedLoops() const { return core_ ? static_cast<int>(core_->completedLoops) : 0; }
-  TweenId Id() const { return core_ ? core_->id : TweenId{}; }
+  TweenId Id() const { return core_ ? core_->Id() : TweenId{}; }
 
   detail::Core* core() const { return core_.get(); }
   const std::shared_ptr<detail::Core>& shared() const { return core_; }
@@ -110,7 +110,10 @@ class Tween {
  protected:
   template <class Fn>
   Tween& Set(Fn&& fn) {
-    if (core_) fn(*core_);
+    if (core_) {
+      fn(*core_);
+      core_->Unsteady();
+    }
     return *this;
   }
 

@@ -11,22 +11,34 @@ constexpr double kSnap = 1e-5;
 }  // namespace
 
 void Core::SetTarget(const Object* object) {
-  target = object;
+  Extra().target = object;
   targetLife = object ? object->LifeToken() : nullptr;
 }
 
-bool Core::Matches(const TweenId& idOrTarget) const {
-  if (id.IsSet() && id == idOrTarget) return true;
-  return idOrTarget.IsObject() && target && target->GetInstanceID() == idOrTarget.InstanceId();
+const TweenId& Core::Id() const {
+  static const TweenId none;
+  return extras ? extras->id : none;
 }
 
-float Core::Progress(int64_t loop, float t) const {
-  if (loopType == LoopType::Yoyo && (loop & 1)) t = 1.0f - t;
-  if (ease == Ease::Custom) return curve ? curve(t) : t;
-  return Evaluate(ease, t, overshoot, period);
+bool Core::Matches(const TweenId& idOrTarget) const {
+  if (!extras) return false;
+  if (extras->id.IsSet() && extras->id == idOrTarget) return true;
+  return idOrTarget.IsObject() && extras->target &&
+         extras->target->GetInstanceID() == idOrTarget.InstanceId();
+}
+
+void Core::MarkSteady(int64_t loop, bool finished) {
+  steady_ = !finished && started && playing && !playPending && duration > 0.0f && !RendersLoopEnds();
+  if (!steady_) return;
+  steadyLoop_ = loop;
+  loopStart_ = static_cast<double>(delay) + static_cast<double>(loop) * duration;
+  inverse_ = 1.0 / duration;
+  // Short of the loop's end by more than both snaps, so every boundary goes through GoTo.
+  loopEnd_ = std::min(loopStart_ + duration, FullDuration()) - kSnap * (1.0 + duration);
 }
 
 void Core::GoTo(double to) {
+  steady_ = false;
   if (killed) return;
   if (TargetGone()) {
     KillQuietly();
@@ -56,11 +68,11 @@ void Core::GoTo(double to) {
     // A speed-based tween knows its duration only now.
     full = FullDuration();
     if (to >= full - kSnap) position = to = full;
-    if (killed || Fire(onStart)) return;
+    if (killed || Fire(&Callbacks::onStart)) return;
   }
   if (playPending && playing) {
     playPending = false;
-    if (Fire(onPlay)) return;
+    if (Fire(&Callbacks::onPlay)) return;
   }
 
   const bool finished = !Infinite() && to >= full;
@@ -73,8 +85,11 @@ void Core::GoTo(double to) {
   } else if (finished) {
     loop = loops - 1;
   } else {
-    loop = static_cast<int64_t>(std::floor(local / duration + kSnap));
-    t = static_cast<float>(std::clamp((local - static_cast<double>(loop) * duration) / duration, 0.0, 1.0));
+    // The hot path of every update: one reciprocal, and no floor while in the first loop.
+    const double inverse = 1.0 / duration;
+    const double scaled = local * inverse + kSnap;
+    loop = scaled < 1.0 ? 0 : static_cast<int64_t>(std::floor(scaled));
+    t = static_cast<float>(std::clamp((local - static_cast<double>(loop) * duration) * inverse, 0.0, 1.0));
   }
 
   if (forward) {
@@ -85,18 +100,20 @@ void Core::GoTo(double to) {
         if (killed) return;
       }
       ++completedLoops;
-      if (Fire(onStepComplete)) return;
+      if (Fire(&Callbacks::onStepComplete)) return;
     }
   } else {
     completedLoops = loop;
   }
 
   Render(loop, t);
-  if (killed || Fire(onUpdate)) return;
+  if (killed) return;
+  MarkSteady(loop, finished);
+  if (Fire(&Callbacks::onUpdate)) return;
   if (finished && !completed) {
     completed = true;
     playing = false;
-    if (Fire(onComplete)) return;
+    if (Fire(&Callbacks::onComplete)) return;
     if (autoKill && !inSequence) Kill(false);
   }
 }
@@ -115,7 +132,7 @@ void Core::Kill(bool complete) {
   killed = true;
   playing = false;
   OnKilled();
-  if (!TargetGone() && onKill) onKill();
+  if (!TargetGone() && callbacks && callbacks->onKill) callbacks->onKill();
 }
 
 void Core::KillQuietly() {
@@ -129,6 +146,7 @@ void Core::Play() {
   if (killed || playing || completed) return;
   playing = true;
   playPending = true;
+  steady_ = false;
 }
 
 void Core::Restart(bool includeDelay) {

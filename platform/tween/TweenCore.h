@@ -13,32 +13,42 @@
 
 namespace engine::tween {
 
-enum class LoopType {
+enum class LoopType : uint8_t {
   Restart,      // each loop starts again from the start value
   Yoyo,         // every other loop plays backwards
   Incremental,  // each loop starts where the last one ended
 };
 
 // Which part of the frame advances the tween. Fixed tweens advance once per physics step.
-enum class UpdateType { Normal, Late, Fixed };
+enum class UpdateType : uint8_t { Normal, Late, Fixed };
 
 namespace detail {
+
+// What most updates never read, kept out of the way of the hot fields.
+struct Extras {
+  TweenId id;
+  const Object* target = nullptr;
+  EaseCurve curve;
+};
+struct Callbacks {
+  std::function<void()> onStart, onPlay, onUpdate, onStepComplete, onComplete, onKill;
+};
 
 class Core {
  public:
   virtual ~Core() = default;
 
+  // Fields read on every update come first: thousands of tweens are walked each frame.
+  // --- state ---
+  double position = 0.0;  // seconds since the tween began, its delay included
+  int64_t completedLoops = 0;
   // --- settings ---
-  TweenId id;
-  const Object* target = nullptr;
-  std::shared_ptr<engine::detail::Life> targetLife;
   float duration = 0.0f;  // one loop; the speed until start for speed-based tweens
   float delay = 0.0f;
-  Ease ease = kDefaultEase;
+  int loops = 1;                   // -1: forever
   float overshoot = kEaseDefault;  // Back's overshoot or Elastic's amplitude
   float period = kDefaultElasticPeriod;
-  EaseCurve curve;
-  int loops = 1;  // -1: forever
+  Ease ease = kDefaultEase;
   LoopType loopType = LoopType::Restart;
   UpdateType updateType = UpdateType::Normal;
   bool ignoreTimeScale = false;
@@ -46,18 +56,28 @@ class Core {
   bool relative = false;
   bool speedBased = false;
   bool isSequence = false;
-  std::function<void()> onStart, onPlay, onUpdate, onStepComplete, onComplete, onKill;
-
   // --- state ---
-  double position = 0.0;  // seconds since the tween began, its delay included
-  int64_t completedLoops = 0;
   bool started = false;    // past its delay once; start values captured
   bool completed = false;  // at the end of its last loop
   bool killed = false;
   bool playing = true;
-  bool playPending = true;  // onPlay is due the next time the tween moves while playing
-  bool inSequence = false;  // owned and driven by a sequence
+  bool playPending = true;   // onPlay is due the next time the tween moves while playing
+  bool inSequence = false;   // owned and driven by a sequence
+  bool hasOnUpdate = false;  // spares the update path a look into the callbacks
+  uint8_t listedIn = 0;      // the manager's lists holding it, one bit per update type
+  std::shared_ptr<engine::detail::Life> targetLife;
+  std::unique_ptr<Extras> extras;        // made when first needed
+  std::unique_ptr<Callbacks> callbacks;  // made when the first callback is set
 
+  Extras& Extra() {
+    if (!extras) extras = std::make_unique<Extras>();
+    return *extras;
+  }
+  Callbacks& Callback() {
+    if (!callbacks) callbacks = std::make_unique<Callbacks>();
+    return *callbacks;
+  }
+  const TweenId& Id() const;
   bool TargetGone() const { return targetLife && !targetLife->alive; }
   void SetTarget(const Object* object);
   bool Matches(const TweenId& idOrTarget) const;
@@ -68,12 +88,29 @@ class Core {
   }
   bool Infinite() const { return loops < 0; }
   // The eased fraction of the change at linear progress t of loop `loop` (yoyo folded in).
-  float Progress(int64_t loop, float t) const;
+  float Progress(int64_t loop, float t) const {
+    if (loopType == LoopType::Yoyo && (loop & 1)) t = 1.0f - t;
+    if (ease == Ease::Custom) return extras && extras->curve ? extras->curve(t) : t;
+    return Evaluate(ease, t, overshoot, period);
+  }
 
   // Moves the clock to `to` seconds (delay included), renders the value and fires the callbacks a
   // forward move crosses. Moving backwards renders but fires only onUpdate.
   void GoTo(double to);
-  void Advance(double dt) { GoTo(position + dt); }
+  // Each update of each tween comes through here: inside a loop, with nothing to report but the
+  // update, it skips GoTo's bookkeeping.
+  void Advance(double dt) {
+    const double to = position + dt;
+    if (steady_ && dt > 0.0 && to < loopEnd_ && !TargetGone()) {
+      position = to;
+      Render(steadyLoop_, static_cast<float>((to - loopStart_) * inverse_));
+      if (hasOnUpdate && !killed) callbacks->onUpdate();
+      return;
+    }
+    GoTo(to);
+  }
+  // Settings or play state changed: the next Advance takes the full path.
+  void Unsteady() { steady_ = false; }
   // Completing a tween with endless loops leaves it alone: it has no end to jump to.
   void Complete();
   // With `complete`, a finite tween first jumps to its end (onComplete runs unless it already
@@ -81,7 +118,10 @@ class Core {
   void Kill(bool complete);
   // No callbacks at all: the target is gone, or the owning sequence went.
   void KillQuietly();
-  void Pause() { playing = false; }
+  void Pause() {
+    playing = false;
+    steady_ = false;
+  }
   void Play();
   void Restart(bool includeDelay);
   void Rewind();
@@ -96,12 +136,18 @@ class Core {
   virtual void OnKilled() {}
 
  private:
+  void MarkSteady(int64_t loop, bool finished);
+
+  // What Advance needs to stay inside the current loop, set by GoTo.
+  bool steady_ = false;
+  int64_t steadyLoop_ = 0;
+  double loopStart_ = 0.0, loopEnd_ = 0.0, inverse_ = 0.0;
+
   // Runs a callback; true when the tween was killed inside it.
-  bool Fire(const std::function<void()>& fn) {
-    if (fn) fn();
+  bool Fire(std::function<void()> Callbacks::*which) {
+    if (callbacks && callbacks.get()->*which) (callbacks.get()->*which)();
     return killed;
   }
-  bool Finish();
 };
 
 }  // namespace detail

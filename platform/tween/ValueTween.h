@@ -76,8 +76,8 @@ class ValueCore : public Core {
  public:
   using Math = ValueMath<T>;
 
+  std::function<void(const T&)> setter;  // first: it is read on every update, the getter once
   std::function<T()> getter;
-  std::function<void(const T&)> setter;
   T start{};
   T end{};
   T change{};
