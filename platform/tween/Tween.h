@@ -120,9 +120,10 @@ class Tween {
   std::shared_ptr<detail::Core> core_;
 };
 
-// A timeline of tweens, intervals and callbacks, itself a tween (loops, ease, delay, callbacks).
-// Tweens placed in it lose their own update settings, id controls and pause state to it. Build a
-// sequence before it starts; additions after that are refused with a log line.
+// A timeline of tweens, intervals and callbacks, itself a tween (loops, ease, delay, callbacks;
+// its ease starts Linear). Tweens placed in it keep their delay, loops and ease but lose their
+// update settings, id controls and pause state to it; incremental loops of a sequence replay like
+// restart. Build a sequence before it starts; additions after that are refused with a log line.
 class Sequence : public Tween {
  public:
   Sequence() = default;

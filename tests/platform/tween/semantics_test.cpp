@@ -51,7 +51,8 @@ TEST_F(TweenSemantics, DelayedCallMadeDuringATweenUpdateWaitsForTheNextOne) {
 TEST_F(TweenSemantics, DelayedCallsRunOnUnscaledTimeUnlessAsked) {
   int unscaled = 0, scaled = 0;
   DelayedCall(0.5f, [&] { ++unscaled; });
-  DelayedCall(0.5f, [&] { ++scaled; }, false);
+  DelayedCall(
+      0.5f, [&] { ++scaled; }, false);
   Time::SetTimeScale(0.0f);
   Quarters(2);
   EXPECT_EQ(unscaled, 1);
@@ -204,6 +205,27 @@ TEST_F(TweenSemantics, LateTweensRunAfterLateUpdate) {
   EXPECT_FLOAT_EQ(reader->normalSeen, 0.5f);
   EXPECT_FLOAT_EQ(reader->lateSeen, 0.25f);
   EXPECT_FLOAT_EQ(late, 0.5f);
+}
+
+TEST_F(TweenSemantics, ChangingUpdateTypeBackAndForthAdvancesOncePerFrame) {
+  float v = 0.0f;
+  int updates = 0;
+  Tween t = Linear(v, 1.0f, 1.0f).OnUpdate([&] { ++updates; });
+  t.SetUpdate(UpdateType::Late).SetUpdate(UpdateType::Fixed).SetUpdate(UpdateType::Normal);
+  Quarters(1);
+  EXPECT_FLOAT_EQ(v, 0.25f);
+  EXPECT_EQ(updates, 1);
+  // Moved from inside its own update: the late pass of the same frame picks it up.
+  t.OnUpdate([&] {
+    ++updates;
+    t.SetUpdate(UpdateType::Late);
+  });
+  Quarters(1);
+  EXPECT_EQ(updates, 3);
+  EXPECT_FLOAT_EQ(v, 0.75f);
+  Quarters(1);
+  EXPECT_EQ(updates, 4);
+  EXPECT_FLOAT_EQ(v, 1.0f);
 }
 
 TEST_F(TweenSemantics, EachRuntimeStartsWithoutTweens) {

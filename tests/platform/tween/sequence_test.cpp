@@ -22,11 +22,11 @@ TEST_F(SequenceTest, AppendJoinAndInsertPlaceTweensOnOneTimeline) {
   float a = 0.0f, b = 0.0f, d = 0.0f, e = 0.0f;
   float calledAt = -1.0f;
   Sequence s = NewSequence();
-  s.Append(Linear(a, 1.0f, 1.0f))          // [0, 1]
-      .Join(Linear(b, 1.0f, 0.5f))         // [0, 0.5]
-      .Append(Linear(a, 3.0f, 1.0f))       // [1, 2], from where a is at 1
+  s.Append(Linear(a, 1.0f, 1.0f))            // [0, 1]
+      .Join(Linear(b, 1.0f, 0.5f))           // [0, 0.5]
+      .Append(Linear(a, 3.0f, 1.0f))         // [1, 2], from where a is at 1
       .Insert(0.75f, Linear(d, 1.0f, 0.5f))  // [0.75, 1.25]
-      .Join(Linear(e, 2.0f, 0.25f))        // [0.75, 1.0]
+      .Join(Linear(e, 2.0f, 0.25f))          // [0.75, 1.0]
       .InsertCallback(0.3f, [&] { calledAt = Time::time(); });
   EXPECT_FLOAT_EQ(s.Duration(), 2.0f);
 
@@ -35,7 +35,7 @@ TEST_F(SequenceTest, AppendJoinAndInsertPlaceTweensOnOneTimeline) {
   EXPECT_FLOAT_EQ(b, 1.0f);
   EXPECT_FLOAT_EQ(d, 0.0f);
   EXPECT_FLOAT_EQ(calledAt, 0.375f);  // the first frame past 0.3
-  Eighths(2);  // 0.875
+  Eighths(2);                         // 0.875
   EXPECT_FLOAT_EQ(d, 0.25f);
   EXPECT_FLOAT_EQ(e, 1.0f);
   Eighths(5);  // 1.5

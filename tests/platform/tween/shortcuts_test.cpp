@@ -155,7 +155,7 @@ TEST_F(Shortcuts, PunchSwingsAndSettles) {
     most = std::max(most, t->LocalScale().x);
     least = std::min(least, t->LocalScale().x);
   }
-  EXPECT_NEAR(most, 2.0f, 1e-4f);    // the kick at full strength
+  EXPECT_NEAR(most, 2.0f, 1e-4f);     // the kick at full strength
   EXPECT_NEAR(least, 0.625f, 1e-4f);  // the first swing back: 3/4 of it at half elasticity
   ExpectNear(t->LocalScale(), {1, 1, 1});
   EXPECT_FLOAT_EQ(t->LocalScale().y, 1.0f);
