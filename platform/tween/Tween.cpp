@@ -86,11 +86,12 @@ class SequenceCore : public Core {
       playhead_ = -1.0;
     }
     lastLoop_ = loop;
+    const uint32_t stamp = Moves();
     if (p >= playhead_)
       PlayForward(p);
     else
       PlayBackward(p);
-    playhead_ = p;
+    if (Moves() == stamp) playhead_ = p;  // else a callback moved the sequence and set it
   }
 
   void OnKilled() override {
@@ -113,7 +114,8 @@ class SequenceCore : public Core {
 
   // Children not yet reached stay untouched, so they read their start values when they begin.
   void PlayForward(double p) {
-    for (size_t i = 0; i < items_.size() && !killed; ++i) {
+    const uint32_t stamp = Moves();
+    for (size_t i = 0; i < items_.size() && !killed && Moves() == stamp; ++i) {
       Item& item = items_[i];
       if (item.tween) {
         if (p >= item.at) item.tween->GoTo(p - item.at);
@@ -124,7 +126,8 @@ class SequenceCore : public Core {
   }
 
   void PlayBackward(double p) {
-    for (size_t i = items_.size(); i-- > 0 && !killed;) {
+    const uint32_t stamp = Moves();
+    for (size_t i = items_.size(); i-- > 0 && !killed && Moves() == stamp;) {
       Item& item = items_[i];
       if (item.tween) {
         if (item.tween->started) item.tween->GoTo(std::max(0.0, p - item.at));

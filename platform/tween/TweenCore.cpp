@@ -39,6 +39,7 @@ void Core::MarkSteady(int64_t loop, bool finished) {
 
 void Core::GoTo(double to) {
   steady_ = false;
+  const uint32_t stamp = ++moves_;
   if (killed) return;
   if (TargetGone()) {
     KillQuietly();
@@ -68,11 +69,11 @@ void Core::GoTo(double to) {
     // A speed-based tween knows its duration only now.
     full = FullDuration();
     if (to >= full - kSnap) position = to = full;
-    if (killed || Fire(&Callbacks::onStart)) return;
+    if (killed || moves_ != stamp || Fire(&Callbacks::onStart, stamp)) return;
   }
   if (playPending && playing) {
     playPending = false;
-    if (Fire(&Callbacks::onPlay)) return;
+    if (Fire(&Callbacks::onPlay, stamp)) return;
   }
 
   const bool finished = !Infinite() && to >= full;
@@ -97,23 +98,23 @@ void Core::GoTo(double to) {
     while (completedLoops < done) {
       if (RendersLoopEnds()) {
         Render(completedLoops, 1.0f);
-        if (killed) return;
+        if (killed || moves_ != stamp) return;
       }
       ++completedLoops;
-      if (Fire(&Callbacks::onStepComplete)) return;
+      if (Fire(&Callbacks::onStepComplete, stamp)) return;
     }
   } else {
     completedLoops = loop;
   }
 
   Render(loop, t);
-  if (killed) return;
+  if (killed || moves_ != stamp) return;
   MarkSteady(loop, finished);
-  if (Fire(&Callbacks::onUpdate)) return;
+  if (Fire(&Callbacks::onUpdate, stamp)) return;
   if (finished && !completed) {
     completed = true;
     playing = false;
-    if (Fire(&Callbacks::onComplete)) return;
+    if (Fire(&Callbacks::onComplete, stamp)) return;
     if (autoKill && !inSequence) Kill(false);
   }
 }
@@ -160,6 +161,8 @@ void Core::Restart(bool includeDelay) {
 void Core::Rewind() {
   if (killed) return;
   playing = false;
+  steady_ = false;
+  if (!started) return;  // already at its start; rewinding must not start it
   GoTo(0.0);
   completed = false;
   playPending = true;

@@ -134,19 +134,23 @@ class Core {
   // Sequences need each crossed loop played to its end so their children complete in order.
   virtual bool RendersLoopEnds() const { return false; }
   virtual void OnKilled() {}
+  // Counts calls to GoTo, so code that runs callbacks can tell whether one of them moved the tween.
+  uint32_t Moves() const { return moves_; }
 
  private:
   void MarkSteady(int64_t loop, bool finished);
 
+  uint32_t moves_ = 0;
   // What Advance needs to stay inside the current loop, set by GoTo.
   bool steady_ = false;
   int64_t steadyLoop_ = 0;
   double loopStart_ = 0.0, loopEnd_ = 0.0, inverse_ = 0.0;
 
-  // Runs a callback; true when the tween was killed inside it.
-  bool Fire(std::function<void()> Callbacks::*which) {
+  // Runs a callback; true when the tween was killed or moved inside it (a callback that restarts
+  // or completes its own tween has the last word; the move it interrupted stops).
+  bool Fire(std::function<void()> Callbacks::*which, uint32_t stamp) {
     if (callbacks && callbacks.get()->*which) (callbacks.get()->*which)();
-    return killed;
+    return killed || moves_ != stamp;
   }
 };
 

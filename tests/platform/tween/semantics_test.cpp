@@ -164,6 +164,33 @@ TEST_F(TweenSemantics, ATweenMayKillItselfOrOthersFromItsCallbacks) {
   EXPECT_EQ(TotalActiveTweens(), 0);
 }
 
+TEST_F(TweenSemantics, ACallbackThatRestartsItsTweenHasTheLastWord) {
+  // Restarting from onComplete keeps the tween alive instead of auto-killing it.
+  float v = 0.0f;
+  int completes = 0;
+  Tween t = Linear(v, 1.0f, 0.5f);
+  t.OnComplete([&] {
+    ++completes;
+    t.Restart();
+  });
+  Quarters(6);
+  EXPECT_EQ(completes, 3);
+  EXPECT_TRUE(t.IsActive());
+  EXPECT_FLOAT_EQ(v, 0.0f);
+  // Restarting from a step callback stops the move it interrupted, even over several loops at once.
+  float w = 0.0f;
+  int steps = 0;
+  Tween u = Linear(w, 1.0f, 0.1f).SetLoops(5);
+  u.OnStepComplete([&] {
+    ++steps;
+    u.Restart();
+  });
+  Quarters(1);
+  EXPECT_EQ(steps, 1);
+  EXPECT_FLOAT_EQ(w, 0.0f);
+  EXPECT_TRUE(u.IsPlaying());
+}
+
 TEST_F(TweenSemantics, TweensCreatedDuringAnUpdateStartOnTheNextUpdate) {
   float a = 0.0f, b = 0.0f;
   Tween tb;

@@ -104,6 +104,12 @@ TEST_F(Shortcuts, PathMovesAtEvenSpeedOverItsLength) {
   Path(r, {{0, 0, 4}}, 2.0f).SetRelative().SetSpeedBased().SetEase(Ease::Linear);
   Quarters(4);
   ExpectNear(r->Position(), {10, 0, 2});
+  // A path without points has nowhere to go and stays put.
+  Transform* still = NewTransform();
+  still->SetPosition({1, 2, 3});
+  Path(still, {}, 1.0f);
+  Quarters(2);
+  ExpectNear(still->Position(), {1, 2, 3});
 }
 
 TEST_F(Shortcuts, ShakeWithoutRandomnessIsTheSameOnEverySeed) {

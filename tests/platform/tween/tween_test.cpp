@@ -205,6 +205,17 @@ TEST_F(TweenSettings, WithoutAutoKillACompleteTweenCanRestartAndRewind) {
   EXPECT_FLOAT_EQ(v, 0.0f);
   Quarters(2);
   EXPECT_FLOAT_EQ(v, 0.0f);  // rewound tweens stay paused
+  // Rewinding one that never started only pauses it: no start, no start value read yet.
+  float w = 1.0f;
+  Trace trace;
+  Tween fresh = Linear(w, 2.0f, 1.0f);
+  trace.Hook(fresh);
+  fresh.Rewind();
+  w = 1.5f;
+  fresh.Play();
+  Quarters(2);
+  EXPECT_EQ(trace.text, "SP");
+  EXPECT_FLOAT_EQ(w, 1.75f);
 }
 
 TEST_F(TweenSettings, GotoJumpsAndFiresWhatItCrosses) {
