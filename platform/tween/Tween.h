@@ -94,7 +94,8 @@ class Tween {
   void Kill(bool complete = false);
 
   // --- state ---
-  bool IsActive() const { return core_ && !core_->killed; }
+  // False once killed, also when its target was destroyed and the next update has yet to notice.
+  bool IsActive() const { return core_ && !core_->killed && !core_->TargetGone(); }
   bool IsPlaying() const { return IsActive() && core_->playing && !core_->completed; }
   bool IsComplete() const { return core_ && core_->completed; }
   bool IsInitialized() const { return core_ && core_->started; }

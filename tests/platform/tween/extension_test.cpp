@@ -36,7 +36,9 @@ TEST_F(TweenExtension, AComponentShortcutIsFoundByItsTargetAndDiesWithIt) {
   const TweenId panelId(panel);  // keeps only the instance id, so it may outlive the panel
   EXPECT_TRUE(IsTweening(panelId));
   // Destroying only the component stops its tween; the object lives on.
+  Tween fade = Fade(panel, 1.0f, 1.0f);
   DestroyImmediate(panel);
+  EXPECT_FALSE(fade.IsActive());
   Quarters(4);
   EXPECT_FALSE(IsTweening(panelId));
   EXPECT_EQ(TotalActiveTweens(), 0);
