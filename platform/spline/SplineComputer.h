@@ -21,7 +21,8 @@ ENGINE_ENUM_NAMES(SplineSpace, "World", "Local")
 class SplineComputer : public Behaviour {
  public:
   static void Describe(Fields<SplineComputer>& f) {
-    f.Field("type", &SplineComputer::type_)
+    // "type" names the component in scene data, so the curve type goes by "splineType".
+    f.Field("splineType", &SplineComputer::type_)
         .Field("closed", &SplineComputer::closed_)
         .Field("space", &SplineComputer::space_)
         .Field("points", &SplineComputer::points_)
