@@ -34,7 +34,8 @@ void SetFrame(const Vector3& forward, const Vector3& normal, SplineSample& out) 
   out.forward = z;
   out.right = x;
   out.up = y;
-  out.rotation = glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
+  // The axes are orthonormal to float precision, so the quaternion comes out unit length as it is.
+  out.rotation = glm::quat_cast(glm::mat3(x, y, z));
 }
 
 Vector3 Direction(const Vector3& v, const Vector3& fallback) {
@@ -87,64 +88,51 @@ SplineCurve::Local SplineCurve::ToLocal(double t) const {
   return {seg, static_cast<float>(x - seg)};
 }
 
-Vector3 SplineCurve::CurvePosition(Local at) const {
-  int i = at.segment;
-  float u = at.u;
-  switch (type_) {
-    case SplineType::Linear:
-      return glm::mix(PositionAt(i), PositionAt(i + 1), u);
-    case SplineType::Bezier: {
-      const SplinePoint& a = PointAt(i);
-      const SplinePoint& b = PointAt(i + 1);
-      Vector3 b0 = a.position, b1 = a.position + a.tangent2, b2 = b.position + b.tangent, b3 = b.position;
-      float v = 1.0f - u;
-      return v * v * v * b0 + 3.0f * v * v * u * b1 + 3.0f * v * u * u * b2 + u * u * u * b3;
-    }
-    case SplineType::BSpline: {
-      Vector3 p0 = PositionAt(i - 1), p1 = PositionAt(i), p2 = PositionAt(i + 1), p3 = PositionAt(i + 2);
-      float u2 = u * u, u3 = u2 * u;
-      return ((-u3 + 3 * u2 - 3 * u + 1) * p0 + (3 * u3 - 6 * u2 + 4) * p1 +
-              (-3 * u3 + 3 * u2 + 3 * u + 1) * p2 + u3 * p3) /
-             6.0f;
-    }
-    case SplineType::CatmullRom:
-    default: {
-      Vector3 p0 = PositionAt(i - 1), p1 = PositionAt(i), p2 = PositionAt(i + 1), p3 = PositionAt(i + 2);
-      float u2 = u * u, u3 = u2 * u;
-      return 0.5f * (2.0f * p1 + (p2 - p0) * u + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * u2 +
-                     (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * u3);
+void SplineCurve::BuildSegments() {
+  int segs = segmentCount();
+  segments_.resize(static_cast<size_t>(segs));
+  for (int i = 0; i < segs; ++i) {
+    Segment& out = segments_[static_cast<size_t>(i)];
+    switch (type_) {
+      case SplineType::Linear: {
+        Vector3 p0 = PositionAt(i), p1 = PositionAt(i + 1);
+        out = {p0, p1 - p0, Vector3(0.0f), Vector3(0.0f)};
+        break;
+      }
+      case SplineType::Bezier: {
+        const SplinePoint& a = PointAt(i);
+        const SplinePoint& b = PointAt(i + 1);
+        Vector3 b0 = a.position, b1 = a.position + a.tangent2, b2 = b.position + b.tangent, b3 = b.position;
+        out = {b0, 3.0f * (b1 - b0), 3.0f * (b0 - 2.0f * b1 + b2), -b0 + 3.0f * b1 - 3.0f * b2 + b3};
+        break;
+      }
+      case SplineType::BSpline: {
+        Vector3 p0 = PositionAt(i - 1), p1 = PositionAt(i), p2 = PositionAt(i + 1), p3 = PositionAt(i + 2);
+        out = {(p0 + 4.0f * p1 + p2) / 6.0f, 0.5f * (p2 - p0), 0.5f * (p0 - 2.0f * p1 + p2),
+               (-p0 + 3.0f * p1 - 3.0f * p2 + p3) / 6.0f};
+        break;
+      }
+      case SplineType::CatmullRom:
+      default: {
+        Vector3 p0 = PositionAt(i - 1), p1 = PositionAt(i), p2 = PositionAt(i + 1), p3 = PositionAt(i + 2);
+        out = {p1, 0.5f * (p2 - p0), 0.5f * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3),
+               0.5f * (-p0 + 3.0f * p1 - 3.0f * p2 + p3)};
+        break;
+      }
     }
   }
 }
 
-Vector3 SplineCurve::CurveDerivative(Local at) const {
-  int i = at.segment;
+Vector3 SplineCurve::CurvePosition(Local at) const {
+  const Segment& g = segments_[static_cast<size_t>(at.segment)];
   float u = at.u;
-  switch (type_) {
-    case SplineType::Linear:
-      return PositionAt(i + 1) - PositionAt(i);
-    case SplineType::Bezier: {
-      const SplinePoint& a = PointAt(i);
-      const SplinePoint& b = PointAt(i + 1);
-      Vector3 b0 = a.position, b1 = a.position + a.tangent2, b2 = b.position + b.tangent, b3 = b.position;
-      float v = 1.0f - u;
-      return 3.0f * v * v * (b1 - b0) + 6.0f * v * u * (b2 - b1) + 3.0f * u * u * (b3 - b2);
-    }
-    case SplineType::BSpline: {
-      Vector3 p0 = PositionAt(i - 1), p1 = PositionAt(i), p2 = PositionAt(i + 1), p3 = PositionAt(i + 2);
-      float u2 = u * u;
-      return ((-3 * u2 + 6 * u - 3) * p0 + (9 * u2 - 12 * u) * p1 + (-9 * u2 + 6 * u + 3) * p2 +
-              3 * u2 * p3) /
-             6.0f;
-    }
-    case SplineType::CatmullRom:
-    default: {
-      Vector3 p0 = PositionAt(i - 1), p1 = PositionAt(i), p2 = PositionAt(i + 1), p3 = PositionAt(i + 2);
-      float u2 = u * u;
-      return 0.5f * ((p2 - p0) + 2.0f * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * u +
-                     3.0f * (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * u2);
-    }
-  }
+  return g.a + u * (g.b + u * (g.c + u * g.d));
+}
+
+Vector3 SplineCurve::CurveDerivative(Local at) const {
+  const Segment& g = segments_[static_cast<size_t>(at.segment)];
+  float u = at.u;
+  return g.b + u * (2.0f * g.c + 3.0f * u * g.d);
 }
 
 double SplineCurve::SpeedIntegral(int segment, double u0, double u1) const {
@@ -157,16 +145,18 @@ double SplineCurve::SpeedIntegral(int segment, double u0, double u1) const {
 }
 
 void SplineCurve::BuildTable() {
-  table_.clear();
-  lengths_.clear();
+  BuildSegments();
+  rows_.clear();
+  rowOfSlice_.clear();
   tablePositions_.clear();
   length_ = 0.0;
   int segs = segmentCount();
   if (segs == 0) return;
 
-  int rows = segs * kStepsPerSegment;
-  table_.resize(static_cast<size_t>(rows) + 1);
-  lengths_.resize(static_cast<size_t>(rows) + 1);
+  // Lengths at the row boundaries, and dt/ds on either side of each (they differ at a linear
+  // spline's corners; NaN where the curve stands still).
+  int count = segs * kStepsPerSegment;
+  std::vector<double> lengths(static_cast<size_t>(count) + 1), left(lengths.size()), right(lengths.size());
   auto dtds = [segs](const Vector3& d) {
     double speed = std::sqrt(static_cast<double>(glm::dot(d, d))) * segs;  // |dP/dt|, t spans all segments
     return speed > 1e-9 ? 1.0 / speed : kNaN;
@@ -174,56 +164,72 @@ void SplineCurve::BuildTable() {
   double s = 0.0;
   for (int seg = 0; seg < segs; ++seg) {
     for (int k = 0; k < kStepsPerSegment; ++k) {
-      int row = seg * kStepsPerSegment + k;
+      auto row = static_cast<size_t>(seg * kStepsPerSegment + k);
       double u0 = static_cast<double>(k) / kStepsPerSegment,
              u1 = static_cast<double>(k + 1) / kStepsPerSegment;
-      Entry& e = table_[static_cast<size_t>(row)];
-      e.t = static_cast<double>(row) / rows;
-      e.dtdsRight = dtds(CurveDerivative({seg, static_cast<float>(u0)}));
-      if (k > 0) e.dtdsLeft = e.dtdsRight;
-      table_[static_cast<size_t>(row) + 1].dtdsLeft = dtds(CurveDerivative({seg, static_cast<float>(u1)}));
-      lengths_[static_cast<size_t>(row)] = s;
+      right[row] = dtds(CurveDerivative({seg, static_cast<float>(u0)}));
+      left[row + 1] = dtds(CurveDerivative({seg, static_cast<float>(u1)}));
+      lengths[row] = s;
       s += SpeedIntegral(seg, u0, u1);
     }
   }
-  table_.front().dtdsLeft = table_.front().dtdsRight;
-  table_.back().t = 1.0;
-  table_.back().dtdsRight = table_.back().dtdsLeft;
-  lengths_.back() = s;
+  lengths.back() = s;
   length_ = s;
 
-  for (size_t row = 0; row < table_.size(); row += kProjectStride)
-    tablePositions_.push_back(CurvePosition(ToLocal(table_[row].t)));
+  // Between two rows t(s) is the cubic Hermite through both ends with their dt/ds, or the straight
+  // line where that would not rise monotonically (Fritsch-Carlson) or the curve stands still.
+  rows_.resize(lengths.size());
+  for (size_t k = 0; k < rows_.size(); ++k) {
+    Row& r = rows_[k];
+    r.s = lengths[k];
+    r.t = static_cast<double>(k) / count;
+    if (k + 1 == rows_.size()) break;
+    double h = lengths[k + 1] - lengths[k];
+    double dt = 1.0 / count;
+    r.invLength = h > 0.0 ? 1.0 / h : 0.0;
+    double m0 = h * right[k] / dt, m1 = h * left[k + 1] / dt;  // slopes relative to the straight line
+    bool monotone = !std::isnan(m0) && !std::isnan(m1) && m0 * m0 + m1 * m1 <= 9.0;
+    if (!monotone) m0 = m1 = 1.0;
+    r.c1 = m0 * dt;
+    r.c2 = (3.0 - 2.0 * m0 - m1) * dt;
+    r.c3 = (m0 + m1 - 2.0) * dt;
+  }
+  rows_.back().t = 1.0;
+
+  rowOfSlice_.resize(static_cast<size_t>(count));
+  size_t found = 0;
+  for (int slice = 0; slice < count; ++slice) {
+    double start = length_ * slice / count;
+    while (found + 2 < rows_.size() && rows_[found + 1].s <= start) ++found;
+    rowOfSlice_[static_cast<size_t>(slice)] = static_cast<uint32_t>(found);
+  }
+
+  for (size_t row = 0; row < rows_.size(); row += kProjectStride)
+    tablePositions_.push_back(CurvePosition(ToLocal(rows_[row].t)));
 }
 
 double SplineCurve::ParameterAt(double s) const {
-  if (table_.empty()) return 0.0;
+  if (rows_.empty()) return 0.0;
   if (length_ <= 0.0) return std::clamp(s, 0.0, 1.0);
   s = std::clamp(s, 0.0, length_);
-  size_t k = static_cast<size_t>(std::upper_bound(lengths_.begin(), lengths_.end(), s) - lengths_.begin());
-  k = std::clamp<size_t>(k, 1, table_.size() - 1) - 1;
-  const Entry& a = table_[k];
-  const Entry& b = table_[k + 1];
-  double h = lengths_[k + 1] - lengths_[k];
-  if (h <= 0.0) return a.t;
-  double x = (s - lengths_[k]) / h;
-  double linear = a.t + (b.t - a.t) * x;
-  if (std::isnan(a.dtdsRight) || std::isnan(b.dtdsLeft)) return linear;
-  double x2 = x * x, x3 = x2 * x;
-  double t = (2 * x3 - 3 * x2 + 1) * a.t + (x3 - 2 * x2 + x) * h * a.dtdsRight + (-2 * x3 + 3 * x2) * b.t +
-             (x3 - x2) * h * b.dtdsLeft;
-  return (t < a.t || t > b.t) ? linear : t;
+  size_t slices = rowOfSlice_.size();
+  size_t k =
+      rowOfSlice_[std::min(static_cast<size_t>(s / length_ * static_cast<double>(slices)), slices - 1)];
+  while (k + 2 < rows_.size() && rows_[k + 1].s <= s) ++k;
+  const Row& r = rows_[k];
+  double x = (s - r.s) * r.invLength;
+  return r.t + x * (r.c1 + x * (r.c2 + x * r.c3));
 }
 
 double SplineCurve::PercentAtParameter(double t) const {
-  if (table_.empty() || length_ <= 0.0) return std::clamp(t, 0.0, 1.0);
-  int rows = static_cast<int>(table_.size()) - 1;
+  if (rows_.empty() || length_ <= 0.0) return std::clamp(t, 0.0, 1.0);
+  int rows = static_cast<int>(rows_.size()) - 1;
   t = std::clamp(t, 0.0, 1.0);
   int row = std::min(static_cast<int>(t * rows), rows - 1);
   int seg = row / kStepsPerSegment;
   double u0 = static_cast<double>(row % kStepsPerSegment) / kStepsPerSegment;
   double u = t * segmentCount() - seg;
-  double s = lengths_[static_cast<size_t>(row)] + SpeedIntegral(seg, u0, u);
+  double s = rows_[static_cast<size_t>(row)].s + SpeedIntegral(seg, u0, u);
   return std::clamp(s / length_, 0.0, 1.0);
 }
 
@@ -289,7 +295,7 @@ double SplineCurve::Project(const Vector3& point, double from, double to) const 
     best = d;
     bestT = t1;
   }
-  int rows = static_cast<int>(table_.size()) - 1;
+  int rows = static_cast<int>(rows_.size()) - 1;
   auto first = static_cast<size_t>(std::ceil(t0 * rows / kProjectStride));
   auto last = std::min(static_cast<size_t>(t1 * rows / kProjectStride), tablePositions_.size() - 1);
   size_t bestRow = tablePositions_.size();

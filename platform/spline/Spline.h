@@ -87,12 +87,17 @@ class SplineCurve {
   double Travel(double from, double distance, SplineDirection direction = SplineDirection::Forward) const;
 
  private:
-  // One row of the arc-length table, at a curve parameter `t`: the length `s` up to it and dt/ds on
-  // either side (they differ at a linear spline's corners; NaN where the curve stands still).
-  struct Entry {
-    double t;
-    double dtdsLeft;
-    double dtdsRight;
+  // One row of the arc-length table: the length `s` up to curve parameter `t`, and t(s) up to the
+  // next row as t + c1 x + c2 x^2 + c3 x^3 with x = (s' - s) * invLength.
+  struct Row {
+    double s = 0.0;
+    double t = 0.0;
+    double invLength = 0.0;
+    double c1 = 0.0, c2 = 0.0, c3 = 0.0;
+  };
+  // One segment as a cubic in its own u in [0, 1]: a + b u + c u^2 + d u^3, whatever the type.
+  struct Segment {
+    Vector3 a, b, c, d;
   };
   struct Local {
     int segment;
@@ -109,6 +114,7 @@ class SplineCurve {
   double ParameterAt(double s) const;
   double PercentAtParameter(double t) const;
   Vector3 ForwardAt(double t, Local at) const;
+  void BuildSegments();
   void BuildTable();
 
   std::vector<SplinePoint> points_;
@@ -116,9 +122,12 @@ class SplineCurve {
   bool closed_ = false;
   Vector3 fallbackForward_{0.0f, 0.0f, 1.0f};
   Vector3 fallbackUp_{0.0f, 1.0f, 0.0f};
+  std::vector<Segment> segments_;
   double length_ = 0.0;
-  std::vector<double> lengths_;  // s of each table entry, for the binary search
-  std::vector<Entry> table_;
+  // For each of rows equal slices of the length, the row its start falls in: a lookup instead of a
+  // binary search, whose unpredictable branches cost more than the curve itself.
+  std::vector<uint32_t> rowOfSlice_;
+  std::vector<Row> rows_;
   std::vector<Vector3> tablePositions_;  // the coarse pass of Project
 };
 

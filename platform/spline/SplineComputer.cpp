@@ -5,10 +5,6 @@
 
 namespace engine {
 
-void SplineComputer::Awake() {
-  Rebuild();
-}
-
 void SplineComputer::SetType(SplineType type) {
   type_ = type;
   Rebuild();

@@ -66,9 +66,6 @@ class SplineComputer : public Behaviour {
   // The curve itself, current with the points and the transform.
   const SplineCurve& curve() const;
 
- protected:
-  void Awake() override;
-
  private:
   SplinePoint ToWorld(const SplinePoint& p) const;
   SplinePoint FromWorld(const SplinePoint& p) const;

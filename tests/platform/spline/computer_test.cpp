@@ -9,6 +9,7 @@
 #include "platform/spline/Register.h"
 #include "platform/spline/SplineComputer.h"
 #include "platform/spline/SplineFollower.h"
+#include "platform/spline/SplineMesh.h"
 #include "tests/platform/spline/SplineFixtures.h"
 #include "tests/support/TestSupport.h"
 
@@ -105,6 +106,11 @@ TEST_F(SplineComputerTest, LoadsFromSceneData) {
         "components": [ { "type": "SplineComputer", "splineType": "Linear", "space": "Local", "closed": false,
                           "points": [ { "position": [0, 0, 0], "normal": [0, 1, 0], "size": 2, "color": "#FF0000" },
                                       { "position": [0, 0, 10], "size": 4, "color": [0, 0, 1, 1] } ] } ] },
+      { "name": "Road",
+        "components": [ { "type": "SplineMesh", "spline": {"ref": "track"}, "size": 1.5,
+                          "channels": [ { "clipFrom": 0.25, "clipTo": 0.75, "count": 3, "autoCount": false,
+                                          "meshes": [ { "mesh": "meshes/plank.obj", "offset": [0, 0.1, 0],
+                                                        "scale": [2, 1, 1], "rotation": [0, 0, 0] } ] } ] } ] },
       { "name": "Rider",
         "components": [ { "type": "SplineFollower", "spline": {"ref": "track"}, "followSpeed": 9,
                           "direction": "Backward", "updateMethod": "FixedUpdate", "startPercent": 0.5 } ] }
@@ -126,6 +132,17 @@ TEST_F(SplineComputerTest, LoadsFromSceneData) {
   EXPECT_EQ(f->direction, SplineDirection::Backward);
   EXPECT_EQ(f->updateMethod, SplineUpdateMethod::FixedUpdate);
   ExpectNear(f->transform()->Position(), {0, 0, 10});  // placed at its start percent on waking
+
+  auto* road = GameObject::Find("Road")->GetComponent<SplineMesh>();
+  ASSERT_NE(road, nullptr);
+  EXPECT_EQ(road->spline.Get(), s);
+  EXPECT_FLOAT_EQ(road->size, 1.5f);
+  ASSERT_EQ(road->channelCount(), 1);
+  EXPECT_DOUBLE_EQ(road->GetChannel(0)->clipTo, 0.75);
+  EXPECT_EQ(road->GetChannel(0)->count, 3);
+  ASSERT_EQ(road->GetChannel(0)->meshes.size(), 1u);
+  EXPECT_EQ(road->GetChannel(0)->meshes[0].mesh, "meshes/plank.obj");
+  ExpectNear(road->GetChannel(0)->meshes[0].scale, {2, 1, 1});
 
   // Bad point data is a load error naming the place.
   Json bad = scene;
