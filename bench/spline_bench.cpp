@@ -35,6 +35,12 @@ struct Track {
   }
 };
 
+// Walks the track in steps that do not line up with the table rows.
+double NextPercent(double p) {
+  p += 0.000737;
+  return p > 1.0 ? p - 1.0 : p;
+}
+
 void BM_Evaluate(benchmark::State& state) {
   Track track;
   SplineSample sample;
@@ -42,8 +48,7 @@ void BM_Evaluate(benchmark::State& state) {
   for (auto _ : state) {
     track.spline->Evaluate(p, sample);
     benchmark::DoNotOptimize(sample);
-    p += 0.000737;
-    if (p > 1.0) p -= 1.0;
+    p = NextPercent(p);
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -54,8 +59,7 @@ void BM_EvaluatePosition(benchmark::State& state) {
   double p = 0.0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(track.spline->EvaluatePosition(p));
-    p += 0.000737;
-    if (p > 1.0) p -= 1.0;
+    p = NextPercent(p);
   }
   state.SetItemsProcessed(state.iterations());
 }
