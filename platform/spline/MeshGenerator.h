@@ -3,7 +3,9 @@
 // build on waking, again at the end of any frame their spline was rebuilt in or a Rebuild() was
 // asked, and hand the result to every MeshReceiver component of their object.
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "platform/core/Mesh.h"
 #include "platform/spline/SplineUser.h"
@@ -28,6 +30,10 @@ class MeshGenerator : public SplineUser {
   void BuildNow() final;
   // Fills `out` from `s`.
   virtual void Generate(const SplineComputer& s, MeshBuilder& out) = 0;
+  // A clip range in order and inside [0, 1].
+  static std::pair<double, double> ClipRange(double a, double b) {
+    return {ClampPercent(std::min(a, b)), ClampPercent(std::max(a, b))};
+  }
 
  private:
   std::shared_ptr<Mesh> mesh_ = std::make_shared<Mesh>();

@@ -83,7 +83,7 @@ Vector3 SplineCurve::PositionAt(int index) const {
 
 SplineCurve::Local SplineCurve::ToLocal(double t) const {
   int segs = segmentCount();
-  double x = std::clamp(t, 0.0, 1.0) * segs;
+  double x = ClampPercent(t) * segs;
   int seg = std::min(static_cast<int>(x), segs - 1);
   return {seg, static_cast<float>(x - seg)};
 }
@@ -222,9 +222,9 @@ double SplineCurve::ParameterAt(double s) const {
 }
 
 double SplineCurve::PercentAtParameter(double t) const {
-  if (rows_.empty() || length_ <= 0.0) return std::clamp(t, 0.0, 1.0);
+  if (rows_.empty() || length_ <= 0.0) return ClampPercent(t);
   int rows = static_cast<int>(rows_.size()) - 1;
-  t = std::clamp(t, 0.0, 1.0);
+  t = ClampPercent(t);
   int row = std::min(static_cast<int>(t * rows), rows - 1);
   int seg = row / kStepsPerSegment;
   double u0 = static_cast<double>(row % kStepsPerSegment) / kStepsPerSegment;
@@ -244,7 +244,7 @@ Vector3 SplineCurve::ForwardAt(double t, Local at) const {
 }
 
 void SplineCurve::Evaluate(double percent, SplineSample& out) const {
-  percent = std::clamp(percent, 0.0, 1.0);
+  percent = ClampPercent(percent);
   out.percent = percent;
   if (points_.empty()) {
     out.position = Vector3(0.0f);
@@ -274,12 +274,12 @@ void SplineCurve::Evaluate(double percent, SplineSample& out) const {
 Vector3 SplineCurve::EvaluatePosition(double percent) const {
   if (points_.empty()) return Vector3(0.0f);
   if (points_.size() == 1) return points_[0].position;
-  return CurvePosition(ToLocal(ParameterAt(std::clamp(percent, 0.0, 1.0) * length_)));
+  return CurvePosition(ToLocal(ParameterAt(ClampPercent(percent) * length_)));
 }
 
 double SplineCurve::Project(const Vector3& point, double from, double to) const {
-  from = std::clamp(from, 0.0, 1.0);
-  to = std::clamp(to, 0.0, 1.0);
+  from = ClampPercent(from);
+  to = ClampPercent(to);
   if (from > to) std::swap(from, to);
   if (segmentCount() == 0) return from;
 
@@ -344,12 +344,12 @@ double SplineCurve::Project(const Vector3& point, double from, double to) const 
 }
 
 double SplineCurve::CalculateLength(double from, double to) const {
-  return std::fabs(std::clamp(to, 0.0, 1.0) - std::clamp(from, 0.0, 1.0)) * length_;
+  return std::fabs(ClampPercent(to) - ClampPercent(from)) * length_;
 }
 
 double SplineCurve::Travel(double from, double distance, SplineDirection direction) const {
-  from = std::clamp(from, 0.0, 1.0);
-  if (length_ <= 0.0) return from;
+  from = ClampPercent(from);
+  if (length_ <= 0.0 || !std::isfinite(distance)) return from;
   double delta = distance / length_;
   return std::clamp(direction == SplineDirection::Forward ? from + delta : from - delta, 0.0, 1.0);
 }

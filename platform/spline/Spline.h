@@ -21,6 +21,11 @@ ENGINE_ENUM_NAMES(SplineType, "CatmullRom", "Bezier", "BSpline", "Linear")
 enum class SplineDirection { Forward, Backward };
 ENGINE_ENUM_NAMES(SplineDirection, "Forward", "Backward")
 
+// Percents outside [0, 1] clamp; NaN reads as 0, so bad arithmetic upstream cannot poison a lookup.
+inline double ClampPercent(double p) {
+  return p >= 0.0 ? (p <= 1.0 ? p : 1.0) : 0.0;
+}
+
 struct SplinePoint {
   Vector3 position{0.0f};
   // The up the frame leans toward here; kept perpendicular to the curve when sampled.

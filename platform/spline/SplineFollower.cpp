@@ -10,12 +10,12 @@ namespace engine {
 
 void SplineFollower::Awake() {
   SplineUser::Awake();
-  percent_ = std::clamp(startPercent, 0.0, 1.0);
+  percent_ = ClampPercent(startPercent);
   Rebuild();
 }
 
 void SplineFollower::SetPercent(double percent) {
-  percent_ = std::clamp(percent, 0.0, 1.0);
+  percent_ = ClampPercent(percent);
   Rebuild();
 }
 
@@ -31,7 +31,7 @@ void SplineFollower::FixedUpdate() {
 
 void SplineFollower::Move(double distance) {
   SplineComputer* s = spline.Get();
-  if (!s) return;
+  if (!s || !std::isfinite(distance)) return;
   double length = s->CalculateLength();
   double before = percent_;
   bool forward = (direction == SplineDirection::Forward) == (distance >= 0.0);

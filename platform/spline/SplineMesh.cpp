@@ -11,6 +11,9 @@ namespace engine {
 
 namespace {
 
+constexpr size_t kMaxCopies = 10000;
+constexpr size_t kMaxVertices = size_t{1} << 22;
+
 SplineMesh::MeshLoader& Loader() {
   static SplineMesh::MeshLoader loader;
   return loader;
@@ -96,8 +99,7 @@ void SplineMesh::AppendChannel(SplineMeshChannel& channel, const SplineComputer&
     pieces.push_back(Prepare(*m, def));
     sources.push_back(std::move(m));  // keeps a loaded mesh alive while its piece is read
   }
-  double from = std::clamp(std::min(channel.clipFrom, channel.clipTo), 0.0, 1.0);
-  double to = std::clamp(std::max(channel.clipFrom, channel.clipTo), 0.0, 1.0);
+  auto [from, to] = ClipRange(channel.clipFrom, channel.clipTo);
   if (pieces.empty() || to <= from) return;
 
   if (channel.autoCount) {
@@ -105,16 +107,27 @@ void SplineMesh::AppendChannel(SplineMeshChannel& channel, const SplineComputer&
     for (const Piece& p : pieces) pieceLength += p.zMax - p.zMin;
     pieceLength /= static_cast<double>(pieces.size());
     double range = s.CalculateLength(from, to);
-    channel.count = pieceLength > 0.0 ? std::max(1, static_cast<int>(std::lround(range / pieceLength))) : 1;
+    channel.count = pieceLength > 0.0
+                        ? std::max(1, static_cast<int>(std::lround(std::min(range / pieceLength, 1e9))))
+                        : 1;
   }
   if (channel.count <= 0) return;
+  // A runaway count (a tiny piece on a long road, a typo in the data) would eat the memory; past a
+  // sane size fewer, longer copies cover the same range, with a log line.
+  size_t vertsPerCopy = 0;
+  for (const Piece& p : pieces) vertsPerCopy = std::max(vertsPerCopy, p.vertices.size());
+  int copies = static_cast<int>(
+      std::min<size_t>({static_cast<size_t>(channel.count), kMaxCopies, kMaxVertices / vertsPerCopy}));
+  if (copies < channel.count)
+    LogF("SplineMesh '", name(), "': ", channel.count, " copies are too many; building ", copies,
+         " longer ones");
 
   const Transform* own = transform();
   SplineSample sample;
-  for (int copy = 0; copy < channel.count; ++copy) {
+  for (int copy = 0; copy < copies; ++copy) {
     const Piece& piece = pieces[static_cast<size_t>(copy) % pieces.size()];
     const Mesh& src = *piece.source;
-    double span = (to - from) / channel.count;
+    double span = (to - from) / copies;
     double start = from + span * copy;
     float depth = piece.zMax - piece.zMin;
     const Vector3& offset = piece.def->offset;

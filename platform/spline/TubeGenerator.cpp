@@ -9,10 +9,10 @@
 namespace engine {
 
 void TubeGenerator::Generate(const SplineComputer& s, MeshBuilder& out) {
-  double from = std::clamp(std::min(clipFrom, clipTo), 0.0, 1.0);
-  double to = std::clamp(std::max(clipFrom, clipTo), 0.0, 1.0);
-  int ringSides = std::max(3, sides);
-  int stations = std::max(1, segments) + 1;
+  auto [from, to] = ClipRange(clipFrom, clipTo);
+  // Bounded so a bad value in the data cannot ask for millions of vertices.
+  int ringSides = std::clamp(sides, 3, 256);
+  int stations = std::clamp(segments, 1, 4096) + 1;
   if (to > from) {
     const Transform* own = transform();
     SplineSample sample;

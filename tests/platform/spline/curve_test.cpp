@@ -216,3 +216,16 @@ TEST_F(SplineCurveTest, SplinesWithTooFewPointsAnswerWithoutCrashing) {
   EXPECT_FALSE(std::isnan(same.forward.x) || std::isnan(same.up.y) || std::isnan(same.rotation.w));
   EXPECT_EQ(s->Travel(0.5, 1.0), 0.5);
 }
+
+TEST_F(SplineCurveTest, BadNumbersReadAsTheStartOrAreIgnored) {
+  SplineComputer* s = MakeSpline(kWiggle);
+  const double nan = std::nan("");
+  ExpectNear(s->Evaluate(nan).position, s->EvaluatePosition(0.0));
+  EXPECT_EQ(s->Evaluate(nan).percent, 0.0);
+  EXPECT_EQ(s->Travel(0.4, nan), 0.4);
+  EXPECT_EQ(s->Travel(0.4, INFINITY), 0.4);
+  EXPECT_EQ(s->Travel(nan, 0.0), 0.0);
+  EXPECT_EQ(s->CalculateLength(nan, 1.0), s->CalculateLength());
+  double projected = s->Project({nan, 0, 0}).percent;
+  EXPECT_TRUE(projected >= 0.0 && projected <= 1.0);
+}

@@ -213,3 +213,23 @@ TEST_F(SplineMeshTest, TubeFacesOutwardAndCarriesItsPercents) {
     EXPECT_GT(glm::dot(glm::cross(b - a, c - a), centre - axis), 0.0f) << "triangle " << t / 3;
   }
 }
+
+TEST_F(SplineMeshTest, RunawayCountsBuildFewerLongerCopiesOverTheSameRange) {
+  SplineComputer* s = MakeSpline({{0, 0, 0}, {0, 0, 10}}, SplineType::Linear);
+  LogCapture log;
+  SplineMesh* road = MakeRoad(s, 0.0, 1.0, 50000000);
+  const Mesh& m = *road->mesh();
+  EXPECT_EQ(log.Count("too many"), 1);
+  EXPECT_LE(m.vertexCount(), 10000 * 6);
+  EXPECT_GT(m.vertexCount(), 0);
+  EXPECT_FLOAT_EQ(m.bounds().min().z, 0.0f);
+  EXPECT_FLOAT_EQ(m.bounds().max().z, 10.0f);
+
+  // A tube asked for no sides and no segments still makes a closed tube.
+  auto* tube = s->gameObject()->AddComponent<TubeGenerator>();
+  tube->spline = s;
+  tube->sides = -4;
+  tube->segments = 0;
+  tube->RebuildImmediate();
+  EXPECT_EQ(tube->mesh()->vertexCount(), 2 * 4);  // 2 rings of 3 sides and the seam vertex
+}
