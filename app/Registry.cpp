@@ -1,7 +1,11 @@
 #include "app/Registry.h"
 
+#include "platform/spline/Register.h"
+
 namespace app {
 
-void RegisterAllComponents() {}
+void RegisterAllComponents() {
+  engine::RegisterSplineComponents();
+}
 
 }  // namespace app

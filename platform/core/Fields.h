@@ -325,6 +325,15 @@ struct FieldCodec<Color> {
   static Json Write(const Color& c, SaveContext&) { return Json::array({c.r, c.g, c.b, c.a}); }
 };
 
+// "[i]" in a field path. Built by appending: GCC 12 at -O3 reports a false -Wrestrict on
+// "[" + std::to_string(i) once this is inlined into a codec.
+inline std::string IndexLabel(size_t i) {
+  std::string label = "[";
+  label += std::to_string(i);
+  label += ']';
+  return label;
+}
+
 template <class T>
 struct FieldCodec<std::vector<T>> {
   static void Read(const Json& j, std::vector<T>& out, LoadContext& ctx) {
@@ -333,7 +342,7 @@ struct FieldCodec<std::vector<T>> {
     out.clear();
     out.resize(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
-      ctx.fieldStack.push_back("[" + std::to_string(i) + "]");
+      ctx.fieldStack.push_back(IndexLabel(i));
       FieldCodec<T>::Read(j[i], out[i], ctx);
       ctx.fieldStack.pop_back();
     }
@@ -350,7 +359,7 @@ struct FieldCodec<std::array<T, N>> {
   static void Read(const Json& j, std::array<T, N>& out, LoadContext& ctx) {
     if (!j.is_array() || j.size() > N) ctx.Fail("expected an array of at most " + std::to_string(N) + " elements");
     for (size_t i = 0; i < j.size(); ++i) {
-      ctx.fieldStack.push_back("[" + std::to_string(i) + "]");
+      ctx.fieldStack.push_back(IndexLabel(i));
       FieldCodec<T>::Read(j[i], out[i], ctx);
       ctx.fieldStack.pop_back();
     }

@@ -1,0 +1,114 @@
+// The spline hot paths on a 200-point track: Evaluate, Project, Travel, and one follower update.
+// Goals: Evaluate under 100 ns, Project under 5 us. Each benchmark reports ns per call.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/spline/SplineComputer.h"
+#include "platform/spline/SplineFollower.h"
+
+namespace {
+
+using namespace engine;
+
+// A winding, climbing 200-point track, the shape of a level's road.
+std::vector<SplinePoint> TrackPoints() {
+  std::vector<SplinePoint> points;
+  for (int i = 0; i < 200; ++i) {
+    float a = i * 0.15f;
+    points.emplace_back(Vector3(12.0f * std::sin(a), 2.0f * std::sin(a * 0.3f), i * 4.0f));
+  }
+  return points;
+}
+
+struct Track {
+  Runtime runtime;
+  SplineComputer* spline = nullptr;
+  Track() {
+    spline = GameObject::Create("Track")->AddComponent<SplineComputer>();
+    spline->SetPoints(TrackPoints());
+    spline->RebuildImmediate();
+  }
+};
+
+// Walks the track in steps that do not line up with the table rows.
+double NextPercent(double p) {
+  p += 0.000737;
+  return p > 1.0 ? p - 1.0 : p;
+}
+
+void BM_Evaluate(benchmark::State& state) {
+  Track track;
+  SplineSample sample;
+  double p = 0.0;
+  for (auto _ : state) {
+    track.spline->Evaluate(p, sample);
+    benchmark::DoNotOptimize(sample);
+    p = NextPercent(p);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Evaluate);
+
+void BM_EvaluatePosition(benchmark::State& state) {
+  Track track;
+  double p = 0.0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(track.spline->EvaluatePosition(p));
+    p = NextPercent(p);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EvaluatePosition);
+
+void BM_Project(benchmark::State& state) {
+  Track track;
+  // Points beside the track, where a runner would be.
+  std::vector<Vector3> queries;
+  for (int i = 0; i < 64; ++i) {
+    SplineSample s = track.spline->Evaluate(i / 64.0);
+    queries.push_back(s.position + s.right * 1.5f + s.up * 0.5f);
+  }
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(track.spline->Project(queries[i]));
+    i = (i + 1) % queries.size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Project);
+
+void BM_Travel(benchmark::State& state) {
+  Track track;
+  double p = 0.0;
+  for (auto _ : state) {
+    p = track.spline->Travel(p, 0.37);
+    if (p >= 1.0) p = 0.0;
+    benchmark::DoNotOptimize(p);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Travel);
+
+void BM_FollowerUpdate(benchmark::State& state) {
+  Track track;
+  auto* follower = GameObject::Create("Runner")->AddComponent<SplineFollower>();
+  follower->spline = track.spline;
+  follower->followSpeed = 9.0f;
+  follower->wrapMode = SplineWrapMode::Clamp;
+  for (auto _ : state) {
+    follower->Move(9.0 / 60.0);
+    if (follower->percent() >= 1.0) follower->SetPercent(0.0);
+    benchmark::DoNotOptimize(follower->result());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FollowerUpdate);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,6 @@
+#pragma once
+// Registers the spline components by name for authored data.
+
+namespace engine {
+void RegisterSplineComponents();
+}

@@ -1,0 +1,357 @@
+#include "platform/spline/Spline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace engine {
+
+namespace {
+
+// Table rows per curve segment. Between rows t(s) is a cubic Hermite with the exact dt/ds at both
+// ends, so 16 rows keep percent within ~1e-7 of the true arc-length fraction on track-like curves.
+constexpr int kStepsPerSegment = 16;
+// Project scans every second row before refining near the best one.
+constexpr int kProjectStride = 2;
+
+// Five-point Gauss-Legendre on [-1, 1]: exact for polynomials up to degree 9, and the speed of a
+// cubic is smooth enough between two rows that this is the arc length to float precision.
+constexpr double kGaussNodes[5] = {0.0, -0.5384693101056831, 0.5384693101056831, -0.9061798459386640,
+                                   0.9061798459386640};
+constexpr double kGaussWeights[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665,
+                                     0.2369268850561891, 0.2369268850561891};
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The orthonormal frame of a sample, built the way LookRotation builds its axes so the rotation
+// and the right/up vectors always agree.
+void SetFrame(const Vector3& forward, const Vector3& normal, SplineSample& out) {
+  Vector3 z = forward;
+  Vector3 x = glm::cross(normal, z);
+  if (glm::dot(x, x) < 1e-12f) x = glm::cross(std::fabs(z.y) < 0.99f ? Vec3::up : Vec3::forward, z);
+  x = glm::normalize(x);
+  Vector3 y = glm::cross(z, x);
+  out.forward = z;
+  out.right = x;
+  out.up = y;
+  // The axes are orthonormal to float precision, so the quaternion comes out unit length as it is.
+  out.rotation = glm::quat_cast(glm::mat3(x, y, z));
+}
+
+Vector3 Direction(const Vector3& v, const Vector3& fallback) {
+  float len2 = glm::dot(v, v);
+  return len2 > 1e-14f ? v / std::sqrt(len2) : fallback;
+}
+
+}  // namespace
+
+void SplineCurve::Build(std::vector<SplinePoint> points, SplineType type, bool closed,
+                        const Vector3& fallbackForward, const Vector3& fallbackUp) {
+  points_ = std::move(points);
+  type_ = type;
+  closed_ = closed;
+  fallbackForward_ = Direction(fallbackForward, Vec3::forward);
+  fallbackUp_ = Direction(fallbackUp, Vec3::up);
+  BuildTable();
+}
+
+int SplineCurve::segmentCount() const {
+  int n = pointCount();
+  if (n < 2) return 0;
+  return closed_ ? n : n - 1;
+}
+
+const SplinePoint& SplineCurve::PointAt(int index) const {
+  int n = pointCount();
+  if (closed_) return points_[static_cast<size_t>(((index % n) + n) % n)];
+  return points_[static_cast<size_t>(std::clamp(index, 0, n - 1))];
+}
+
+// Past the ends of an open spline the curve types that need four points see a point mirrored
+// through the end point: a Catmull-Rom then leaves its end toward its neighbour, and a B-spline
+// starts and ends exactly on its end points.
+Vector3 SplineCurve::PositionAt(int index) const {
+  int n = pointCount();
+  if (!closed_) {
+    if (index < 0) return 2.0f * points_[0].position - points_[1].position;
+    if (index >= n)
+      return 2.0f * points_[static_cast<size_t>(n - 1)].position -
+             points_[static_cast<size_t>(n - 2)].position;
+  }
+  return PointAt(index).position;
+}
+
+SplineCurve::Local SplineCurve::ToLocal(double t) const {
+  int segs = segmentCount();
+  double x = ClampPercent(t) * segs;
+  int seg = std::min(static_cast<int>(x), segs - 1);
+  return {seg, static_cast<float>(x - seg)};
+}
+
+void SplineCurve::BuildSegments() {
+  int segs = segmentCount();
+  segments_.resize(static_cast<size_t>(segs));
+  for (int i = 0; i < segs; ++i) {
+    Segment& out = segments_[static_cast<size_t>(i)];
+    switch (type_) {
+      case SplineType::Linear: {
+        Vector3 p0 = PositionAt(i), p1 = PositionAt(i + 1);
+        out = {p0, p1 - p0, Vector3(0.0f), Vector3(0.0f)};
+        break;
+      }
+      case SplineType::Bezier: {
+        const SplinePoint& a = PointAt(i);
+        const SplinePoint& b = PointAt(i + 1);
+        Vector3 b0 = a.position, b1 = a.position + a.tangent2, b2 = b.position + b.tangent, b3 = b.position;
+        out = {b0, 3.0f * (b1 - b0), 3.0f * (b0 - 2.0f * b1 + b2), -b0 + 3.0f * b1 - 3.0f * b2 + b3};
+        break;
+      }
+      case SplineType::BSpline: {
+        Vector3 p0 = PositionAt(i - 1), p1 = PositionAt(i), p2 = PositionAt(i + 1), p3 = PositionAt(i + 2);
+        out = {(p0 + 4.0f * p1 + p2) / 6.0f, 0.5f * (p2 - p0), 0.5f * (p0 - 2.0f * p1 + p2),
+               (-p0 + 3.0f * p1 - 3.0f * p2 + p3) / 6.0f};
+        break;
+      }
+      case SplineType::CatmullRom:
+      default: {
+        Vector3 p0 = PositionAt(i - 1), p1 = PositionAt(i), p2 = PositionAt(i + 1), p3 = PositionAt(i + 2);
+        out = {p1, 0.5f * (p2 - p0), 0.5f * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3),
+               0.5f * (-p0 + 3.0f * p1 - 3.0f * p2 + p3)};
+        break;
+      }
+    }
+  }
+}
+
+Vector3 SplineCurve::CurvePosition(Local at) const {
+  const Segment& g = segments_[static_cast<size_t>(at.segment)];
+  float u = at.u;
+  return g.a + u * (g.b + u * (g.c + u * g.d));
+}
+
+Vector3 SplineCurve::CurveDerivative(Local at) const {
+  const Segment& g = segments_[static_cast<size_t>(at.segment)];
+  float u = at.u;
+  return g.b + u * (2.0f * g.c + 3.0f * u * g.d);
+}
+
+double SplineCurve::SpeedIntegral(int segment, double u0, double u1) const {
+  double half = 0.5 * (u1 - u0), mid = 0.5 * (u0 + u1), sum = 0.0;
+  for (int k = 0; k < 5; ++k) {
+    Vector3 d = CurveDerivative({segment, static_cast<float>(mid + half * kGaussNodes[k])});
+    sum += kGaussWeights[k] * std::sqrt(static_cast<double>(glm::dot(d, d)));
+  }
+  return sum * half;
+}
+
+void SplineCurve::BuildTable() {
+  BuildSegments();
+  rows_.clear();
+  rowOfSlice_.clear();
+  tablePositions_.clear();
+  length_ = 0.0;
+  int segs = segmentCount();
+  if (segs == 0) return;
+
+  // Lengths at the row boundaries, and dt/ds on either side of each (they differ at a linear
+  // spline's corners; NaN where the curve stands still).
+  int count = segs * kStepsPerSegment;
+  std::vector<double> lengths(static_cast<size_t>(count) + 1), left(lengths.size()), right(lengths.size());
+  auto dtds = [segs](const Vector3& d) {
+    double speed = std::sqrt(static_cast<double>(glm::dot(d, d))) * segs;  // |dP/dt|, t spans all segments
+    return speed > 1e-9 ? 1.0 / speed : kNaN;
+  };
+  double s = 0.0;
+  for (int seg = 0; seg < segs; ++seg) {
+    for (int k = 0; k < kStepsPerSegment; ++k) {
+      auto row = static_cast<size_t>(seg * kStepsPerSegment + k);
+      double u0 = static_cast<double>(k) / kStepsPerSegment,
+             u1 = static_cast<double>(k + 1) / kStepsPerSegment;
+      right[row] = dtds(CurveDerivative({seg, static_cast<float>(u0)}));
+      left[row + 1] = dtds(CurveDerivative({seg, static_cast<float>(u1)}));
+      lengths[row] = s;
+      s += SpeedIntegral(seg, u0, u1);
+    }
+  }
+  lengths.back() = s;
+  length_ = s;
+
+  // Between two rows t(s) is the cubic Hermite through both ends with their dt/ds, or the straight
+  // line where that would not rise monotonically (Fritsch-Carlson) or the curve stands still.
+  rows_.resize(lengths.size());
+  for (size_t k = 0; k < rows_.size(); ++k) {
+    Row& r = rows_[k];
+    r.s = lengths[k];
+    r.t = static_cast<double>(k) / count;
+    if (k + 1 == rows_.size()) break;
+    double h = lengths[k + 1] - lengths[k];
+    double dt = 1.0 / count;
+    r.invLength = h > 0.0 ? 1.0 / h : 0.0;
+    double m0 = h * right[k] / dt, m1 = h * left[k + 1] / dt;  // slopes relative to the straight line
+    bool monotone = !std::isnan(m0) && !std::isnan(m1) && m0 * m0 + m1 * m1 <= 9.0;
+    if (!monotone) m0 = m1 = 1.0;
+    r.c1 = m0 * dt;
+    r.c2 = (3.0 - 2.0 * m0 - m1) * dt;
+    r.c3 = (m0 + m1 - 2.0) * dt;
+  }
+  rows_.back().t = 1.0;
+
+  rowOfSlice_.resize(static_cast<size_t>(count));
+  size_t found = 0;
+  for (int slice = 0; slice < count; ++slice) {
+    double start = length_ * slice / count;
+    while (found + 2 < rows_.size() && rows_[found + 1].s <= start) ++found;
+    rowOfSlice_[static_cast<size_t>(slice)] = static_cast<uint32_t>(found);
+  }
+
+  for (size_t row = 0; row < rows_.size(); row += kProjectStride)
+    tablePositions_.push_back(CurvePosition(ToLocal(rows_[row].t)));
+}
+
+double SplineCurve::ParameterAt(double s) const {
+  if (rows_.empty()) return 0.0;
+  if (length_ <= 0.0) return std::clamp(s, 0.0, 1.0);
+  s = std::clamp(s, 0.0, length_);
+  size_t slices = rowOfSlice_.size();
+  size_t k =
+      rowOfSlice_[std::min(static_cast<size_t>(s / length_ * static_cast<double>(slices)), slices - 1)];
+  while (k + 2 < rows_.size() && rows_[k + 1].s <= s) ++k;
+  const Row& r = rows_[k];
+  double x = (s - r.s) * r.invLength;
+  return r.t + x * (r.c1 + x * (r.c2 + x * r.c3));
+}
+
+double SplineCurve::PercentAtParameter(double t) const {
+  if (rows_.empty() || length_ <= 0.0) return ClampPercent(t);
+  int rows = static_cast<int>(rows_.size()) - 1;
+  t = ClampPercent(t);
+  int row = std::min(static_cast<int>(t * rows), rows - 1);
+  int seg = row / kStepsPerSegment;
+  double u0 = static_cast<double>(row % kStepsPerSegment) / kStepsPerSegment;
+  double u = t * segmentCount() - seg;
+  double s = rows_[static_cast<size_t>(row)].s + SpeedIntegral(seg, u0, u);
+  return std::clamp(s / length_, 0.0, 1.0);
+}
+
+Vector3 SplineCurve::ForwardAt(double t, Local at) const {
+  Vector3 d = CurveDerivative(at);
+  if (glm::dot(d, d) > 1e-12f) return glm::normalize(d);
+  // The curve stands still here (a Bezier end without handles, a cusp): look at where it goes.
+  Vector3 ahead =
+      CurvePosition(ToLocal(std::min(1.0, t + 1e-4))) - CurvePosition(ToLocal(std::max(0.0, t - 1e-4)));
+  if (glm::dot(ahead, ahead) > 1e-14f) return glm::normalize(ahead);
+  return Direction(PositionAt(at.segment + 1) - PositionAt(at.segment), fallbackForward_);
+}
+
+void SplineCurve::Evaluate(double percent, SplineSample& out) const {
+  percent = ClampPercent(percent);
+  out.percent = percent;
+  if (points_.empty()) {
+    out.position = Vector3(0.0f);
+    out.size = 1.0f;
+    out.color = Color::white();
+    SetFrame(fallbackForward_, fallbackUp_, out);
+    return;
+  }
+  if (points_.size() == 1) {
+    const SplinePoint& p = points_[0];
+    out.position = p.position;
+    out.size = p.size;
+    out.color = p.color;
+    SetFrame(fallbackForward_, p.normal, out);
+    return;
+  }
+  double t = ParameterAt(percent * length_);
+  Local at = ToLocal(t);
+  const SplinePoint& a = PointAt(at.segment);
+  const SplinePoint& b = PointAt(at.segment + 1);
+  out.position = CurvePosition(at);
+  out.size = a.size + (b.size - a.size) * at.u;
+  out.color = Color::LerpUnclamped(a.color, b.color, at.u);
+  SetFrame(ForwardAt(t, at), glm::mix(a.normal, b.normal, at.u), out);
+}
+
+Vector3 SplineCurve::EvaluatePosition(double percent) const {
+  if (points_.empty()) return Vector3(0.0f);
+  if (points_.size() == 1) return points_[0].position;
+  return CurvePosition(ToLocal(ParameterAt(ClampPercent(percent) * length_)));
+}
+
+double SplineCurve::Project(const Vector3& point, double from, double to) const {
+  from = ClampPercent(from);
+  to = ClampPercent(to);
+  if (from > to) std::swap(from, to);
+  if (segmentCount() == 0) return from;
+
+  double t0 = ParameterAt(from * length_), t1 = ParameterAt(to * length_);
+  auto distance2 = [&](double t) {
+    Vector3 d = CurvePosition(ToLocal(t)) - point;
+    return glm::dot(d, d);
+  };
+  // Coarse pass over the stored rows inside the range, with both ends as candidates.
+  double bestT = t0;
+  float best = distance2(t0);
+  if (float d = distance2(t1); d < best) {
+    best = d;
+    bestT = t1;
+  }
+  int rows = static_cast<int>(rows_.size()) - 1;
+  auto first = static_cast<size_t>(std::ceil(t0 * rows / kProjectStride));
+  auto last = std::min(static_cast<size_t>(t1 * rows / kProjectStride), tablePositions_.size() - 1);
+  size_t bestRow = tablePositions_.size();
+  for (size_t i = first; i <= last; ++i) {
+    Vector3 d = tablePositions_[i] - point;
+    float d2 = glm::dot(d, d);
+    if (d2 < best) {
+      best = d2;
+      bestRow = i;
+    }
+  }
+  if (bestRow < tablePositions_.size()) bestT = static_cast<double>(bestRow * kProjectStride) / rows;
+
+  // Refine on the curve between the neighbouring rows (golden-section search on the distance).
+  double step = static_cast<double>(kProjectStride) / rows;
+  double lo = std::max(t0, bestT - step), hi = std::min(t1, bestT + step);
+  constexpr double kGolden = 0.6180339887498949;
+  double a = hi - kGolden * (hi - lo), b = lo + kGolden * (hi - lo);
+  float da = distance2(a), db = distance2(b);
+  for (int i = 0; i < 40 && hi - lo > 1e-12; ++i) {
+    if (da < db) {
+      hi = b;
+      b = a;
+      db = da;
+      a = hi - kGolden * (hi - lo);
+      da = distance2(a);
+    } else {
+      lo = a;
+      a = b;
+      da = db;
+      b = lo + kGolden * (hi - lo);
+      db = distance2(b);
+    }
+  }
+  double refined = 0.5 * (lo + hi);
+  float dRefined = distance2(refined);
+  if (dRefined < best) {
+    best = dRefined;
+    bestT = refined;
+  }
+  // An end that is as near as the search result is the answer itself, exactly (a follower placed
+  // there then counts as arrived).
+  if (distance2(t1) <= best) return to;
+  if (distance2(t0) <= best) return from;
+  return std::clamp(PercentAtParameter(bestT), from, to);
+}
+
+double SplineCurve::CalculateLength(double from, double to) const {
+  return std::fabs(ClampPercent(to) - ClampPercent(from)) * length_;
+}
+
+double SplineCurve::Travel(double from, double distance, SplineDirection direction) const {
+  from = ClampPercent(from);
+  if (length_ <= 0.0 || !std::isfinite(distance)) return from;
+  double delta = distance / length_;
+  return std::clamp(direction == SplineDirection::Forward ? from + delta : from - delta, 0.0, 1.0);
+}
+
+}  // namespace engine

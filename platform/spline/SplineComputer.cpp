@@ -1,0 +1,130 @@
+#include "platform/spline/SplineComputer.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/spline/SplineUpdater.h"
+
+namespace engine {
+
+void SplineComputer::SetType(SplineType type) {
+  type_ = type;
+  Rebuild();
+}
+
+void SplineComputer::SetClosed(bool closed) {
+  closed_ = closed;
+  Rebuild();
+}
+
+void SplineComputer::SetSpace(SplineSpace space) {
+  if (space == space_) return;
+  std::vector<SplinePoint> world = GetPoints(SplineSpace::World);
+  space_ = space;
+  SetPoints(std::move(world), SplineSpace::World);
+}
+
+SplinePoint SplineComputer::Convert(const SplinePoint& p, SplineSpace from, SplineSpace to) const {
+  // Points of a world-space spline are the same in both spaces: "local" only means something
+  // for a spline stored relative to its transform.
+  if (from == to || space_ == SplineSpace::World || !transform()) return p;
+  const Transform& t = *transform();
+  SplinePoint out = p;
+  if (to == SplineSpace::World) {
+    out.position = t.TransformPoint(p.position);
+    out.normal = t.TransformDirection(p.normal);
+    out.tangent = t.TransformVector(p.tangent);
+    out.tangent2 = t.TransformVector(p.tangent2);
+  } else {
+    out.position = t.InverseTransformPoint(p.position);
+    out.normal = t.InverseTransformDirection(p.normal);
+    out.tangent = t.InverseTransformVector(p.tangent);
+    out.tangent2 = t.InverseTransformVector(p.tangent2);
+  }
+  return out;
+}
+
+SplinePoint SplineComputer::GetPoint(int index, SplineSpace in) const {
+  if (index < 0 || index >= pointCount()) return SplinePoint();
+  return Convert(points_[static_cast<size_t>(index)], space_, in);
+}
+
+std::vector<SplinePoint> SplineComputer::GetPoints(SplineSpace in) const {
+  std::vector<SplinePoint> out;
+  out.reserve(points_.size());
+  for (const SplinePoint& p : points_) out.push_back(Convert(p, space_, in));
+  return out;
+}
+
+void SplineComputer::SetPoint(int index, const SplinePoint& point, SplineSpace in) {
+  if (index < 0 || index >= pointCount()) return;
+  points_[static_cast<size_t>(index)] = Convert(point, in, space_);
+  Rebuild();
+}
+
+void SplineComputer::SetPoints(std::vector<SplinePoint> points, SplineSpace in) {
+  for (SplinePoint& p : points) p = Convert(p, in, space_);
+  points_ = std::move(points);
+  Rebuild();
+}
+
+void SplineComputer::AddPoint(const SplinePoint& point, SplineSpace in) {
+  points_.push_back(Convert(point, in, space_));
+  Rebuild();
+}
+
+void SplineComputer::Rebuild() {
+  curveDirty_ = true;
+  if (SplineUpdater* updater = SplineUpdater::Get()) updater->ScheduleRebuild(this);
+}
+
+void SplineComputer::RebuildImmediate() {
+  curveDirty_ = true;
+  curve();
+  ++version_;
+  if (SplineUpdater* updater = SplineUpdater::Get()) updater->NotifyUsers(this);
+}
+
+const SplineCurve& SplineComputer::curve() const {
+  const Transform* t = transform();
+  // The transform matters to a local-space spline, and to a world-space one only while it has too
+  // few points to have an orientation of its own (it then answers with the object's).
+  bool followsTransform = t && (space_ == SplineSpace::Local || points_.size() < 2);
+  uint64_t transformVersion = followsTransform ? t->WorldVersion() : 0;
+  if (curveDirty_ || transformVersion != builtTransformVersion_) {
+    Vector3 forward = t ? t->Forward() : Vec3::forward;
+    Vector3 up = t ? t->Up() : Vec3::up;
+    curve_.Build(GetPoints(SplineSpace::World), type_, closed_, forward, up);
+    curveDirty_ = false;
+    builtTransformVersion_ = transformVersion;
+  }
+  return curve_;
+}
+
+void SplineComputer::Evaluate(double percent, SplineSample& out) const {
+  curve().Evaluate(percent, out);
+  if (points_.empty() && transform()) out.position = transform()->Position();
+}
+
+SplineSample SplineComputer::Evaluate(double percent) const {
+  SplineSample s;
+  Evaluate(percent, s);
+  return s;
+}
+
+Vector3 SplineComputer::EvaluatePosition(double percent) const {
+  if (points_.empty() && transform()) return transform()->Position();
+  return curve().EvaluatePosition(percent);
+}
+
+SplineSample SplineComputer::Project(const Vector3& point, double from, double to) const {
+  return Evaluate(curve().Project(point, from, to));
+}
+
+double SplineComputer::CalculateLength(double from, double to) const {
+  return curve().CalculateLength(from, to);
+}
+
+double SplineComputer::Travel(double from, double distance, SplineDirection direction) const {
+  return curve().Travel(from, distance, direction);
+}
+
+}  // namespace engine

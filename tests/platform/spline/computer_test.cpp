@@ -1,0 +1,157 @@
+// The spline component: spaces, point editing, rebuild notifications and authored data.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/core/Json.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/spline/Register.h"
+#include "platform/spline/SplineComputer.h"
+#include "platform/spline/SplineFollower.h"
+#include "platform/spline/SplineMesh.h"
+#include "tests/platform/spline/SplineFixtures.h"
+#include "tests/support/TestSupport.h"
+
+using namespace engine;
+using spline_test::ExpectNear;
+using spline_test::MakeSpline;
+using spline_test::PointsAt;
+
+namespace {
+class SplineComputerTest : public testing_support::EngineTest {};
+
+// Counts the rebuilds its spline tells it of.
+class RebuildCounter : public SplineUser {
+ public:
+  int heard = 0;
+
+ protected:
+  void OnSplineRebuilt() override { ++heard; }
+};
+}  // namespace
+
+TEST_F(SplineComputerTest, LocalSpaceSplineFollowsItsMovedObject) {
+  GameObject* g = GameObject::Create("Track");
+  auto* s = g->AddComponent<SplineComputer>();
+  s->SetSpace(SplineSpace::Local);
+  s->SetPoints(PointsAt({{0, 0, 0}, {0, 0, 5}, {0, 0, 10}}), SplineSpace::Local);
+  ExpectNear(s->EvaluatePosition(0.5), {0, 0, 5});
+
+  g->transform()->SetPosition({10, 0, 0});
+  g->transform()->SetRotation(Quat::Euler(0, 90, 0));  // +z turns to +x
+  ExpectNear(s->EvaluatePosition(0.5), {15, 0, 0});
+  ExpectNear(s->Evaluate(0.5).forward, {1, 0, 0});
+  ExpectNear(s->GetPoint(2).position, {20, 0, 0});
+  ExpectNear(s->GetPoint(2, SplineSpace::Local).position, {0, 0, 10});
+  // A scaled object scales the length, and percent stays the fraction of it.
+  g->transform()->SetLocalScale({2, 2, 2});
+  EXPECT_NEAR(s->CalculateLength(), 20.0, 1e-4);
+  ExpectNear(s->EvaluatePosition(0.25), {15, 0, 0});
+
+  // Points written in world space land where they were asked, and stay with the object.
+  s->SetPoint(0, SplinePoint({10, 0, -4}));
+  ExpectNear(s->GetPoint(0, SplineSpace::Local).position, {2, 0, 0}, 1e-4f);  // -z is local +x
+  g->transform()->SetPosition({0, 0, 0});
+  ExpectNear(s->GetPoint(0).position, {0, 0, -4});
+
+  // A world-space spline ignores its object.
+  SplineComputer* world = MakeSpline({{0, 0, 0}, {0, 0, 10}});
+  world->transform()->SetPosition({50, 0, 0});
+  ExpectNear(world->EvaluatePosition(1.0), {0, 0, 10});
+  // Switching its space keeps the spline where it is in the world.
+  world->SetSpace(SplineSpace::Local);
+  ExpectNear(world->EvaluatePosition(1.0), {0, 0, 10});
+  ExpectNear(world->GetPoint(1, SplineSpace::Local).position, {-50, 0, 10});
+}
+
+TEST_F(SplineComputerTest, EditsAnswerAtOnceAndUsersHearOfThemAtTheEndOfTheFrame) {
+  SplineComputer* s = MakeSpline({{0, 0, 0}, {0, 0, 10}});
+  auto* user = GameObject::Create("User")->AddComponent<RebuildCounter>();
+  user->spline = s;
+  Frames(1);
+  int before = user->heard;
+
+  s->AddPoint(SplinePoint({0, 0, 20}));
+  s->SetPoint(0, SplinePoint({0, 0, -10}));
+  EXPECT_EQ(s->pointCount(), 3);
+  EXPECT_NEAR(s->CalculateLength(), 30.0, 1e-4);  // queries see the edit before any rebuild
+  EXPECT_EQ(user->heard, before);
+  Frames(1);
+  EXPECT_EQ(user->heard, before + 1);  // two edits, one rebuild
+  Frames(1);
+  EXPECT_EQ(user->heard, before + 1);
+
+  s->RebuildImmediate();
+  EXPECT_EQ(user->heard, before + 2);
+  // Out-of-range indices change nothing.
+  s->SetPoint(7, SplinePoint({1, 1, 1}));
+  EXPECT_EQ(s->pointCount(), 3);
+  ExpectNear(s->GetPoint(-1).position, {0, 0, 0});
+
+  // A destroyed user or spline is dropped quietly.
+  Destroy(user->gameObject());
+  s->Rebuild();
+  Frames(1);
+  Destroy(s->gameObject());
+  Frames(2);
+}
+
+TEST_F(SplineComputerTest, LoadsFromSceneData) {
+  RegisterSplineComponents();
+  Json scene = Json::parse(R"({
+    "name": "Test",
+    "objects": [
+      { "id": "track", "name": "Track", "position": [0, 0, 5],
+        "components": [ { "type": "SplineComputer", "splineType": "Linear", "space": "Local", "closed": false,
+                          "points": [ { "position": [0, 0, 0], "normal": [0, 1, 0], "size": 2, "color": "#FF0000" },
+                                      { "position": [0, 0, 10], "size": 4, "color": [0, 0, 1, 1] } ] } ] },
+      { "name": "Road",
+        "components": [ { "type": "SplineMesh", "spline": {"ref": "track"}, "size": 1.5,
+                          "channels": [ { "clipFrom": 0.25, "clipTo": 0.75, "count": 3, "autoCount": false,
+                                          "meshes": [ { "mesh": "meshes/plank.obj", "offset": [0, 0.1, 0],
+                                                        "scale": [2, 1, 1], "rotation": [0, 0, 0] } ] } ] } ] },
+      { "name": "Rider",
+        "components": [ { "type": "SplineFollower", "spline": {"ref": "track"}, "followSpeed": 9,
+                          "direction": "Backward", "updateMethod": "FixedUpdate", "startPercent": 0.5 } ] }
+    ]
+  })");
+  SceneLoader::BuildScene(*rt().ActiveScene(), scene, "test.json");
+  auto* s = GameObject::Find("Track")->GetComponent<SplineComputer>();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->pointCount(), 2);
+  EXPECT_EQ(s->space(), SplineSpace::Local);
+  EXPECT_EQ(s->type(), SplineType::Linear);
+  ExpectNear(s->EvaluatePosition(1.0), {0, 0, 15});
+  EXPECT_NEAR(s->Evaluate(0.5).size, 3.0f, 1e-5f);
+  EXPECT_NEAR(s->GetPoint(0).color.r, 1.0f, 1e-6f);
+
+  auto* f = GameObject::Find("Rider")->GetComponent<SplineFollower>();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->spline.Get(), s);
+  EXPECT_EQ(f->direction, SplineDirection::Backward);
+  EXPECT_EQ(f->updateMethod, SplineUpdateMethod::FixedUpdate);
+  ExpectNear(f->transform()->Position(), {0, 0, 10});  // placed at its start percent on waking
+
+  auto* road = GameObject::Find("Road")->GetComponent<SplineMesh>();
+  ASSERT_NE(road, nullptr);
+  EXPECT_EQ(road->spline.Get(), s);
+  EXPECT_FLOAT_EQ(road->size, 1.5f);
+  ASSERT_EQ(road->channelCount(), 1);
+  EXPECT_DOUBLE_EQ(road->GetChannel(0)->clipTo, 0.75);
+  EXPECT_EQ(road->GetChannel(0)->count, 3);
+  ASSERT_EQ(road->GetChannel(0)->meshes.size(), 1u);
+  EXPECT_EQ(road->GetChannel(0)->meshes[0].mesh, "meshes/plank.obj");
+  ExpectNear(road->GetChannel(0)->meshes[0].scale, {2, 1, 1});
+
+  // Bad point data is a load error naming the place.
+  Json bad = scene;
+  bad["objects"][0]["components"][0]["points"][1]["colour"] = "#00FF00";
+  try {
+    SceneLoader::BuildScene(*rt().ActiveScene(), bad, "bad.json");
+    FAIL() << "an unknown point field loaded";
+  } catch (const LoadError& e) {
+    EXPECT_THAT(e.what(), testing::HasSubstr("bad.json"));
+    EXPECT_THAT(e.what(), testing::HasSubstr("colour"));
+  }
+}
