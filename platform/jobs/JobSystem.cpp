@@ -1,0 +1,191 @@
+#include "platform/jobs/JobSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+
+namespace engine {
+
+void JobHandle::Complete() const {
+  if (!job_) return;
+  if (!IsCompleted()) job_->system->Wait(job_);
+  if (job_->error) std::rethrow_exception(job_->error);
+}
+
+int JobSystem::DefaultWorkerCount() {
+  int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::max(0, cores - 1);
+}
+
+JobSystem::JobSystem(int workers) {
+  StartWorkers(workers);
+}
+
+JobSystem::~JobSystem() {
+  CompleteAll();
+  StopWorkers();
+}
+
+void JobSystem::SetWorkerCount(int workers) {
+  CompleteAll();
+  StopWorkers();
+  StartWorkers(workers);
+}
+
+void JobSystem::StartWorkers(int count) {
+  stopping_ = false;
+  for (int i = 0; i < std::max(0, count); ++i) workers_.emplace_back([this] { WorkerLoop(); });
+}
+
+void JobSystem::StopWorkers() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  for (auto& t : workers_) t.join();
+  workers_.clear();
+}
+
+JobHandle JobSystem::Submit(int count, int batchSize, std::function<void(int, int)> range,
+                            std::vector<JobHandle> deps) {
+  auto job = std::make_shared<detail::Job>();
+  job->system = this;
+  job->count = std::max(0, count);
+  job->batchSize = std::max(1, batchSize);
+  job->batchCount = (job->count + job->batchSize - 1) / job->batchSize;
+  job->batchesLeft = job->batchCount;
+  job->range = std::move(range);
+  for (auto& d : deps)
+    if (d.job_ && !d.IsCompleted())
+      job->dependencies.push_back(d.job_);
+    else if (d.job_ && d.job_->error)
+      job->dependencies.push_back(d.job_);  // carries the failure on
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(job);
+    ++unfinished_;
+  }
+  changed_.notify_all();
+  if (workers_.empty()) Wait(job);  // no workers: run it here and now
+  return JobHandle(job);
+}
+
+JobHandle JobSystem::Schedule(std::function<void()> fn, JobHandle dependency) {
+  return Submit(1, 1, [f = std::move(fn)](int, int) { f(); }, {std::move(dependency)});
+}
+
+JobHandle JobSystem::CombineDependencies(std::initializer_list<JobHandle> handles) {
+  return Submit(0, 1, nullptr, std::vector<JobHandle>(handles));
+}
+
+void JobSystem::CompleteAll() {
+  std::unique_lock lock(mutex_);
+  while (unfinished_ > 0) {
+    if (auto job = FindRunnable())
+      RunBatch(lock, job);
+    else if (unfinished_ > 0)
+      changed_.wait(lock);
+  }
+}
+
+void JobSystem::Wait(const std::shared_ptr<detail::Job>& job) {
+  std::unique_lock lock(mutex_);
+  while (!job->done.load(std::memory_order_acquire)) {
+    if (auto runnable = FindRunnable())
+      RunBatch(lock, runnable);
+    else if (!job->done.load(std::memory_order_acquire))
+      changed_.wait(lock);
+  }
+}
+
+void JobSystem::WorkerLoop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    std::shared_ptr<detail::Job> job;
+    changed_.wait(lock, [&] { return stopping_ || (job = FindRunnable()) != nullptr; });
+    if (stopping_) return;
+    RunBatch(lock, job);
+  }
+}
+
+std::shared_ptr<detail::Job> JobSystem::FindRunnable() {
+  for (size_t i = 0; i < queue_.size();) {
+    detail::Job* job = queue_[i].get();
+    bool ready = true;
+    std::exception_ptr failed;
+    for (const auto& d : job->dependencies) {
+      if (!d->done.load(std::memory_order_acquire))
+        ready = false;
+      else if (d->error && !failed)
+        failed = d->error;
+    }
+    if (!ready) {
+      ++i;
+      continue;
+    }
+    if (failed || job->batchCount == 0) {
+      // Nothing to run: a combined handle, an empty loop, or a job whose input failed.
+      job->error = failed;
+      auto keep = queue_[i];
+      queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(i));
+      Finish(job);
+      continue;
+    }
+    return queue_[i];
+  }
+  return nullptr;
+}
+
+// `job` is held by the caller: the thread that finishes a job may not be the last one inside it.
+void JobSystem::RunBatch(std::unique_lock<std::mutex>& lock, const std::shared_ptr<detail::Job>& job) {
+  int batch = job->nextBatch++;
+  if (job->nextBatch == job->batchCount) queue_.erase(std::find(queue_.begin(), queue_.end(), job));
+  int begin = batch * job->batchSize;
+  int end = std::min(job->count, begin + job->batchSize);
+  std::exception_ptr error;
+  lock.unlock();
+  try {
+    job->range(begin, end);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  lock.lock();
+  if (error && !job->error) job->error = error;
+  if (--job->batchesLeft == 0) Finish(job.get());
+}
+
+void JobSystem::Finish(detail::Job* job) {
+  job->range = nullptr;  // frees what the loop captured
+  job->dependencies.clear();
+  job->done.store(true, std::memory_order_release);
+  --unfinished_;
+  changed_.notify_all();
+}
+
+namespace Jobs {
+namespace {
+std::unique_ptr<JobSystem>& DefaultSlot() {
+  static std::unique_ptr<JobSystem> system;
+  return system;
+}
+}  // namespace
+
+JobSystem& Default() {
+  auto& slot = DefaultSlot();
+  if (!slot) slot = std::make_unique<JobSystem>();
+  return *slot;
+}
+int WorkerCount() {
+  return Default().WorkerCount();
+}
+void SetWorkerCount(int workers) {
+  if (workers < 0) LogF("jobs: worker count ", workers, " is negative; running jobs inline");
+  Default().SetWorkerCount(workers);
+}
+void CompleteAll() {
+  Default().CompleteAll();
+}
+}  // namespace Jobs
+
+}  // namespace engine
