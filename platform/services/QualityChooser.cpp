@@ -1,0 +1,70 @@
+#include "platform/services/QualityChooser.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+namespace engine {
+
+void AutoQualityChooser::Describe(Fields<AutoQualityChooser>& f) {
+  f.Field("levelFrameRates", &AutoQualityChooser::levelFrameRates)
+      .Field("sampleSeconds", &AutoQualityChooser::sampleSeconds)
+      .Field("autoChoose", &AutoQualityChooser::autoChoose)
+      .Field("currentQualityLevel", &AutoQualityChooser::currentQualityLevel)
+      .Field("showFrameRateCounter", &AutoQualityChooser::showFrameRateCounter);
+}
+
+void AutoQualityChooser::Awake() {
+  if (!ClaimInstance()) return;
+  if (levelFrameRates.empty()) {
+    Log("AutoQualityChooser: no levels in levelFrameRates; keeping one level");
+    levelFrameRates = {0.0f};
+  }
+  currentQualityLevel = std::clamp(currentQualityLevel, 0, LevelCount() - 1);
+}
+
+void AutoQualityChooser::SetQualityLevel(int level) {
+  autoChoose = false;
+  currentQualityLevel = std::clamp(level, 0, LevelCount() - 1);
+}
+
+int AutoQualityChooser::LevelFor(float fps) const {
+  int level = 0;
+  for (int i = 0; i < LevelCount(); ++i)
+    if (fps >= levelFrameRates[static_cast<size_t>(i)]) level = i;
+  return level;
+}
+
+void AutoQualityChooser::ShowFrameRateCounter(bool show) {
+  showFrameRateCounter = show;
+  if (overlay_) overlay_->SetVisible(show);
+}
+
+void AutoQualityChooser::SetOverlay(std::shared_ptr<FrameRateOverlay> overlay) {
+  overlay_ = std::move(overlay);
+  if (overlay_) {
+    overlay_->SetVisible(showFrameRateCounter);
+    overlay_->SetText(fpsText_);
+  }
+}
+
+void AutoQualityChooser::Update() {
+  sampledTime_ += Time::unscaledDeltaTime();
+  ++sampledFrames_;
+  if (sampledTime_ < std::max(sampleSeconds, 1e-3f)) return;
+  measuredFps_ = static_cast<float>(sampledFrames_) / sampledTime_;
+  sampledTime_ = 0.0f;
+  sampledFrames_ = 0;
+  fpsText_ = std::to_string(static_cast<int>(std::lround(measuredFps_))) + " FPS";
+  if (overlay_) overlay_->SetText(fpsText_);
+  chosenLevel_ = LevelFor(measuredFps_);
+  if (!autoChoose) return;
+  if (chosenLevel_ > currentQualityLevel)
+    ++currentQualityLevel;
+  else if (chosenLevel_ < currentQualityLevel)
+    --currentQualityLevel;
+}
+
+}  // namespace engine
