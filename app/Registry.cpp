@@ -1,7 +1,11 @@
 #include "app/Registry.h"
 
+#include "platform/services/Register.h"
+
 namespace app {
 
-void RegisterAllComponents() {}
+void RegisterAllComponents() {
+  engine::RegisterServicesComponents();
+}
 
 }  // namespace app

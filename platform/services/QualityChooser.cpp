@@ -53,7 +53,8 @@ void AutoQualityChooser::SetOverlay(std::shared_ptr<FrameRateOverlay> overlay) {
 void AutoQualityChooser::Update() {
   sampledTime_ += Time::unscaledDeltaTime();
   ++sampledFrames_;
-  if (sampledTime_ < std::max(sampleSeconds, 1e-3f)) return;
+  // The slack keeps 60 frames of 1/60 s (a float sum a hair under 1) one sample of 1 s.
+  if (sampledTime_ + 1e-4f < std::max(sampleSeconds, 1e-3f)) return;
   measuredFps_ = static_cast<float>(sampledFrames_) / sampledTime_;
   sampledTime_ = 0.0f;
   sampledFrames_ = 0;
