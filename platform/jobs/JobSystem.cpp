@@ -6,6 +6,10 @@
 
 namespace engine {
 
+namespace {
+constexpr int kSpinsBeforeSleep = 200;
+}  // namespace
+
 void JobHandle::Complete() const {
   if (!job_) return;
   if (!IsCompleted()) job_->system->Wait(job_);
@@ -42,7 +46,7 @@ void JobSystem::StopWorkers() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
-  changed_.notify_all();
+  work_.notify_all();
   for (auto& t : workers_) t.join();
   workers_.clear();
 }
@@ -66,7 +70,10 @@ JobHandle JobSystem::Submit(int count, int batchSize, std::function<void(int, in
     queue_.push_back(job);
     ++unfinished_;
   }
-  changed_.notify_all();
+  // One worker is woken; each thread that starts on a job with batches left wakes the next, so a
+  // short job does not pay for waking every worker and a long one soon has them all.
+  if (job->batchCount > 0) work_.notify_one();
+  progress_.notify_all();
   if (workers_.empty()) Wait(job);  // no workers: run it here and now
   return JobHandle(job);
 }
@@ -83,19 +90,31 @@ void JobSystem::CompleteAll() {
   std::unique_lock lock(mutex_);
   while (unfinished_ > 0) {
     if (auto job = FindRunnable())
-      RunBatch(lock, job);
+      RunBatches(lock, job);
     else if (unfinished_ > 0)
-      changed_.wait(lock);
+      progress_.wait(lock);
   }
 }
 
 void JobSystem::Wait(const std::shared_ptr<detail::Job>& job) {
+  auto done = [&job] { return job->done.load(std::memory_order_acquire); };
   std::unique_lock lock(mutex_);
-  while (!job->done.load(std::memory_order_acquire)) {
-    if (auto runnable = FindRunnable())
-      RunBatch(lock, runnable);
-    else if (!job->done.load(std::memory_order_acquire))
-      changed_.wait(lock);
+  bool spun = false;
+  while (!done()) {
+    if (auto runnable = FindRunnable()) {
+      RunBatches(lock, runnable);
+      spun = false;
+    } else if (!done() && !spun) {
+      // The last batches are usually a moment from done: a short spin outside the lock is far
+      // cheaper than sleeping and being woken (the rope tubes wait like this twice per rebuild).
+      lock.unlock();
+      for (int i = 0; i < kSpinsBeforeSleep && !done(); ++i) std::this_thread::yield();
+      lock.lock();
+      spun = true;
+    } else if (!done()) {
+      progress_.wait(lock);
+      spun = false;
+    }
   }
 }
 
@@ -103,9 +122,9 @@ void JobSystem::WorkerLoop() {
   std::unique_lock lock(mutex_);
   for (;;) {
     std::shared_ptr<detail::Job> job;
-    changed_.wait(lock, [&] { return stopping_ || (job = FindRunnable()) != nullptr; });
+    work_.wait(lock, [&] { return stopping_ || (job = FindRunnable()) != nullptr; });
     if (stopping_) return;
-    RunBatch(lock, job);
+    RunBatches(lock, job);
   }
 }
 
@@ -132,27 +151,40 @@ std::shared_ptr<detail::Job> JobSystem::FindRunnable() {
       Finish(job);
       continue;
     }
+    if (job->nextBatch.load(std::memory_order_relaxed) >= job->batchCount) {
+      ++i;  // all handed out; the threads running them take it off the queue
+      continue;
+    }
     return queue_[i];
   }
   return nullptr;
 }
 
-// `job` is held by the caller: the thread that finishes a job may not be the last one inside it.
-void JobSystem::RunBatch(std::unique_lock<std::mutex>& lock, const std::shared_ptr<detail::Job>& job) {
-  int batch = job->nextBatch++;
-  if (job->nextBatch == job->batchCount) queue_.erase(std::find(queue_.begin(), queue_.end(), job));
-  int begin = batch * job->batchSize;
-  int end = std::min(job->count, begin + job->batchSize);
-  std::exception_ptr error;
+// Batches are claimed without the lock, so a thread keeps taking them until none are left. `job`
+// is held by the caller: the thread that finishes a job may not be the last one inside it.
+void JobSystem::RunBatches(std::unique_lock<std::mutex>& lock, const std::shared_ptr<detail::Job>& job) {
   lock.unlock();
-  try {
-    job->range(begin, end);
-  } catch (...) {
-    error = std::current_exception();
+  int ran = 0;
+  std::exception_ptr error;
+  for (;;) {
+    int batch = job->nextBatch.fetch_add(1, std::memory_order_relaxed);
+    if (batch >= job->batchCount) break;
+    if (ran == 0 && batch + 1 < job->batchCount) work_.notify_one();
+    int begin = batch * job->batchSize;
+    int end = std::min(job->count, begin + job->batchSize);
+    try {
+      job->range(begin, end);
+    } catch (...) {
+      if (!error) error = std::current_exception();
+    }
+    ++ran;
   }
   lock.lock();
+  // Every batch is handed out now: nobody needs to find this job in the queue any more.
+  if (auto it = std::find(queue_.begin(), queue_.end(), job); it != queue_.end()) queue_.erase(it);
   if (error && !job->error) job->error = error;
-  if (--job->batchesLeft == 0) Finish(job.get());
+  job->batchesLeft -= ran;
+  if (ran > 0 && job->batchesLeft == 0) Finish(job.get());
 }
 
 void JobSystem::Finish(detail::Job* job) {
@@ -160,7 +192,9 @@ void JobSystem::Finish(detail::Job* job) {
   job->dependencies.clear();
   job->done.store(true, std::memory_order_release);
   --unfinished_;
-  changed_.notify_all();
+  progress_.notify_all();
+  // Jobs that waited for this one may be runnable now.
+  if (!queue_.empty()) work_.notify_all();
 }
 
 namespace Jobs {

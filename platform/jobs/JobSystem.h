@@ -35,8 +35,8 @@ struct Job {
   int count = 0;
   int batchSize = 1;
   int batchCount = 0;
-  int nextBatch = 0;    // guarded by the system's mutex
-  int batchesLeft = 0;  // guarded by the system's mutex
+  std::atomic<int> nextBatch{0};  // claimed by fetch_add, without the lock
+  int batchesLeft = 0;            // guarded by the system's mutex
   std::vector<std::shared_ptr<Job>> dependencies;
   std::exception_ptr error;  // guarded by the system's mutex; read once done
   std::atomic<bool> done{false};
@@ -98,13 +98,16 @@ class JobSystem {
   void WorkerLoop();
   // The first job that can run a batch now (finishing jobs that have nothing left to run), or null.
   std::shared_ptr<detail::Job> FindRunnable();
-  void RunBatch(std::unique_lock<std::mutex>& lock, const std::shared_ptr<detail::Job>& job);
+  void RunBatches(std::unique_lock<std::mutex>& lock, const std::shared_ptr<detail::Job>& job);
   void Finish(detail::Job* job);
   void StartWorkers(int count);
   void StopWorkers();
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  // Idle workers wait on `work_`; threads inside Complete() wait on `progress_` (a job finished or
+  // new work came). Kept apart so a finishing batch does not wake every idle worker.
+  std::condition_variable work_;
+  std::condition_variable progress_;
   std::vector<std::shared_ptr<detail::Job>> queue_;  // jobs with batches not yet handed out
   int unfinished_ = 0;
   bool stopping_ = false;
