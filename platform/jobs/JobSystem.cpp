@@ -57,14 +57,13 @@ JobHandle JobSystem::Submit(int count, int batchSize, std::function<void(int, in
   job->system = this;
   job->count = std::max(0, count);
   job->batchSize = std::max(1, batchSize);
-  job->batchCount = (job->count + job->batchSize - 1) / job->batchSize;
+  job->batchCount =
+      static_cast<int>((static_cast<long long>(job->count) + job->batchSize - 1) / job->batchSize);
   job->batchesLeft = job->batchCount;
   job->range = std::move(range);
+  // A dependency that already failed is kept so its failure carries on to this job.
   for (auto& d : deps)
-    if (d.job_ && !d.IsCompleted())
-      job->dependencies.push_back(d.job_);
-    else if (d.job_ && d.job_->error)
-      job->dependencies.push_back(d.job_);  // carries the failure on
+    if (d.job_ && (!d.IsCompleted() || d.job_->error)) job->dependencies.push_back(d.job_);
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(job);
@@ -170,8 +169,9 @@ void JobSystem::RunBatches(std::unique_lock<std::mutex>& lock, const std::shared
     int batch = job->nextBatch.fetch_add(1, std::memory_order_relaxed);
     if (batch >= job->batchCount) break;
     if (ran == 0 && batch + 1 < job->batchCount) work_.notify_one();
-    int begin = batch * job->batchSize;
-    int end = std::min(job->count, begin + job->batchSize);
+    long long first = static_cast<long long>(batch) * job->batchSize;
+    int begin = static_cast<int>(first);
+    int end = static_cast<int>(std::min<long long>(job->count, first + job->batchSize));
     try {
       job->range(begin, end);
     } catch (...) {
@@ -198,17 +198,10 @@ void JobSystem::Finish(detail::Job* job) {
 }
 
 namespace Jobs {
-namespace {
-std::unique_ptr<JobSystem>& DefaultSlot() {
-  static std::unique_ptr<JobSystem> system;
-  return system;
-}
-}  // namespace
 
 JobSystem& Default() {
-  auto& slot = DefaultSlot();
-  if (!slot) slot = std::make_unique<JobSystem>();
-  return *slot;
+  static JobSystem system;  // made on first use (thread-safe); joins its workers at exit
+  return system;
 }
 int WorkerCount() {
   return Default().WorkerCount();
