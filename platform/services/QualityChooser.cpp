@@ -1,7 +1,14 @@
+// GCC 12 at -O3 reports a false -Wrestrict inside std::string's operator+ as inlined from the
+// vector field codec of Fields.h (levelFrameRates); clang builds do not need this.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+
 #include "platform/services/QualityChooser.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -58,7 +65,9 @@ void AutoQualityChooser::Update() {
   measuredFps_ = static_cast<float>(sampledFrames_) / sampledTime_;
   sampledTime_ = 0.0f;
   sampledFrames_ = 0;
-  fpsText_ = std::to_string(static_cast<int>(std::lround(measuredFps_))) + " FPS";
+  char text[32];
+  std::snprintf(text, sizeof text, "%ld FPS", std::lround(measuredFps_));
+  fpsText_ = text;
   if (overlay_) overlay_->SetText(fpsText_);
   chosenLevel_ = LevelFor(measuredFps_);
   if (!autoChoose) return;

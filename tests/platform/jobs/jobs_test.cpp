@@ -90,7 +90,7 @@ TEST_P(JobsByWorkers, CombinedDependenciesWaitForEveryInput) {
   JobHandle both = jobs.CombineDependencies({a, b});
   // Reads the mirrored index so a batch cannot get away with only its own inputs being ready.
   JobHandle c = jobs.ParallelFor(
-      n, 16, [l, r, s, n](int i) { s[i] = l[n - 1 - i] + r[n - 1 - i]; }, both);
+      n, 16, [l, r, s](int i) { s[i] = l[n - 1 - i] + r[n - 1 - i]; }, both);
   c.Complete();
   for (int i = 0; i < n; ++i) ASSERT_EQ(s[i], 3 * (n - 1 - i)) << i;
 }
