@@ -112,4 +112,33 @@ TEST_F(AnalyticsTest, TextThatIsNotUtf8StillWritesAValidLine) {
   EXPECT_EQ(lines[1]["event"], "design");
 }
 
+// What a phone build does: a real service in place of the stand-in.
+class CountingAnalytics : public AnalyticsService {
+ public:
+  explicit CountingAnalytics(int* ended) : ended_(ended) {}
+  void Initialize() override {}
+  bool IsInitialized() const override { return true; }
+  bool IsRemoteConfigReady() const override { return true; }
+  std::string GetRemoteConfigValue(const std::string&, const std::string&) override { return "real"; }
+  void SetCustomDimension01(const std::string&) override {}
+  void AddProgressionEvent(ProgressionStatus, const std::string&, const std::string&, const std::string&,
+                           std::optional<int>) override {}
+  void AddDesignEvent(const std::string&, std::optional<double>) override {}
+  void EndSession() override { ++*ended_; }
+
+ private:
+  int* ended_;
+};
+
+TEST_F(AnalyticsTest, AServiceSetInPlaceOfTheStandInIsTheOneUsedToTheEnd) {
+  int ended = 0;
+  Services::SetAnalytics(std::make_unique<CountingAnalytics>(&ended));
+  EXPECT_EQ(Services::LocalAnalyticsService(), nullptr);
+  EXPECT_EQ(Services::Analytics().GetRemoteConfigValue("control_g", ""), "real");
+  Services::Analytics().AddDesignEvent("not written by the stand-in");
+  rt().SendApplicationQuit();
+  EXPECT_EQ(ended, 1);
+  EXPECT_TRUE(FileLines().empty());
+}
+
 }  // namespace
