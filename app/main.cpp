@@ -17,6 +17,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/services/Services.h"
 
 #ifndef ROPE_DATA_DIR
 #define ROPE_DATA_DIR "data"
@@ -30,6 +31,20 @@ bool ReachedLimit(const app::Options& o, int frames, double seconds) {
   return false;
 }
 
+// Hands the stand-in services what the command line asked for: remote-configuration values
+// (--remote), what rewarded videos do (--ads), and the user-data folder for analytics.jsonl and
+// notifications.json. A bad data/config/remote.json throws LoadError, which stops the run.
+void ConfigureServices(const app::Options& o) {
+  engine::ServiceConfig config;
+  config.remote = o.remote;
+  if (!engine::ParseAdsMode(o.ads, config.ads))
+    throw engine::LoadError("--ads: unknown mode '" + o.ads + "'");
+  config.userDataDir = engine::Application::persistentDataPath();
+  engine::Services::Configure(std::move(config));
+  // A phone's analytics session starts with the app; the game's own Initialize later is a no-op.
+  engine::Services::Analytics().Initialize();
+}
+
 int Run(const app::Options& o) {
   engine::Runtime runtime;
   runtime.random().Seed(o.seed ? *o.seed : static_cast<unsigned long long>(std::time(nullptr)));
@@ -41,6 +56,7 @@ int Run(const app::Options& o) {
                                                                      : o.userDataDir);
   engine::PlayerPrefs::Open(engine::Application::persistentDataPath());
   runtime.AddQuitHook([] { engine::PlayerPrefs::Save(); });
+  ConfigureServices(o);
 
   app::RegisterAllComponents();
   engine::SceneManager::LoadScene(0);
