@@ -28,7 +28,9 @@ ENGINE_ENUM_NAMES(Shade, "Red", "Green", "Blue")
 
 const std::string kKey = "k";
 
-std::string EncryptedEntryKey() { return std::string(P::KEY_PREFIX) + SE::EncryptString(kKey); }
+std::string EncryptedEntryKey() {
+  return std::string(P::KEY_PREFIX) + SE::EncryptString(kKey);
+}
 
 // Stores `text` as the plain entry of `marker`.
 void Plain(std::string_view marker, const std::string& text) {
@@ -36,7 +38,8 @@ void Plain(std::string_view marker, const std::string& text) {
 }
 // Stores `text` as the encrypted entry's value: as is, or as marker + its cipher text.
 void Encrypted(std::string_view marker, const std::string& text, bool encipher) {
-  engine::PlayerPrefs::SetString(EncryptedEntryKey(), encipher ? std::string(marker) + SE::EncryptString(text) : text);
+  engine::PlayerPrefs::SetString(EncryptedEntryKey(),
+                                 encipher ? std::string(marker) + SE::EncryptString(text) : text);
 }
 
 using Reader = std::function<void(const std::string& text, bool encipher)>;

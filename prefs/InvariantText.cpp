@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <system_error>
 
 namespace game::InvariantText {
@@ -75,12 +76,12 @@ std::optional<int> ParseInt(std::string_view text) {
   text = Trim(text);
   bool negative = false;
   if (!SplitSign(text, negative)) return std::nullopt;
-  // Parsed with its sign so that the most negative value does not overflow.
-  std::string signedText = negative ? "-" + std::string(text) : std::string(text);
-  int value = 0;
-  auto [end, ec] = std::from_chars(signedText.data(), signedText.data() + signedText.size(), value);
-  if (ec != std::errc() || end != signedText.data() + signedText.size()) return std::nullopt;
-  return value;
+  uint32_t magnitude = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  // The most negative value has no positive counterpart, hence the unsigned magnitude.
+  if (magnitude > (negative ? uint32_t{1} << 31 : uint32_t{INT32_MAX})) return std::nullopt;
+  return negative ? static_cast<int>(0u - magnitude) : static_cast<int>(magnitude);
 }
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {

@@ -50,6 +50,8 @@ const Provider& SetupProvider() {
   }
   auto provider = std::make_unique<Provider>();
   provider->cipher.reset(EVP_CIPHER_fetch(nullptr, "AES-256-ECB", nullptr));
+  if (!provider->cipher)
+    engine::Log("SimpleEncryption: libcrypto has no AES-256-ECB; encrypted values cannot be kept");
   std::memcpy(provider->key, g_key.data(), kKeyLength);
   g_provider = std::move(provider);
   return *g_provider;
