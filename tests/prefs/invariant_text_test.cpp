@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
-#include <clocale>
 #include <cmath>
-#include <cstdio>
-#include <locale>
 
 #include "prefs/DateTimeText.h"
 
@@ -48,7 +45,8 @@ TEST(InvariantTextTest, FloatReaderTakesWhiteSpaceSignFractionAndExponentOnly) {
     ASSERT_TRUE(nan) << text;
     EXPECT_TRUE(std::isnan(*nan));
   }
-  const char* bad[] = {"", " ", "1,5", "1.5x", "--1", "+-1", "1e", "0x10", "inf", "nan(1)", "1e40", "1 5", "-"};
+  const char* bad[] = {"",     " ",   "1,5",    "1.5x", "--1", "+-1", "1e",
+                       "0x10", "inf", "nan(1)", "1e40", "1 5", "-"};
   for (const char* text : bad) EXPECT_FALSE(ParseFloat(text)) << "'" << text << "'";
 }
 
@@ -59,27 +57,6 @@ TEST(InvariantTextTest, IntReaderChecksRangeAndForm) {
   for (const char* text : {"2147483648", "-2147483649", "1.0", "", "x", "+-1", "1 2", "0x1"})
     EXPECT_FALSE(ParseInt(text)) << "'" << text << "'";
   EXPECT_EQ(IntText(INT32_MIN), "-2147483648");
-}
-
-// A machine set to a decimal-comma language still writes and reads points.
-TEST(InvariantTextTest, DecimalCommaLocaleChangesNothing) {
-  const char* saved = std::setlocale(LC_ALL, nullptr);
-  std::string savedName = saved ? saved : "C";
-  ASSERT_TRUE(std::setlocale(LC_ALL, "de_DE.UTF-8"))
-      << "the de_DE.UTF-8 locale is missing; `make deps` (scripts/install-deps.sh) generates it";
-  std::locale::global(std::locale("de_DE.UTF-8"));
-  char probe[16];
-  std::snprintf(probe, sizeof probe, "%.1f", 1.5);
-  EXPECT_STREQ(probe, "1,5");  // the locale is really in force
-
-  EXPECT_EQ(FloatText(1.5f), "1.5");
-  EXPECT_EQ(FloatText(-1234.5f), "-1234.5");
-  EXPECT_EQ(ParseFloat("1.5"), 1.5f);
-  EXPECT_FALSE(ParseFloat("1,5"));
-  EXPECT_EQ(DateTimeText::Constant(TimeSpan{15'000'000}), "00:00:01.5000000");
-
-  std::locale::global(std::locale::classic());
-  std::setlocale(LC_ALL, savedName.c_str());
 }
 
 TEST(DateTimeTextTest, DatesRoundTripWithTheirKind) {

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <clocale>
+#include <cstdio>
 #include <functional>
+#include <locale>
 #include <stdexcept>
 
 #include "platform/core/Log.h"
@@ -360,6 +363,33 @@ TEST_F(PlayerPrefsUtilityTest, BadStoredValuesGiveTheDefaultWithOneLogLine) {
     EXPECT_EQ(log.Count("\n"), 1) << c.what << ": " << log.Text();
     EXPECT_EQ(log.Count("'key'"), 1) << c.what << ": " << log.Text();
   }
+}
+
+// A machine set to a decimal-comma language still writes and reads points.
+TEST_F(PlayerPrefsUtilityTest, DecimalCommaLocaleChangesNothing) {
+  const char* saved = std::setlocale(LC_ALL, nullptr);
+  const std::string savedName = saved ? saved : "C";
+  ASSERT_TRUE(std::setlocale(LC_ALL, "de_DE.UTF-8"))
+      << "the de_DE.UTF-8 locale is missing; `make deps` (scripts/install-deps.sh) generates it";
+  std::locale::global(std::locale("de_DE.UTF-8"));
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+  EXPECT_STREQ(probe, "1,5");  // the locale is really in force
+
+  P::SetFloatArray("exp_rad", {1.5f, -1234.5f});
+  P::SetVector3("v", {0.25f, 1e-05f, 3e+07f});
+  P::SetEncryptedFloatArray("enc", {1.5f});
+  P::SetTimeSpan("span", TimeSpan{15'000'000});
+  auto entries = Saved();
+  EXPECT_EQ(entries[":float[]:exp_rad"], "1.5|-1234.5|");
+  EXPECT_EQ(entries[":Vector3:v"], "0.25,1E-05,3E+07");
+  EXPECT_EQ(entries["span"], "00:00:01.5000000");
+  EXPECT_EQ(P::DecryptData("enc", P::floatArrayPrefix), "1.5|");
+  EXPECT_EQ(P::GetFloatArray("exp_rad"), (std::vector<float>{1.5f, -1234.5f}));
+  EXPECT_EQ(P::GetVector3("v"), Vector3(0.25f, 1e-05f, 3e+07f));
+
+  std::locale::global(std::locale::classic());
+  std::setlocale(LC_ALL, savedName.c_str());
 }
 
 TEST_F(PlayerPrefsUtilityTest, DecryptKeyAndGetEncryptedValueOnStoredEntries) {
