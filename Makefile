@@ -21,5 +21,16 @@ bench: deps
 	cmake --build --preset release -j $(JOBS)
 	@bash scripts/run-benches.sh build/release
 
+# The preference-store fuzzer: its own clang + libFuzzer build in build/fuzz, outside the normal
+# one; runs FUZZ_SECONDS (crash inputs land in build/fuzz/crash-*).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake -S fuzz -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	cmake --build build/fuzz -j $(JOBS)
+	mkdir -p build/fuzz/corpus
+	build/fuzz/prefs_fuzz -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build/fuzz/ \
+	  build/fuzz/corpus fuzz/seeds
+
 clean:
 	rm -rf build
