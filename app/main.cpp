@@ -17,6 +17,8 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputSystem.h"
 
 #ifndef ROPE_DATA_DIR
 #define ROPE_DATA_DIR "data"
@@ -30,6 +32,15 @@ bool ReachedLimit(const app::Options& o, int frames, double seconds) {
   return false;
 }
 
+// --input FILE: the scripted input source. The script is read before the first frame, so a
+// malformed one stops the run (LoadError) before anything plays; a click that cannot be resolved
+// when it comes due ends the run through Application::Fail.
+void StartScriptedInput(const app::Options& o) {
+  engine::input::SetScreenSize(o.width, o.height);
+  if (o.inputFile.empty()) return;
+  engine::input::PlayInputScript(engine::input::InputScript::Load(o.inputFile));
+}
+
 int Run(const app::Options& o) {
   engine::Runtime runtime;
   runtime.random().Seed(o.seed ? *o.seed : static_cast<unsigned long long>(std::time(nullptr)));
@@ -37,13 +48,14 @@ int Run(const app::Options& o) {
   std::string data = o.dataDir.empty() ? ROPE_DATA_DIR : o.dataDir;
   engine::Project::Load(data);
   engine::Time::SetFixedDeltaTime(engine::Project::Settings().fixedTimestep);
-  engine::Application::SetPersistentDataPath(o.userDataDir.empty() ? engine::Application::DefaultPersistentDataPath()
-                                                                     : o.userDataDir);
+  engine::Application::SetPersistentDataPath(
+      o.userDataDir.empty() ? engine::Application::DefaultPersistentDataPath() : o.userDataDir);
   engine::PlayerPrefs::Open(engine::Application::persistentDataPath());
   runtime.AddQuitHook([] { engine::PlayerPrefs::Save(); });
 
   app::RegisterAllComponents();
   engine::SceneManager::LoadScene(0);
+  StartScriptedInput(o);
 
   bool headless = o.headless;
   if (!headless) {

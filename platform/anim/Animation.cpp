@@ -119,7 +119,8 @@ void Animation::Pose() {
     if (s.enabled && s.clip && s.weight > 0.0f) total += s.weight;
   if (total <= 0.0f) return;
   for (const auto& s : states_)
-    if (s.enabled && s.clip && s.weight > 0.0f) playbacks.push_back({s.clip.get(), s.time, s.time, s.weight / total});
+    if (s.enabled && s.clip && s.weight > 0.0f)
+      playbacks.push_back({s.clip.get(), s.time, s.time, s.weight / total});
   pose_.Begin();
   pose_.AddLayer(playbacks, 1.0f, false);
   pose_.Apply();

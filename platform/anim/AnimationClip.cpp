@@ -148,10 +148,13 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& document, con
     }
     for (size_t k = 0; k < cd.keys.size(); ++k) {
       if (cd.keys[k].t < 0.0f) ctx.Fail("key " + std::to_string(k) + " has a negative time");
-      if (k > 0 && cd.keys[k].t <= cd.keys[k - 1].t) ctx.Fail("key times must increase (key " + std::to_string(k) + ")");
+      if (k > 0 && cd.keys[k].t <= cd.keys[k - 1].t)
+        ctx.Fail("key times must increase (key " + std::to_string(k) + ")");
       Vector4 v = KeyValue(cd.keys[k].v, cd.property);
       // Neighbouring rotation keys on the same hemisphere, so blending goes the short way.
-      if (cd.property == ClipProperty::Rotation && !curve.values.empty() && glm::dot(v, curve.values.back()) < 0.0f) v = -v;
+      if (cd.property == ClipProperty::Rotation && !curve.values.empty() &&
+          glm::dot(v, curve.values.back()) < 0.0f)
+        v = -v;
       curve.times.push_back(cd.keys[k].t);
       curve.values.push_back(v);
     }
@@ -163,7 +166,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& document, con
   for (size_t i = 0; i < doc.events.size(); ++i) {
     ctx.fieldStack = {"events[" + std::to_string(i) + "]"};
     if (doc.events[i].method.empty()) ctx.Fail("an event needs a method name");
-    if (doc.events[i].time < 0.0f || doc.events[i].time > clip->length) ctx.Fail("event time is outside the clip");
+    if (doc.events[i].time < 0.0f || doc.events[i].time > clip->length)
+      ctx.Fail("event time is outside the clip");
   }
   clip->events = doc.events;
   std::sort(clip->events.begin(), clip->events.end(),
@@ -172,7 +176,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& document, con
   return clip;
 }
 
-std::shared_ptr<AnimationClip> AssetLoader<AnimationClip>::Load(const std::string& path, const std::string& fullPath) {
+std::shared_ptr<AnimationClip> AssetLoader<AnimationClip>::Load(const std::string& path,
+                                                                const std::string& fullPath) {
   (void)path;
   return AnimationClip::FromJson(ReadJsonFile(fullPath), fullPath);
 }

@@ -39,7 +39,9 @@ struct AnimationEvent {
   Json argument;
 
   static void Describe(Fields<AnimationEvent>& f) {
-    f.Field("time", &AnimationEvent::time).Field("method", &AnimationEvent::method).Field("argument", &AnimationEvent::argument);
+    f.Field("time", &AnimationEvent::time)
+        .Field("method", &AnimationEvent::method)
+        .Field("argument", &AnimationEvent::argument);
   }
 };
 
@@ -67,7 +69,9 @@ class AnimationClip {
   float LocalTime(float time) const;
   // The root-motion position at an unwrapped time: each finished loop adds the loop's travel.
   Vector3 RootPosition(float time) const;
-  const ClipCurve* RootPositionCurve() const { return rootCurve_ < 0 ? nullptr : &curves[size_t(rootCurve_)]; }
+  const ClipCurve* RootPositionCurve() const {
+    return rootCurve_ < 0 ? nullptr : &curves[size_t(rootCurve_)];
+  }
 
   // Builds a clip from a parsed document; throws LoadError naming `file` and the place.
   static std::shared_ptr<AnimationClip> FromJson(const Json& document, const std::string& file);
@@ -79,8 +83,12 @@ class AnimationClip {
 };
 
 // The quaternion of a rotation channel value and back.
-inline Quaternion ToQuaternion(const Vector4& v) { return Quaternion(v.w, v.x, v.y, v.z); }
-inline Vector4 ToVector4(const Quaternion& q) { return Vector4(q.x, q.y, q.z, q.w); }
+inline Quaternion ToQuaternion(const Vector4& v) {
+  return Quaternion(v.w, v.x, v.y, v.z);
+}
+inline Vector4 ToVector4(const Quaternion& q) {
+  return Vector4(q.x, q.y, q.z, q.w);
+}
 
 template <>
 struct AssetLoader<AnimationClip> {

@@ -19,10 +19,16 @@ AnimationSystem::~AnimationSystem() {
   runtime_->RemoveHook(hooks_[1]);
 }
 
-AnimationSystem& AnimationSystem::Get() { return Runtime::Get().Service<AnimationSystem>(); }
+AnimationSystem& AnimationSystem::Get() {
+  return Runtime::Get().Service<AnimationSystem>();
+}
 
-void AnimationSystem::Add(Animator* a) { animators_.emplace_back(a); }
-void AnimationSystem::Add(Animation* a) { animations_.emplace_back(a); }
+void AnimationSystem::Add(Animator* a) {
+  animators_.emplace_back(a);
+}
+void AnimationSystem::Add(Animation* a) {
+  animations_.emplace_back(a);
+}
 
 namespace {
 template <class T>
@@ -40,7 +46,8 @@ void AnimationSystem::Step(bool fixedStep) {
     Animator* a = animators_[i].Get();
     if (!a || !a->isActiveAndEnabled()) continue;
     if ((a->updateMode == AnimatorUpdateMode::AnimatePhysics) != fixedStep) continue;
-    a->Evaluate(a->updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+    a->Evaluate(a->updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime()
+                                                                  : Time::deltaTime());
   }
   count = animations_.size();
   for (size_t i = 0; i < count; ++i) {

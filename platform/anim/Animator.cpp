@@ -26,8 +26,8 @@ bool ExitTimeReached(double prev, double now, float exitTime, bool loop) {
 bool AnimatorStateInfo::IsName(std::string_view n) const {
   if (name.empty()) return false;
   if (n == name) return true;
-  return n.size() == layer.size() + 1 + name.size() && n.substr(0, layer.size()) == layer && n[layer.size()] == '.' &&
-         n.substr(layer.size() + 1) == name;
+  return n.size() == layer.size() + 1 + name.size() && n.substr(0, layer.size()) == layer &&
+         n[layer.size()] == '.' && n.substr(layer.size() + 1) == name;
 }
 
 void Animator::Describe(Fields<Animator>& f) {
@@ -54,9 +54,13 @@ void Animator::OnEnable() {
   resetOnEnable_ = false;
 }
 
-void Animator::OnDisable() { resetOnEnable_ = !keepAnimatorStateOnDisable; }
+void Animator::OnDisable() {
+  resetOnEnable_ = !keepAnimatorStateOnDisable;
+}
 
-bool Animator::Ready() const { return controller && readyFor_ == controller.get(); }
+bool Animator::Ready() const {
+  return controller && readyFor_ == controller.get();
+}
 
 void Animator::EnsureReady() {
   if (!controller || readyFor_ == controller.get()) return;
@@ -75,9 +79,15 @@ void Animator::ResetState() {
   values_.clear();
   for (const auto& p : controller->parameters) {
     switch (p.type) {
-      case AnimatorControllerParameterType::Float: values_.push_back(p.defaultFloat); break;
-      case AnimatorControllerParameterType::Int: values_.push_back(float(p.defaultInt)); break;
-      default: values_.push_back(p.defaultBool ? 1.0f : 0.0f); break;
+      case AnimatorControllerParameterType::Float:
+        values_.push_back(p.defaultFloat);
+        break;
+      case AnimatorControllerParameterType::Int:
+        values_.push_back(float(p.defaultInt));
+        break;
+      default:
+        values_.push_back(p.defaultBool ? 1.0f : 0.0f);
+        break;
     }
   }
   layers_.assign(controller->layers.size(), Layer{});
@@ -134,13 +144,17 @@ float Animator::GetValue(int param, Kind kind) const {
 
 // ---------------------------------------------------------------- layers and states
 
-int Animator::layerCount() const { return controller ? int(controller->layers.size()) : 0; }
+int Animator::layerCount() const {
+  return controller ? int(controller->layers.size()) : 0;
+}
 
 std::string Animator::GetLayerName(int layer) const {
   return layer >= 0 && layer < layerCount() ? controller->layers[size_t(layer)].name : std::string();
 }
 
-int Animator::GetLayerIndex(std::string_view n) const { return controller ? controller->FindLayer(n) : -1; }
+int Animator::GetLayerIndex(std::string_view n) const {
+  return controller ? controller->FindLayer(n) : -1;
+}
 
 float Animator::GetLayerWeight(int layer) const {
   if (!Ready() || layer < 0 || layer >= int(layers_.size())) return 0.0f;
@@ -197,7 +211,8 @@ void Animator::Play(int stateHash, int layer, float normalizedTime) {
   L.fresh = true;
 }
 
-void Animator::CrossFadeInFixedTime(std::string_view state, float seconds, int layer, float normalizedOffset) {
+void Animator::CrossFadeInFixedTime(std::string_view state, float seconds, int layer,
+                                    float normalizedOffset) {
   EnsureReady();
   int li = LayerOfState(StringToHash(state), layer);
   if (li < 0) {
@@ -208,7 +223,8 @@ void Animator::CrossFadeInFixedTime(std::string_view state, float seconds, int l
   StartTransition(size_t(li), s, seconds, normalizedOffset, false);
 }
 
-void Animator::CrossFade(std::string_view state, float normalizedDuration, int layer, float normalizedOffset) {
+void Animator::CrossFade(std::string_view state, float normalizedDuration, int layer,
+                         float normalizedOffset) {
   EnsureReady();
   int li = LayerOfState(StringToHash(state), layer);
   float length = 1.0f;
@@ -286,7 +302,9 @@ std::vector<float> Animator::BlendWeights(const AnimatorState& s) const {
   return w;
 }
 
-float Animator::StateLength(const AnimatorState& s) const { return s.Length(BlendWeights(s)); }
+float Animator::StateLength(const AnimatorState& s) const {
+  return s.Length(BlendWeights(s));
+}
 
 double Animator::Advance(const AnimatorState& s, double time, float dt) const {
   float rate = s.speed * speed * (s.speedParameter >= 0 ? values_[size_t(s.speedParameter)] : 1.0f);
@@ -325,12 +343,24 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
     float v = values_[size_t(c.parameter)];
     bool ok = false;
     switch (c.mode) {
-      case AnimatorConditionMode::If: ok = v != 0.0f; break;
-      case AnimatorConditionMode::IfNot: ok = v == 0.0f; break;
-      case AnimatorConditionMode::Greater: ok = v > c.threshold; break;
-      case AnimatorConditionMode::Less: ok = v < c.threshold; break;
-      case AnimatorConditionMode::Equals: ok = int(v) == int(c.threshold); break;
-      case AnimatorConditionMode::NotEqual: ok = int(v) != int(c.threshold); break;
+      case AnimatorConditionMode::If:
+        ok = v != 0.0f;
+        break;
+      case AnimatorConditionMode::IfNot:
+        ok = v == 0.0f;
+        break;
+      case AnimatorConditionMode::Greater:
+        ok = v > c.threshold;
+        break;
+      case AnimatorConditionMode::Less:
+        ok = v < c.threshold;
+        break;
+      case AnimatorConditionMode::Equals:
+        ok = int(v) == int(c.threshold);
+        break;
+      case AnimatorConditionMode::NotEqual:
+        ok = int(v) != int(c.threshold);
+        break;
     }
     if (!ok) return false;
   }

@@ -35,7 +35,7 @@ struct AnimatorStateInfo {
   std::string name;   // the state's name ("" when the layer has none)
   std::string layer;  // the layer's name
   int shortNameHash = 0;
-  int fullPathHash = 0;  // of "Layer.State"
+  int fullPathHash = 0;         // of "Layer.State"
   float normalizedTime = 0.0f;  // whole part: finished loops
   float length = 0.0f;          // seconds per loop at speed 1
   float speed = 1.0f;
@@ -66,7 +66,9 @@ class Animator : public Behaviour {
   void SetInteger(int id, int value) { SetValue(FindParam(id), Kind::Int, float(value)); }
   int GetInteger(std::string_view name) const { return int(GetValue(FindParam(name), Kind::Int)); }
   int GetInteger(int id) const { return int(GetValue(FindParam(id), Kind::Int)); }
-  void SetBool(std::string_view name, bool value) { SetValue(FindParam(name), Kind::Bool, value ? 1.0f : 0.0f); }
+  void SetBool(std::string_view name, bool value) {
+    SetValue(FindParam(name), Kind::Bool, value ? 1.0f : 0.0f);
+  }
   void SetBool(int id, bool value) { SetValue(FindParam(id), Kind::Bool, value ? 1.0f : 0.0f); }
   bool GetBool(std::string_view name) const { return GetValue(FindParam(name), Kind::Bool) != 0.0f; }
   bool GetBool(int id) const { return GetValue(FindParam(id), Kind::Bool) != 0.0f; }
@@ -83,8 +85,10 @@ class Animator : public Behaviour {
   void Play(std::string_view state, int layer = -1, float normalizedTime = kKeepTime);
   void Play(int stateHash, int layer = -1, float normalizedTime = kKeepTime);
   // Blends into a state over `normalizedDuration` of the current state's length, or `seconds`.
-  void CrossFade(std::string_view state, float normalizedDuration, int layer = -1, float normalizedOffset = 0.0f);
-  void CrossFadeInFixedTime(std::string_view state, float seconds, int layer = -1, float normalizedOffset = 0.0f);
+  void CrossFade(std::string_view state, float normalizedDuration, int layer = -1,
+                 float normalizedOffset = 0.0f);
+  void CrossFadeInFixedTime(std::string_view state, float seconds, int layer = -1,
+                            float normalizedOffset = 0.0f);
 
   AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
   // The state being blended into (empty name when not in a transition).

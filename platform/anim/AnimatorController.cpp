@@ -13,7 +13,9 @@ struct ParameterDoc {
   AnimatorControllerParameterType type = AnimatorControllerParameterType::Float;
   Json defaultValue;
   static void Describe(Fields<ParameterDoc>& f) {
-    f.Field("name", &ParameterDoc::name).Field("type", &ParameterDoc::type).Field("default", &ParameterDoc::defaultValue);
+    f.Field("name", &ParameterDoc::name)
+        .Field("type", &ParameterDoc::type)
+        .Field("default", &ParameterDoc::defaultValue);
   }
 };
 
@@ -22,20 +24,26 @@ struct ConditionDoc {
   AnimatorConditionMode mode = AnimatorConditionMode::If;
   float threshold = 0.0f;
   static void Describe(Fields<ConditionDoc>& f) {
-    f.Field("parameter", &ConditionDoc::parameter).Field("mode", &ConditionDoc::mode).Field("threshold", &ConditionDoc::threshold);
+    f.Field("parameter", &ConditionDoc::parameter)
+        .Field("mode", &ConditionDoc::mode)
+        .Field("threshold", &ConditionDoc::threshold);
   }
 };
 
 struct MotionDoc {
   std::shared_ptr<AnimationClip> clip;
   float threshold = 0.0f;
-  static void Describe(Fields<MotionDoc>& f) { f.Field("clip", &MotionDoc::clip).Field("threshold", &MotionDoc::threshold); }
+  static void Describe(Fields<MotionDoc>& f) {
+    f.Field("clip", &MotionDoc::clip).Field("threshold", &MotionDoc::threshold);
+  }
 };
 
 struct BlendDoc {
   std::string parameter;
   std::vector<MotionDoc> motions;
-  static void Describe(Fields<BlendDoc>& f) { f.Field("parameter", &BlendDoc::parameter).Field("motions", &BlendDoc::motions); }
+  static void Describe(Fields<BlendDoc>& f) {
+    f.Field("parameter", &BlendDoc::parameter).Field("motions", &BlendDoc::motions);
+  }
 };
 
 struct StateDoc {
@@ -136,15 +144,22 @@ AnimatorCondition BuildCondition(const ConditionDoc& doc, const AnimatorControll
   out.mode = doc.mode;
   out.threshold = doc.threshold;
   auto type = c.parameters[size_t(out.parameter)].type;
-  bool boolish = type == AnimatorControllerParameterType::Bool || type == AnimatorControllerParameterType::Trigger;
+  bool boolish =
+      type == AnimatorControllerParameterType::Bool || type == AnimatorControllerParameterType::Trigger;
   bool ok = false;
   switch (doc.mode) {
     case AnimatorConditionMode::If:
-    case AnimatorConditionMode::IfNot: ok = boolish; break;
+    case AnimatorConditionMode::IfNot:
+      ok = boolish;
+      break;
     case AnimatorConditionMode::Greater:
-    case AnimatorConditionMode::Less: ok = !boolish; break;
+    case AnimatorConditionMode::Less:
+      ok = !boolish;
+      break;
     case AnimatorConditionMode::Equals:
-    case AnimatorConditionMode::NotEqual: ok = type == AnimatorControllerParameterType::Int; break;
+    case AnimatorConditionMode::NotEqual:
+      ok = type == AnimatorControllerParameterType::Int;
+      break;
   }
   if (!ok)
     ctx.Fail("mode '" + EnumName(doc.mode) + "' does not apply to the " + EnumName(type) + " parameter '" +
@@ -163,7 +178,8 @@ AnimatorState BuildState(const StateDoc& doc, const AnimatorController& c, DataF
   if (!doc.blend.parameter.empty() || !doc.blend.motions.empty()) {
     if (s.clip) ctx.Fail("a state plays either a clip or a blend, not both");
     s.blendParameter = c.FindParameter(doc.blend.parameter);
-    if (s.blendParameter < 0 || c.parameters[size_t(s.blendParameter)].type != AnimatorControllerParameterType::Float)
+    if (s.blendParameter < 0 ||
+        c.parameters[size_t(s.blendParameter)].type != AnimatorControllerParameterType::Float)
       ctx.Fail("the blend parameter '" + doc.blend.parameter + "' must be a float parameter");
     if (doc.blend.motions.empty()) ctx.Fail("a blend needs at least one motion");
     for (const auto& m : doc.blend.motions) {
@@ -175,10 +191,12 @@ AnimatorState BuildState(const StateDoc& doc, const AnimatorController& c, DataF
   }
   if (!doc.speedParameter.empty()) {
     s.speedParameter = c.FindParameter(doc.speedParameter);
-    if (s.speedParameter < 0 || c.parameters[size_t(s.speedParameter)].type != AnimatorControllerParameterType::Float)
+    if (s.speedParameter < 0 ||
+        c.parameters[size_t(s.speedParameter)].type != AnimatorControllerParameterType::Float)
       ctx.Fail("the speed parameter '" + doc.speedParameter + "' must be a float parameter");
   }
-  const AnimationClip* first = s.clip ? s.clip.get() : (s.motions.empty() ? nullptr : s.motions.front().clip.get());
+  const AnimationClip* first =
+      s.clip ? s.clip.get() : (s.motions.empty() ? nullptr : s.motions.front().clip.get());
   if (doc.loop.is_null())
     s.loop = first ? first->loop : false;
   else if (doc.loop.is_boolean())
@@ -263,7 +281,8 @@ float AnimatorState::Length(const std::vector<float>& blendWeights) const {
   if (clip) return clip->length;
   if (motions.empty()) return 1.0f;
   float length = 0.0f;
-  for (size_t i = 0; i < motions.size() && i < blendWeights.size(); ++i) length += motions[i].clip->length * blendWeights[i];
+  for (size_t i = 0; i < motions.size() && i < blendWeights.size(); ++i)
+    length += motions[i].clip->length * blendWeights[i];
   return length;
 }
 
@@ -297,7 +316,8 @@ int AnimatorController::FindLayer(std::string_view n) const {
   return -1;
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& document, const std::string& file) {
+std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& document,
+                                                                 const std::string& file) {
   DataFileContext ctx(file);
   ControllerDoc doc;
   ctx.Read(document, doc);

@@ -14,7 +14,8 @@
 //         {"name": "Jump", "clip": "animation/jump.clip.json", "speed": 1.2, "loop": false,
 //          "events": [ {"time": 0.9, "method": "OnJumpLanded"} ]} ],
 //       "transitions": [
-//         {"from": "Idle", "to": "Move", "conditions": [ {"parameter": "Speed", "mode": "greater", "threshold": 0.1} ],
+//         {"from": "Idle", "to": "Move", "conditions": [ {"parameter": "Speed", "mode": "greater",
+//         "threshold": 0.1} ],
 //          "duration": 0.2},
 //         {"from": "any", "to": "Jump", "conditions": [ {"parameter": "Jump", "mode": "if"} ]},
 //         {"from": "Jump", "to": "Idle", "hasExitTime": true, "exitTime": 1, "duration": 0.1} ] } ] }

@@ -10,9 +10,12 @@ const Vector4 kIdentityRotation(0, 0, 0, 1);
 
 Vector4 ReadLocal(const Transform& t, ClipProperty p) {
   switch (p) {
-    case ClipProperty::Position: return Vector4(t.LocalPosition(), 0.0f);
-    case ClipProperty::Rotation: return ToVector4(t.LocalRotation());
-    case ClipProperty::Scale: return Vector4(t.LocalScale(), 0.0f);
+    case ClipProperty::Position:
+      return Vector4(t.LocalPosition(), 0.0f);
+    case ClipProperty::Rotation:
+      return ToVector4(t.LocalRotation());
+    case ClipProperty::Scale:
+      return Vector4(t.LocalScale(), 0.0f);
   }
   return Vector4(0.0f);
 }
@@ -92,7 +95,8 @@ void PoseMixer::AddLayer(const std::vector<ClipPlayback>& clips, float weight, b
         layerCover_[ch] = 0.0f;
       }
       if (rotation) {
-        Vector4 reference = layerCover_[ch] > 0.0f ? layer_[ch] : (additive ? kIdentityRotation : channels_[ch].rest);
+        Vector4 reference =
+            layerCover_[ch] > 0.0f ? layer_[ch] : (additive ? kIdentityRotation : channels_[ch].rest);
         if (glm::dot(reference, v) < 0.0f) v = -v;
       }
       layer_[ch] += v * p.weight;
@@ -132,9 +136,15 @@ void PoseMixer::Apply() {
     if (!t || channel.isRoot) continue;
     const Vector4& v = final_[size_t(c)];
     switch (channel.property) {
-      case ClipProperty::Position: t->SetLocalPosition(Vector3(v)); break;
-      case ClipProperty::Rotation: t->SetLocalRotation(ToQuaternion(v)); break;
-      case ClipProperty::Scale: t->SetLocalScale(Vector3(v)); break;
+      case ClipProperty::Position:
+        t->SetLocalPosition(Vector3(v));
+        break;
+      case ClipProperty::Rotation:
+        t->SetLocalRotation(ToQuaternion(v));
+        break;
+      case ClipProperty::Scale:
+        t->SetLocalScale(Vector3(v));
+        break;
     }
   }
 }
@@ -142,7 +152,8 @@ void PoseMixer::Apply() {
 Vector3 PoseMixer::RootDelta(const std::vector<ClipPlayback>& clips) {
   Vector3 delta(0.0f);
   for (const ClipPlayback& p : clips)
-    if (p.clip && p.weight > 0.0f) delta += (p.clip->RootPosition(p.time) - p.clip->RootPosition(p.prevTime)) * p.weight;
+    if (p.clip && p.weight > 0.0f)
+      delta += (p.clip->RootPosition(p.time) - p.clip->RootPosition(p.prevTime)) * p.weight;
   return delta;
 }
 

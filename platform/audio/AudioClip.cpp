@@ -8,8 +8,12 @@ namespace engine {
 
 namespace {
 
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint32_t U32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t U16(const uint8_t* p) {
+  return uint16_t(p[0] | p[1] << 8);
+}
 
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
@@ -22,7 +26,9 @@ struct Format {
   uint16_t bits = 0;
 };
 
-[[noreturn]] void Fail(const std::string& file, const std::string& what) { throw LoadError(file + ": " + what); }
+[[noreturn]] void Fail(const std::string& file, const std::string& what) {
+  throw LoadError(file + ": " + what);
+}
 
 Format ReadFormat(const uint8_t* p, uint32_t size, const std::string& file) {
   if (size < 16) Fail(file, "the fmt chunk is too short");
@@ -33,17 +39,20 @@ Format ReadFormat(const uint8_t* p, uint32_t size, const std::string& file) {
     f.tag = U16(p + 24);
   }
   if (f.tag != kFormatPcm) Fail(file, "format " + std::to_string(f.tag) + " is not supported (only PCM)");
-  if (f.bits != 8 && f.bits != 16) Fail(file, std::to_string(f.bits) + "-bit samples are not supported (8 or 16)");
+  if (f.bits != 8 && f.bits != 16)
+    Fail(file, std::to_string(f.bits) + "-bit samples are not supported (8 or 16)");
   if (f.channels != 1 && f.channels != 2)
     Fail(file, std::to_string(f.channels) + " channels are not supported (mono or stereo)");
   if (f.rate == 0 || f.rate > 384000) Fail(file, "sample rate " + std::to_string(f.rate) + " is not valid");
-  if (f.blockAlign != f.channels * (f.bits / 8)) Fail(file, "the block alignment does not match the sample size");
+  if (f.blockAlign != f.channels * (f.bits / 8))
+    Fail(file, "the block alignment does not match the sample size");
   return f;
 }
 
 }  // namespace
 
-std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int frequency, std::vector<float> data) {
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int frequency,
+                                             std::vector<float> data) {
   auto clip = std::make_shared<AudioClip>();
   clip->name = std::move(name);
   clip->channels_ = channels;

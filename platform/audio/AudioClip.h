@@ -24,7 +24,8 @@ class AudioClip {
   const std::vector<float>& data() const { return data_; }
 
   // A clip made in code (tests, generated sounds). `data` is interleaved.
-  static std::shared_ptr<AudioClip> Create(std::string name, int channels, int frequency, std::vector<float> data);
+  static std::shared_ptr<AudioClip> Create(std::string name, int channels, int frequency,
+                                           std::vector<float> data);
   // Parses a WAV file's bytes; throws LoadError naming `file` and what is wrong with it.
   static std::shared_ptr<AudioClip> FromWav(const std::vector<uint8_t>& bytes, const std::string& file);
 

@@ -4,9 +4,17 @@
 
 namespace engine {
 
-float AudioListener::volume() { return AudioMixer::Get().masterVolume(); }
-void AudioListener::SetVolume(float volume) { AudioMixer::Get().SetMasterVolume(volume); }
-bool AudioListener::pause() { return AudioMixer::Get().paused(); }
-void AudioListener::SetPause(bool paused) { AudioMixer::Get().SetPaused(paused); }
+float AudioListener::volume() {
+  return AudioMixer::Get().masterVolume();
+}
+void AudioListener::SetVolume(float volume) {
+  AudioMixer::Get().SetMasterVolume(volume);
+}
+bool AudioListener::pause() {
+  return AudioMixer::Get().paused();
+}
+void AudioListener::SetPause(bool paused) {
+  AudioMixer::Get().SetPaused(paused);
+}
 
 }  // namespace engine

@@ -18,7 +18,9 @@ AudioMixer::~AudioMixer() {
   device_.reset();  // stops the device thread before the voices go
 }
 
-AudioMixer& AudioMixer::Get() { return Runtime::Get().Service<AudioMixer>(); }
+AudioMixer& AudioMixer::Get() {
+  return Runtime::Get().Service<AudioMixer>();
+}
 
 void AudioMixer::UseDevice(std::unique_ptr<AudioDevice> device) {
   std::unique_ptr<AudioDevice> old;
@@ -63,7 +65,8 @@ const AudioMixer::Voice* AudioMixer::Find(int voice) const {
   return nullptr;
 }
 
-int AudioMixer::Play(int owner, std::shared_ptr<AudioClip> clip, const VoiceSettings& settings, double startFrame) {
+int AudioMixer::Play(int owner, std::shared_ptr<AudioClip> clip, const VoiceSettings& settings,
+                     double startFrame) {
   if (!clip || clip->samples() == 0) return 0;
   std::lock_guard lock(mutex_);
   int id = nextId_++;
@@ -153,15 +156,19 @@ void AudioMixer::Mix(float* out, int frames) {
     if (v.done || v.ownerPaused || (paused_ && !v.settings.ignoreListenerPause)) continue;
     MixVoice(v, out, frames, master_);
   }
-  voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.done; }), voices_.end());
+  voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.done; }),
+                voices_.end());
   for (size_t i = 0; i < size_t(frames) * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
-void AudioMixer::AddSource(AudioSource* source) { sources_.emplace_back(source); }
+void AudioMixer::AddSource(AudioSource* source) {
+  sources_.emplace_back(source);
+}
 
 void AudioMixer::EndOfFrame() {
-  sources_.erase(std::remove_if(sources_.begin(), sources_.end(), [](const Ref<AudioSource>& s) { return !s; }),
-                 sources_.end());
+  sources_.erase(
+      std::remove_if(sources_.begin(), sources_.end(), [](const Ref<AudioSource>& s) { return !s; }),
+      sources_.end());
   for (auto& s : sources_) s->SyncVoices();
   bool pulled;
   {

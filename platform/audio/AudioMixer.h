@@ -57,7 +57,8 @@ class AudioMixer {
   void SetPaused(bool paused);
 
   // Voices, by the id Play returns. `owner` groups the voices of one source.
-  int Play(int owner, std::shared_ptr<AudioClip> clip, const VoiceSettings& settings, double startFrame = 0.0);
+  int Play(int owner, std::shared_ptr<AudioClip> clip, const VoiceSettings& settings,
+           double startFrame = 0.0);
   void Update(int voice, const VoiceSettings& settings);
   void Stop(int voice);
   void StopOwner(int owner);

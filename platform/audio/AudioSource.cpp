@@ -27,11 +27,17 @@ void AudioSource::OnEnable() {
   if (playOnAwake && clip) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+  Stop();
+}
 
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDestroy() {
+  Stop();
+}
 
-float AudioSource::EffectiveVolume() const { return mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f); }
+float AudioSource::EffectiveVolume() const {
+  return mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+}
 
 void AudioSource::Play() {
   AudioMixer& mixer = AudioMixer::Get();
@@ -45,8 +51,9 @@ void AudioSource::Play() {
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
   if (!oneShot || !isActiveAndEnabled()) return;
   AudioMixer& mixer = AudioMixer::Get();
-  int id = mixer.Play(GetInstanceID(), std::move(oneShot),
-                      {EffectiveVolume() * volumeScale, std::clamp(pitch, 0.0f, 3.0f), false, ignoreListenerPause});
+  int id = mixer.Play(
+      GetInstanceID(), std::move(oneShot),
+      {EffectiveVolume() * volumeScale, std::clamp(pitch, 0.0f, 3.0f), false, ignoreListenerPause});
   if (id) oneShots_.push_back({id, volumeScale});
 }
 
@@ -56,10 +63,16 @@ void AudioSource::Stop() {
   oneShots_.clear();
 }
 
-void AudioSource::Pause() { AudioMixer::Get().SetOwnerPaused(GetInstanceID(), true); }
-void AudioSource::UnPause() { AudioMixer::Get().SetOwnerPaused(GetInstanceID(), false); }
+void AudioSource::Pause() {
+  AudioMixer::Get().SetOwnerPaused(GetInstanceID(), true);
+}
+void AudioSource::UnPause() {
+  AudioMixer::Get().SetOwnerPaused(GetInstanceID(), false);
+}
 
-bool AudioSource::isPlaying() const { return AudioMixer::Get().IsOwnerPlaying(GetInstanceID()); }
+bool AudioSource::isPlaying() const {
+  return AudioMixer::Get().IsOwnerPlaying(GetInstanceID());
+}
 
 float AudioSource::time() const {
   if (!clip || clip->frequency() <= 0) return 0.0f;
@@ -70,7 +83,9 @@ void AudioSource::SetTime(float seconds) {
   if (clip) AudioMixer::Get().SetPosition(voice_, double(seconds) * clip->frequency());
 }
 
-int AudioSource::timeSamples() const { return int(AudioMixer::Get().Position(voice_)); }
+int AudioSource::timeSamples() const {
+  return int(AudioMixer::Get().Position(voice_));
+}
 
 void AudioSource::SyncVoices() {
   AudioMixer& mixer = AudioMixer::Get();
@@ -79,7 +94,8 @@ void AudioSource::SyncVoices() {
   oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(),
                                  [&](const OneShot& o) { return !mixer.IsPlaying(o.voice); }),
                   oneShots_.end());
-  for (const OneShot& o : oneShots_) mixer.Update(o.voice, {EffectiveVolume() * o.scale, p, false, ignoreListenerPause});
+  for (const OneShot& o : oneShots_)
+    mixer.Update(o.voice, {EffectiveVolume() * o.scale, p, false, ignoreListenerPause});
 }
 
 }  // namespace engine

@@ -7,7 +7,9 @@
 namespace engine {
 
 void AudioSourcePool::Describe(Fields<AudioSourcePool>& f) {
-  f.Field("size", &AudioSourcePool::size).Field("maxSize", &AudioSourcePool::maxSize).Method("StopAll", &AudioSourcePool::StopAll);
+  f.Field("size", &AudioSourcePool::size)
+      .Field("maxSize", &AudioSourcePool::maxSize)
+      .Method("StopAll", &AudioSourcePool::StopAll);
 }
 
 void AudioSourcePool::Awake() {
@@ -22,9 +24,11 @@ AudioSource* AudioSourcePool::AddSource() {
 }
 
 AudioSource* AudioSourcePool::Acquire() {
-  sources_.erase(std::remove_if(sources_.begin(), sources_.end(), [](const Ref<AudioSource>& s) { return !s; }),
-                 sources_.end());
-  auto free = std::find_if(sources_.begin(), sources_.end(), [](const Ref<AudioSource>& s) { return !s->isPlaying(); });
+  sources_.erase(
+      std::remove_if(sources_.begin(), sources_.end(), [](const Ref<AudioSource>& s) { return !s; }),
+      sources_.end());
+  auto free = std::find_if(sources_.begin(), sources_.end(),
+                           [](const Ref<AudioSource>& s) { return !s->isPlaying(); });
   Ref<AudioSource> chosen;
   if (free != sources_.end()) {
     chosen = *free;

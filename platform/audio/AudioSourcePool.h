@@ -21,7 +21,8 @@ class AudioSourcePool : public Behaviour {
   static void Describe(Fields<AudioSourcePool>& f);
 
   // Plays `clip` on a pooled source and returns it (null without a clip or when inactive).
-  AudioSource* Play(std::shared_ptr<AudioClip> clip, float volume = 1.0f, float pitch = 1.0f, bool loop = false);
+  AudioSource* Play(std::shared_ptr<AudioClip> clip, float volume = 1.0f, float pitch = 1.0f,
+                    bool loop = false);
   void StopAll();
   int count() const { return int(sources_.size()); }
 
