@@ -48,8 +48,8 @@ int Run(const app::Options& o) {
   std::string data = o.dataDir.empty() ? ROPE_DATA_DIR : o.dataDir;
   engine::Project::Load(data);
   engine::Time::SetFixedDeltaTime(engine::Project::Settings().fixedTimestep);
-  engine::Application::SetPersistentDataPath(
-      o.userDataDir.empty() ? engine::Application::DefaultPersistentDataPath() : o.userDataDir);
+  engine::Application::SetPersistentDataPath(o.userDataDir.empty() ? engine::Application::DefaultPersistentDataPath()
+                                                                     : o.userDataDir);
   engine::PlayerPrefs::Open(engine::Application::persistentDataPath());
   runtime.AddQuitHook([] { engine::PlayerPrefs::Save(); });
 
