@@ -59,7 +59,10 @@ void Animator::OnDisable() {
 }
 
 bool Animator::Ready() const {
-  return controller && readyFor_ == controller.get();
+  // The controller field may be set (or swapped) after Awake; its first use builds the layers and
+  // parameter values, even through a getter.
+  const_cast<Animator*>(this)->EnsureReady();
+  return controller != nullptr;
 }
 
 void Animator::EnsureReady() {
