@@ -146,7 +146,13 @@ void AudioMixer::MixVoice(Voice& v, float* out, int frames, float master) {
     out[i * 2 + 1] += right * gain;
     v.position += step;
   }
-  if (!v.settings.loop && v.position >= length) v.done = true;
+  if (v.position >= length) {
+    // A loop reads as back at its start, never as its length.
+    if (v.settings.loop)
+      v.position = std::fmod(v.position, length);
+    else
+      v.done = true;
+  }
 }
 
 void AudioMixer::Mix(float* out, int frames) {
