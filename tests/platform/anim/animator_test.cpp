@@ -369,3 +369,31 @@ TEST_F(AnimatorTest, LoadsFromSceneDataAndAnimates) {
   Frames(15);  // a quarter of the loop
   EXPECT_NEAR(roots[0]->transform()->Find("Bone")->LocalPosition().x, 1.0f, 1e-3);
 }
+
+TEST_F(AnimatorTest, OnlyInterruptibleBlendsGiveWayToNewTransitions) {
+  PutSlide("a", "Bone", 0, 0);
+  PutSlide("b", "Bone", 1, 1);
+  PutSlide("c", "Bone", 2, 2);
+  for (bool interruptible : {false, true}) {
+    SCOPED_TRACE(interruptible ? "interruptible" : "not interruptible");
+    Animator* a = AddAnimator(
+        std::string(
+            R"({ "parameters": [ {"name": "Go", "type": "trigger"}, {"name": "Hit", "type": "trigger"} ],
+      "layers": [ { "name": "Base", "states": [ {"name": "A", "clip": "test/a.clip.json"}, {"name": "B", "clip": "test/b.clip.json"},
+                                                 {"name": "C", "clip": "test/c.clip.json"} ],
+        "transitions": [ {"from": "A", "to": "B", "duration": 1, "canInterrupt": )") +
+        (interruptible ? "true" : "false") + R"(, "conditions": [ {"parameter": "Go", "mode": "if"} ]},
+                         {"from": "any", "to": "C", "conditions": [ {"parameter": "Hit", "mode": "if"} ]} ] } ] })");
+    a->SetTrigger("Go");
+    Frames(6);
+    ASSERT_TRUE(a->IsInTransition(0));
+    a->SetTrigger("Hit");
+    Frames(1);
+    EXPECT_EQ(State(a), interruptible ? "C" : "A");
+    EXPECT_EQ(a->IsInTransition(0), !interruptible);
+    Frames(60);  // the blend is over and the waiting trigger fires
+    EXPECT_EQ(State(a), "C");
+    EXPECT_NEAR(bone->LocalPosition().x, 2.0f, 1e-4);
+    DestroyImmediate(a);
+  }
+}
