@@ -18,6 +18,8 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/services/Services.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputSystem.h"
 
 #ifndef ROPE_DATA_DIR
 #define ROPE_DATA_DIR "data"
@@ -45,6 +47,15 @@ void ConfigureServices(const app::Options& o) {
   engine::Services::Analytics().Initialize();
 }
 
+// --input FILE: the scripted input source. The script is read before the first frame, so a
+// malformed one stops the run (LoadError) before anything plays; a click that cannot be resolved
+// when it comes due ends the run through Application::Fail.
+void StartScriptedInput(const app::Options& o) {
+  engine::input::SetScreenSize(o.width, o.height);
+  if (o.inputFile.empty()) return;
+  engine::input::PlayInputScript(engine::input::InputScript::Load(o.inputFile));
+}
+
 int Run(const app::Options& o) {
   engine::Runtime runtime;
   runtime.random().Seed(o.seed ? *o.seed : static_cast<unsigned long long>(std::time(nullptr)));
@@ -60,6 +71,7 @@ int Run(const app::Options& o) {
 
   app::RegisterAllComponents();
   engine::SceneManager::LoadScene(0);
+  StartScriptedInput(o);
 
   bool headless = o.headless;
   if (!headless) {

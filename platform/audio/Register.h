@@ -1,0 +1,6 @@
+#pragma once
+
+namespace engine {
+// Registers AudioSource, AudioListener and AudioSourcePool by name for scene data.
+void RegisterAudioComponents();
+}  // namespace engine

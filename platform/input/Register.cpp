@@ -1,0 +1,7 @@
+#include "platform/input/Register.h"
+
+namespace engine {
+
+void RegisterInputComponents() {}
+
+}  // namespace engine
