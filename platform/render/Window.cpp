@@ -8,12 +8,9 @@
 #include "platform/core/Log.h"
 #include "platform/render/Draw2D.h"
 
-// Mesa's GL drivers keep a few allocations for the life of the process and unload their modules
-// at exit, so the leak checker cannot see through them; these are theirs, not ours.
+// Mesa's GL drivers and SDL's GL loader keep a few allocations for the life of the process; these
+// are theirs, not ours. (They can be matched only while the driver stays loaded: see Open.)
 #if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __asan_default_options() {
-  return "fast_unwind_on_malloc=0";
-}
 extern "C" const char* __lsan_default_options() {
   return "print_suppressions=0";
 }
@@ -50,6 +47,14 @@ std::unique_ptr<Window> Window::Open(WindowMode mode, Vector2Int size, const std
   if (mode == WindowMode::Offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot start SDL video: ") + SDL_GetError();
+    return nullptr;
+  }
+  // Loaded once and kept: closing and reopening windows then never unloads the GL driver, and the
+  // driver's own allocations stay attributable at exit.
+  static bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+  if (!glLoaded) {
+    error = std::string("cannot load the OpenGL library: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
