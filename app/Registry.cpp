@@ -1,7 +1,11 @@
 #include "app/Registry.h"
 
+#include "platform/physics/Register.h"
+
 namespace app {
 
-void RegisterAllComponents() {}
+void RegisterAllComponents() {
+  engine::RegisterPhysicsComponents();
+}
 
 }  // namespace app
