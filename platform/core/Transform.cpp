@@ -31,6 +31,7 @@ void Transform::SetLocalScale(const Vector3& s) {
 }
 
 void Transform::MarkDirty() {
+  ++anyWorldVersion_;
   // Iterative so deep hierarchies cannot overflow the stack.
   std::vector<Transform*> stack{this};
   while (!stack.empty()) {

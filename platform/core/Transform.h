@@ -79,6 +79,8 @@ class Transform : public Component {
   // Grows whenever this transform's world pose changes (also through a parent); modules that
   // mirror transforms (physics, rendering) compare it with the value they last saw.
   uint64_t WorldVersion() const { return worldVersion_; }
+  // Grows whenever any transform's pose changes; lets a mirror skip its scan when nothing moved.
+  static uint64_t AnyWorldVersion() { return anyWorldVersion_; }
 
   std::string TypeName() const override { return "Transform"; }
 
@@ -101,6 +103,7 @@ class Transform : public Component {
   mutable Matrix4x4 world_{1.0f};
   mutable bool dirty_ = true;
   uint64_t worldVersion_ = 1;
+  static inline uint64_t anyWorldVersion_ = 1;
 };
 
 }  // namespace engine

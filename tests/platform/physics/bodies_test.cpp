@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/Register.h"
+#include "tests/platform/physics/PhysicsFixture.h"
+
+using namespace engine;
+using physics_test::Body;
+using physics_test::ExpectNear;
+using physics_test::MakeBox;
+using physics_test::MakeSphere;
+using physics_test::Steps;
+
+namespace {
+class BodiesTest : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Physics::SetGravity({0, -26.9f, 0});
+  }
+};
+
+std::shared_ptr<Mesh> GroundQuad(float half) {
+  auto mesh = std::make_shared<Mesh>();
+  mesh->vertices = {{-half, 0, -half}, {-half, 0, half}, {half, 0, half}, {half, 0, -half}};
+  mesh->SetTriangles({0, 1, 2, 0, 2, 3});
+  return mesh;
+}
+}  // namespace
+
+TEST_F(BodiesTest, FreeFallMatchesTheAnalyticDistance) {
+  GameObject* ball = MakeSphere("Ball", {0, 100, 0}, Body::Dynamic);
+  Steps(rt(), 50);  // 1 s of fixed steps
+  float fallen = 100.0f - ball->transform()->Position().y;
+  float analytic = 0.5f * 26.9f * 1.0f * 1.0f;
+  EXPECT_NEAR(fallen, analytic, analytic * 0.01f);
+  EXPECT_NEAR(ball->GetComponent<Rigidbody>()->velocity().y, -26.9f, 0.27f);
+}
+
+TEST_F(BodiesTest, FrozenAxesHoldUnderImpulses) {
+  using RC = RigidbodyConstraints;
+  struct Case {
+    const char* label;
+    RC constraints;
+    bool x, y, z, rotation;  // what must not change
+  };
+  const Case cases[] = {
+      {"none", RC::None, false, false, false, false},
+      {"rotation", RC::FreezeRotation, false, false, false, true},
+      {"rotation and x", RC::FreezeRotation | RC::FreezePositionX, true, false, false, true},
+      {"rotation, x and z", RC::FreezeRotation | RC::FreezePositionX | RC::FreezePositionZ, true, false, true,
+       true},
+      {"x and z", RC::FreezePositionX | RC::FreezePositionZ, true, false, true, false},
+  };
+  GameObject* ground = MakeBox("Ground", {0, -0.5f, 0}, Body::Static, false, {100, 1, 100});
+  (void)ground;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    GameObject* g = MakeBox("Crate", {0, 0.5f, 0}, Body::Dynamic);
+    auto* rb = g->GetComponent<Rigidbody>();
+    rb->SetConstraints(c.constraints);
+    Steps(rt(), 2);
+    Vector3 start = g->transform()->Position();
+    Quaternion startRotation = g->transform()->Rotation();
+    rb->AddForce({8, 6, -5}, ForceMode::Impulse);
+    // Off-centre, so it would spin too.
+    rb->AddForceAtPosition({0, 0, 4}, g->transform()->Position() + Vector3(0.5f, 0.5f, 0),
+                           ForceMode::Impulse);
+    rb->AddTorque({3, 2, 1}, ForceMode::VelocityChange);
+    Steps(rt(), 20);
+    Vector3 end = g->transform()->Position();
+    EXPECT_EQ(c.x, end.x == start.x) << end.x;
+    EXPECT_NE(end.y, start.y);
+    EXPECT_EQ(c.z, end.z == start.z) << end.z;
+    EXPECT_EQ(c.rotation, Quat::Angle(startRotation, g->transform()->Rotation()) < 1e-3f);
+    DestroyImmediate(g);
+  }
+}
+
+TEST_F(BodiesTest, ForceModesScaleWithMassAsTheyShould) {
+  Physics::SetGravity(Vec3::zero);
+  struct Case {
+    ForceMode mode;
+    float expectedSpeed;  // after one step of a 2 kg body pushed by 10
+  };
+  const Case cases[] = {
+      {ForceMode::Force, 10.0f / 2.0f * 0.02f},
+      {ForceMode::Acceleration, 10.0f * 0.02f},
+      {ForceMode::Impulse, 10.0f / 2.0f},
+      {ForceMode::VelocityChange, 10.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    GameObject* g = MakeSphere("Puck", {0, 0, 0}, Body::Dynamic);
+    auto* rb = g->GetComponent<Rigidbody>();
+    rb->SetMass(2.0f);
+    Steps(rt(), 1);
+    rb->AddForce({10, 0, 0}, c.mode);
+    Steps(rt(), 1);
+    EXPECT_NEAR(rb->velocity().x, c.expectedSpeed, 1e-4f);
+    DestroyImmediate(g);
+  }
+}
+
+TEST_F(BodiesTest, ExplosionPushesNearBodiesOutAndUpAndSparesFarOnes) {
+  Physics::SetGravity(Vec3::zero);
+  GameObject* near = MakeBox("Near", {2, 0, 0}, Body::Dynamic);
+  GameObject* far = MakeBox("Far", {20, 0, 0}, Body::Dynamic);
+  Steps(rt(), 1);
+  for (GameObject* g : {near, far})
+    g->GetComponent<Rigidbody>()->AddExplosionForce(10.0f, {0, 0, 0}, 5.0f, 1.0f, ForceMode::Impulse);
+  Steps(rt(), 1);
+  Vector3 v = near->GetComponent<Rigidbody>()->velocity();
+  EXPECT_GT(v.x, 0.0f);
+  EXPECT_GT(v.y, 0.0f);  // lifted by the upwards modifier
+  // 1.5 from the explosion to the near face: 70 % of the force.
+  EXPECT_NEAR(glm::length(v), 10.0f * (1.0f - 1.5f / 5.0f), 0.05f);
+  ExpectNear(far->GetComponent<Rigidbody>()->velocity(), Vec3::zero);
+}
+
+TEST_F(BodiesTest, KinematicSwitchAtRunTime) {
+  GameObject* crate = MakeBox("Crate", {0, 10, 0}, Body::Kinematic);
+  auto* rb = crate->GetComponent<Rigidbody>();
+  Steps(rt(), 10);
+  EXPECT_EQ(crate->transform()->Position().y, 10.0f);
+  rb->SetIsKinematic(false);
+  Steps(rt(), 10);
+  EXPECT_NEAR(crate->transform()->Position().y, 10.0f - 0.5f * 26.9f * 0.2f * 0.2f, 0.01f);
+  rb->SetIsKinematic(true);
+  float held = crate->transform()->Position().y;
+  Steps(rt(), 10);
+  EXPECT_EQ(crate->transform()->Position().y, held);
+  // A kinematic body pushes a dynamic one it sweeps into.
+  Physics::SetGravity(Vec3::zero);
+  GameObject* ball = MakeSphere("Ball", {0, held, 2}, Body::Dynamic);
+  for (int i = 0; i < 20; ++i) {
+    rb->MovePosition(rb->position() + Vector3(0, 0, 0.1f));
+    Steps(rt(), 1);
+  }
+  EXPECT_GT(ball->transform()->Position().z, 2.5f);
+  EXPECT_NEAR(crate->transform()->Position().z, 2.0f, 1e-4f);
+}
+
+TEST_F(BodiesTest, TeleportKeepsVelocityAndPoseWritesBackThroughParents) {
+  Physics::SetGravity(Vec3::zero);
+  GameObject* parent = GameObject::Create("Parent");
+  parent->transform()->SetPosition({10, 0, 0});
+  parent->transform()->SetRotation(Quat::Euler(0, 90, 0));
+  parent->transform()->SetLocalScale(Vector3(2.0f));
+  GameObject* ball = MakeSphere("Ball", {0, 0, 0}, Body::Dynamic);
+  ball->transform()->SetParent(parent->transform(), false);
+  ball->transform()->SetLocalScale(Vector3(0.5f));
+  auto* rb = ball->GetComponent<Rigidbody>();
+  rb->SetVelocity({5, 0, 0});
+  Steps(rt(), 10);
+  ExpectNear(ball->transform()->Position(), {11, 0, 0});
+  // Local pose follows through the rotated, scaled parent: +x in the world is +z locally, halved.
+  ExpectNear(ball->transform()->LocalPosition(), {0, 0, 0.5f});
+  ball->transform()->SetPosition({0, 3, 0});
+  Steps(rt(), 1);
+  ExpectNear(ball->transform()->Position(), {0.1f, 3, 0});
+  ExpectNear(rb->velocity(), {5, 0, 0});
+}
+
+TEST_F(BodiesTest, BodyAddedAtRunTimeTakesOverItsCollidersAndLeavesNothingWhenDestroyed) {
+  PhysicsWorld& world = Physics::World();
+  GameObject* ground = MakeBox("Ground", {0, -0.5f, 0}, Body::Static, false, {20, 1, 20});
+  (void)ground;
+  // A bone of a strand: a static collider on a child, until it is released.
+  GameObject* strand = GameObject::Create("Strand");
+  GameObject* bone = GameObject::Create("Bone");
+  bone->transform()->SetParent(strand->transform());
+  bone->transform()->SetLocalPosition({0, 5, 0});
+  bone->AddComponent<CapsuleCollider>();
+  Steps(rt(), 5);
+  EXPECT_EQ(world.CollisionObjectCount(), 2);
+  EXPECT_EQ(bone->transform()->Position().y, 5.0f);
+
+  auto* rb = bone->AddComponent<Rigidbody>();
+  Destroy(rb, 1.0f);
+  Steps(rt(), 25);
+  EXPECT_EQ(world.CollisionObjectCount(), 2);  // the body took the collider's place
+  EXPECT_EQ(bone->GetComponent<Collider>()->attachedRigidbody(), rb);
+  EXPECT_LT(bone->transform()->Position().y, 5.0f);
+  Steps(rt(), 40);
+  EXPECT_EQ(bone->GetComponent<Rigidbody>(), nullptr);
+  EXPECT_EQ(bone->GetComponent<Collider>()->attachedRigidbody(), nullptr);
+  EXPECT_EQ(world.BodyCount(), 0);
+  float rested = bone->transform()->Position().y;
+  Steps(rt(), 10);
+  EXPECT_EQ(bone->transform()->Position().y, rested);  // static again
+
+  for (int i = 0; i < 20; ++i) {
+    GameObject* g = MakeSphere("Drop", {0, 2, 0}, Body::Dynamic);
+    Steps(rt(), 2);
+    Destroy(g);
+  }
+  Steps(rt(), 1);
+  EXPECT_EQ(world.CollisionObjectCount(), 2);
+  EXPECT_EQ(world.BodyCount(), 0);
+}
+
+TEST_F(BodiesTest, ColliderScaleFollowsTheTransform) {
+  struct Case {
+    Vector3 scale;
+    Vector3 boxSize, sphereSize;
+  };
+  const Case cases[] = {
+      {{2, 2, 2}, {2, 2, 2}, {2, 2, 2}},
+      {{0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}},
+      {{1, 3, 1}, {1, 3, 1}, {3, 3, 3}},  // a sphere scales by its largest axis
+      {{-2, 1, 1}, {2, 1, 1}, {2, 2, 2}},
+  };
+  GameObject* holder = GameObject::Create("Holder");
+  GameObject* box = MakeBox("Box", {0, 0, 0}, Body::Dynamic);
+  GameObject* ball = MakeSphere("Ball", {10, 0, 0});
+  box->transform()->SetParent(holder->transform());
+  Physics::SetGravity(Vec3::zero);
+  for (const Case& c : cases) {
+    holder->transform()->SetLocalScale(c.scale);  // through the parent
+    ball->transform()->SetLocalScale(c.scale);
+    ExpectNear(box->GetComponent<Collider>()->bounds().size(), c.boxSize);
+    ExpectNear(ball->GetComponent<Collider>()->bounds().size(), c.sphereSize);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.distance, 10.0f - c.boxSize.y * 0.5f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast({10, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.distance, 10.0f - c.sphereSize.y * 0.5f, 1e-3f);
+    Steps(rt(), 1);
+  }
+  // The body's shape shrinks with it: a dynamic box sinks to the ground as its transform shrinks.
+  Physics::SetGravity({0, -26.9f, 0});
+  holder->transform()->SetLocalScale(Vector3(1.0f));
+  MakeBox("Ground", {0, -1.0f, 0}, Body::Static, false, {20, 1, 20});
+  box->transform()->SetPosition({0, 0, 0});
+  Steps(rt(), 50);
+  EXPECT_NEAR(box->transform()->Position().y, 0.0f, 0.05f);
+  box->transform()->SetLocalScale(Vector3(0.2f));
+  Steps(rt(), 50);
+  EXPECT_NEAR(box->transform()->Position().y, -0.4f, 0.05f);
+}
+
+TEST_F(BodiesTest, GeneratedMeshBecomesTheStaticGround) {
+  GameObject* road = GameObject::Create("Road");
+  auto* mc = road->AddComponent<MeshCollider>();
+  GameObject* ball = MakeSphere("Ball", {1, 3, 1}, Body::Dynamic);
+  Steps(rt(), 5);
+  EXPECT_FALSE(Physics::Raycast({5, 10, 5}, {0, -1, 0}, 20.0f));  // nothing built yet
+  // What the road builder does: hand its mesh to every receiver on its object.
+  for (auto* receiver : road->GetComponents<MeshReceiver>()) receiver->ReceiveMesh(GroundQuad(10.0f));
+  Steps(rt(), 100);
+  EXPECT_NEAR(ball->transform()->Position().y, 0.5f, 0.05f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({3, 10, 3}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.collider, mc);
+  ExpectNear(hit.normal, {0, 1, 0});
+  ExpectNear(mc->ClosestPoint({3, 4, 3}), {3, 0, 3});
+  ExpectNear(mc->ClosestPoint({12, 0, 0}), {10, 0, 0});
+  // Edited in place, the mesh is rebuilt: lowered by 2, the ball falls again.
+  for (auto& v : mc->sharedMesh()->vertices) v.y -= 2.0f;
+  mc->sharedMesh()->MarkModified();
+  Steps(rt(), 100);
+  EXPECT_NEAR(ball->transform()->Position().y, -1.5f, 0.05f);
+}
+
+TEST_F(BodiesTest, ConvexMeshOnADynamicBodyAndATriangleMeshFallsBackToItsHull) {
+  MakeBox("Ground", {0, -0.5f, 0}, Body::Static, false, {20, 1, 20});
+  auto cube = std::make_shared<Mesh>();
+  for (float x : {-0.5f, 0.5f})
+    for (float y : {-0.5f, 0.5f})
+      for (float z : {-0.5f, 0.5f}) cube->vertices.push_back({x, y, z});
+  cube->SetTriangles({0, 1, 2});
+  LogCapture log;
+  for (bool convex : {true, false}) {
+    GameObject* g = GameObject::Create("Rock");
+    g->transform()->SetPosition({convex ? -3.0f : 3.0f, 2, 0});
+    g->AddComponent<Rigidbody>();
+    auto* mc = g->AddComponent<MeshCollider>();
+    mc->SetConvex(convex);
+    mc->SetSharedMesh(cube);
+    Steps(rt(), 100);
+    EXPECT_NEAR(g->transform()->Position().y, 0.5f, 0.05f);
+  }
+  EXPECT_EQ(log.Count("convex hull"), 1);
+}
+
+TEST_F(BodiesTest, ComponentsLoadFromData) {
+  RegisterPhysicsComponents();
+  Json node = Json::parse(R"({
+    "name": "Crate", "position": [0, 5, 0],
+    "components": [
+      {"type": "Rigidbody", "mass": 3, "constraints": ["FreezeRotation", "FreezePositionX"], "drag": 0.5},
+      {"type": "BoxCollider", "size": [2, 1, 1], "center": [0, 0.5, 0]},
+      {"type": "CapsuleCollider", "direction": "Z", "isTrigger": true}
+    ]})");
+  GameObject* g = SceneLoader::BuildTemplate(node, "crate.json", nullptr);
+  auto* rb = g->GetComponent<Rigidbody>();
+  ASSERT_NE(rb, nullptr);
+  EXPECT_EQ(rb->mass(), 3.0f);
+  EXPECT_EQ(rb->constraints(), RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionX);
+  EXPECT_EQ(g->GetComponent<CapsuleCollider>()->direction(), CapsuleDirection::Z);
+  EXPECT_TRUE(g->GetComponent<CapsuleCollider>()->isTrigger());
+  ExpectNear(g->GetComponent<BoxCollider>()->bounds().center, {0, 5.5f, 0});
+  // The centre of mass comes from the solid collider.
+  Steps(rt(), 1);
+  ExpectNear(rb->centerOfMass(), {0, 0.5f, 0});
+
+  Json bad = Json::parse(
+      R"({"name": "Bad", "components": [{"type": "Rigidbody", "constraints": ["FreezeSideways"]}]})");
+  try {
+    SceneLoader::BuildTemplate(bad, "bad.json", nullptr);
+    FAIL() << "expected a load error";
+  } catch (const LoadError& e) {
+    EXPECT_NE(std::string(e.what()).find("bad.json"), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find("FreezeSideways"), std::string::npos);
+  }
+}
+
+TEST_F(BodiesTest, SleepingBodiesWakeWhenPushed) {
+  MakeBox("Ground", {0, -0.5f, 0}, Body::Static, false, {20, 1, 20});
+  GameObject* crate = MakeBox("Crate", {0, 0.5f, 0}, Body::Dynamic);
+  auto* rb = crate->GetComponent<Rigidbody>();
+  rt().RunUntil([&] { return rb->IsSleeping(); }, 400, 0.02f);
+  EXPECT_TRUE(rb->IsSleeping());
+  rb->AddForce({0, 10, 0}, ForceMode::VelocityChange);
+  EXPECT_FALSE(rb->IsSleeping());
+  Steps(rt(), 5);
+  EXPECT_GT(crate->transform()->Position().y, 1.0f);
+  rb->Sleep();
+  EXPECT_TRUE(rb->IsSleeping());
+  rb->WakeUp();
+  EXPECT_FALSE(rb->IsSleeping());
+}
