@@ -1,7 +1,11 @@
 #include "app/Registry.h"
 
+#include "platform/ui/Register.h"
+
 namespace app {
 
-void RegisterAllComponents() {}
+void RegisterAllComponents() {
+  engine::RegisterUIComponents();
+}
 
 }  // namespace app
