@@ -7,6 +7,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/InputBridge.h"
 #include "platform/ui/LayoutGroup.h"
 
 namespace engine::ui {
@@ -21,6 +22,7 @@ UISystem::UISystem() {
   // Submitted at the end of the layout phase: Draw2D draws what was queued before Phase::Render.
   hooks_.push_back(rt.AddHook(
       Phase::Layout, [this] { BuildDrawList(); }, 1000));
+  InstallInputBridge(rt);
 }
 
 UISystem::~UISystem() = default;
