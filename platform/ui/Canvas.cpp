@@ -1,0 +1,96 @@
+#include "platform/ui/Canvas.h"
+
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Project.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/UISystem.h"
+
+namespace engine::ui {
+
+void Canvas::Awake() {
+  EnsureRectTransform(gameObject());
+  serial_ = UI().AddCanvas(this);
+}
+
+void Canvas::OnDestroy() {
+  UI().RemoveCanvas(this);
+}
+
+bool Canvas::IsRootCanvas() const {
+  Transform* p = transform()->Parent();
+  return !p || !p->gameObject()->GetComponentInParent<Canvas>();
+}
+
+float Canvas::ScaleFactor() const {
+  if (!IsRootCanvas())
+    return transform()->Parent()->gameObject()->GetComponentInParent<Canvas>()->ScaleFactor();
+  return appliedScale_;
+}
+
+void Canvas::FitToScreen(const Vector2& screen) {
+  RectTransform* r = rectTransform();
+  if (!r || !IsRootCanvas()) return;
+  auto* scaler = GetComponent<CanvasScaler>();
+  float scale = scaler && scaler->enabled() ? scaler->ScaleFor(screen) : scaleFactor;
+  if (!(scale > 0.0f) || !std::isfinite(scale)) scale = 1.0f;
+  appliedScale_ = scale;
+  r->SetAnchors(Vector2(0.0f), Vector2(0.0f));
+  r->SetPivot(Vector2(0.5f));
+  r->SetSizeDelta(screen / scale);
+  r->SetAnchoredPosition(screen * 0.5f);
+  r->SetLocalRotation(Quat::Identity());
+  if (r->LocalScale() != Vector3(scale, scale, 1.0f)) r->SetLocalScale({scale, scale, 1.0f});
+}
+
+void CanvasScaler::Awake() {
+  referenceResolution = Project::Settings().referenceResolution;
+}
+
+float CanvasScaler::ScaleFor(const Vector2& screen) const {
+  if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor;
+  if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f)
+    return 1.0f;
+  // Blending in log space keeps a half match the geometric mean of the two scales.
+  float w = std::log2(screen.x / referenceResolution.x);
+  float h = std::log2(screen.y / referenceResolution.y);
+  return std::exp2(w + (h - w) * Mathf::Clamp01(matchWidthOrHeight));
+}
+
+namespace {
+template <class Fn>
+void ForGroups(const GameObject* g, Fn&& fn) {
+  for (const GameObject* at = g; at;) {
+    for (CanvasGroup* cg : at->GetComponents<CanvasGroup>()) {
+      if (!cg->enabled()) continue;
+      fn(*cg);
+      if (cg->ignoreParentGroups) return;
+    }
+    Transform* p = at->transform()->Parent();
+    at = p ? p->gameObject() : nullptr;
+  }
+}
+}  // namespace
+
+float CanvasGroup::AlphaOf(const GameObject* g) {
+  float a = 1.0f;
+  ForGroups(g, [&](const CanvasGroup& cg) { a *= cg.alpha; });
+  return a;
+}
+bool CanvasGroup::InteractableOf(const GameObject* g) {
+  bool on = true;
+  ForGroups(g, [&](const CanvasGroup& cg) { on = on && cg.interactable; });
+  return on;
+}
+bool CanvasGroup::BlocksRaycastsOf(const GameObject* g) {
+  bool on = true;
+  ForGroups(g, [&](const CanvasGroup& cg) { on = on && cg.blocksRaycasts; });
+  return on;
+}
+
+void RectMask::Awake() {
+  EnsureRectTransform(gameObject());
+}
+
+}  // namespace engine::ui

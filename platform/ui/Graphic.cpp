@@ -1,0 +1,60 @@
+#include "platform/ui/Graphic.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/Canvas.h"
+
+namespace engine::ui {
+
+namespace {
+Vector2 ToScreen(const Matrix4x4& m, const Vector2& p) {
+  Vector4 w = m * Vector4(p, 0.0f, 1.0f);
+  return {w.x, w.y};
+}
+}  // namespace
+
+void MeshSink::Polygon(const std::shared_ptr<Texture2D>& texture, const Vector2* pos, const Vector2* uv,
+                       size_t count, const Color& color, UIMaterial material) {
+  if (count < 3) return;
+  Draw2DBatch& b = list_.Target(texture, material, clip_);
+  auto base = static_cast<uint32_t>(b.vertices.size());
+  Color c(color.r, color.g, color.b, color.a * alpha_);
+  for (size_t i = 0; i < count; ++i) b.vertices.push_back({ToScreen(toScreen_, pos[i]), uv[i], c});
+  for (uint32_t i = 1; i + 1 < count; ++i) {
+    b.indices.push_back(base);
+    b.indices.push_back(base + i);
+    b.indices.push_back(base + i + 1);
+  }
+}
+
+void MeshSink::RectQuad(const std::shared_ptr<Texture2D>& texture, const Rect& r, const Rect& uv,
+                        const Color& color, UIMaterial material) {
+  const Vector2 pos[4] = {
+      {r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
+  const Vector2 uvs[4] = {
+      {uv.xMin(), uv.yMin()}, {uv.xMin(), uv.yMax()}, {uv.xMax(), uv.yMax()}, {uv.xMax(), uv.yMin()}};
+  Polygon(texture, pos, uvs, 4, color, material);
+}
+
+RectTransform* EnsureRectTransform(GameObject* g) {
+  if (auto* r = dynamic_cast<RectTransform*>(g->transform())) return r;
+  return g->AddComponent<RectTransform>();
+}
+
+void Graphic::Awake() {
+  EnsureRectTransform(gameObject());
+}
+
+RectTransform* Graphic::rectTransform() const {
+  return dynamic_cast<RectTransform*>(transform());
+}
+
+Canvas* Graphic::canvas() const {
+  return GetComponentInParent<Canvas>();
+}
+
+bool Graphic::HitTest(const Vector2& screenPoint) const {
+  RectTransform* r = rectTransform();
+  return r && r->ContainsScreenPoint(screenPoint);
+}
+
+}  // namespace engine::ui

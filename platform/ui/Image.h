@@ -1,0 +1,48 @@
+#pragma once
+// An image: a sprite (or plain colour) drawn simple, nine-sliced or filled.
+
+#include <memory>
+
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Sprite.h"
+
+namespace engine::ui {
+
+enum class ImageType { Simple, Sliced, Filled };
+ENGINE_ENUM_NAMES(ImageType, "Simple", "Sliced", "Filled")
+enum class FillMethod { Horizontal, Vertical, Radial360 };
+ENGINE_ENUM_NAMES(FillMethod, "Horizontal", "Vertical", "Radial360")
+
+class Image : public Graphic {
+ public:
+  std::shared_ptr<Sprite> sprite;
+  ImageType type = ImageType::Simple;
+  FillMethod fillMethod = FillMethod::Horizontal;
+  float fillAmount = 1.0f;
+  // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial: 0 bottom, 1 right, 2 top, 3 left.
+  int fillOrigin = 0;
+  bool fillClockwise = true;
+  bool preserveAspect = false;
+
+  // The rect the sprite covers (the rect, or the largest centred rect of the sprite's aspect).
+  Rect DrawRect() const;
+  void SetNativeSize();
+  void Populate(MeshSink& sink) override;
+
+  static void Describe(Fields<Image>& f) {
+    DescribeGraphic(f);
+    f.Field("sprite", &Image::sprite)
+        .Field("type", &Image::type)
+        .Field("fillMethod", &Image::fillMethod)
+        .Field("fillAmount", &Image::fillAmount)
+        .Field("fillOrigin", &Image::fillOrigin)
+        .Field("fillClockwise", &Image::fillClockwise)
+        .Field("preserveAspect", &Image::preserveAspect);
+  }
+
+ private:
+  void PopulateSliced(MeshSink& sink, const Rect& r, const Rect& uv);
+  void PopulateFilled(MeshSink& sink, const Rect& r, const Rect& uv);
+};
+
+}  // namespace engine::ui

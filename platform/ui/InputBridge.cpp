@@ -1,0 +1,65 @@
+#include "platform/ui/InputBridge.h"
+
+#include "platform/core/Runtime.h"
+
+#ifdef ROPE_UI_WITH_INPUT
+#include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UISystem.h"
+
+namespace engine::ui {
+
+namespace {
+struct BridgeState {
+  Vector2 lastMouse{-1.0f};
+};
+
+void Forward(BridgeState& s) {
+  EventSystem& es = Events();
+  bool touch0 = false;
+  for (const Touch& t : Input::touches()) {
+    touch0 = touch0 || t.fingerId == 0;
+    switch (t.phase) {
+      case TouchPhase::Began:
+        es.PointerDown(t.fingerId, t.position);
+        break;
+      case TouchPhase::Moved:
+        es.PointerMove(t.fingerId, t.position);
+        break;
+      case TouchPhase::Ended:
+      case TouchPhase::Canceled:
+        es.PointerUp(t.fingerId, t.position);
+        break;
+      case TouchPhase::Stationary:
+        break;
+    }
+  }
+  // The mouse hovers without a press: enter and exit follow it.
+  Vector2 mouse(Input::mousePosition());
+  if (!touch0 && mouse != s.lastMouse) es.PointerMove(0, mouse);
+  s.lastMouse = mouse;
+
+  const std::pair<KeyCode, EditKey> keys[] = {
+      {KeyCode::Backspace, EditKey::Backspace}, {KeyCode::Delete, EditKey::Delete},
+      {KeyCode::LeftArrow, EditKey::Left},      {KeyCode::RightArrow, EditKey::Right},
+      {KeyCode::Return, EditKey::Submit},       {KeyCode::Escape, EditKey::Cancel}};
+  if (es.Selected())
+    for (const auto& [code, edit] : keys)
+      if (Input::GetKeyDown(code)) es.Key(edit);
+}
+}  // namespace
+
+void InstallInputBridge(Runtime& rt) {
+  input::SetScreenRectResolver([](GameObject& g) { return ScreenRectOf(&g); });
+  // After the input module has applied this frame's events (its hook runs at order 0).
+  rt.AddHook(
+      Phase::Input, [] { Forward(Runtime::Get().Service<BridgeState>()); }, 100);
+}
+
+}  // namespace engine::ui
+#else
+namespace engine::ui {
+void InstallInputBridge(Runtime&) {}
+}  // namespace engine::ui
+#endif

@@ -1,0 +1,62 @@
+#pragma once
+// A one-line text entry: pressing it selects it (and starts SDL text input in a window); typed
+// text goes in at the caret up to the character limit; Return submits and ends editing, Escape
+// ends editing. The text shows in `textComponent`, the placeholder while the text is empty.
+
+#include <string>
+
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/ValueEvent.h"
+
+namespace engine::ui {
+
+class InputField : public Behaviour,
+                   public ISelectHandler,
+                   public ITextInputHandler,
+                   public IPointerDownHandler {
+ public:
+  Ref<Text> textComponent;
+  Ref<Graphic> placeholder;
+  int characterLimit = 0;  // code points; 0 for no limit
+  bool interactable = true;
+  ValueEvent<std::string> onValueChanged;
+  ValueEvent<std::string> onEndEdit;
+  ValueEvent<std::string> onSubmit;
+
+  const std::string& text() const { return text_; }
+  // Sets the text (cut to the limit) and moves the caret to its end.
+  void SetText(const std::string& t);
+  int caretPosition() const { return caret_; }
+  void SetCaretPosition(int p);
+  bool isFocused() const { return focused_; }
+  void ActivateInputField();
+  void DeactivateInputField();
+
+  void OnSelect() override;
+  void OnDeselect() override;
+  void OnTextInput(const std::string& utf8) override;
+  void OnEditKey(EditKey key) override;
+  void OnPointerDown(PointerEventData&) override {}
+
+  static void Describe(Fields<InputField>& f) {
+    f.Field("textComponent", &InputField::textComponent)
+        .Field("placeholder", &InputField::placeholder)
+        .Field("characterLimit", &InputField::characterLimit)
+        .Field("interactable", &InputField::interactable)
+        .Field("text", &InputField::text_);
+  }
+
+ protected:
+  void Start() override;
+  void OnDisable() override;
+
+ private:
+  void Changed();
+  void Show();
+  std::string text_;
+  int caret_ = 0;
+  bool focused_ = false;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace engine {
+// Registers the UI component types by name for authored data.
+void RegisterUIComponents();
+}  // namespace engine

@@ -1,0 +1,263 @@
+#include "platform/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/ui/Canvas.h"
+
+namespace engine::ui {
+
+namespace {
+
+struct Item {
+  const TextRun* run;
+  char32_t cp = 0;          // 0 for sprites and spaces
+  float width = 0;          // advance in canvas units
+  bool breakAfter = false;  // a line may break after this item
+  bool isSpace = false;     // dropped at a wrapped line's end
+  bool lineBreak = false;
+};
+
+bool BreaksAnywhere(char32_t c) {
+  return c >= 0x2E80;
+}  // CJK scripts wrap between any two characters
+
+}  // namespace
+
+Font* Text::ResolveFont() {
+  if (font) return font.get();
+  if (fontFailed_) return nullptr;
+  try {
+    font = Font::Default();
+  } catch (const LoadError& e) {
+    fontFailed_ = true;
+    Log(std::string("Text '") + name() + "' has no font: " + e.what());
+  }
+  return font.get();
+}
+
+Text::LayoutResult Text::LayOut(float size, float wrapWidth, float scale, bool place) {
+  LayoutResult out;
+  Font* f = ResolveFont();
+  if (!f) return out;
+  const float k = size / std::max(fontSize, 1e-3f);  // best fit scales every run
+  std::vector<TextRun> runs = ParseRichText(text, size, color, supportRichText);
+  for (auto& r : runs)
+    r.size =
+        r.kind == TextRun::Kind::Text || r.kind == TextRun::Kind::Sprite || r.kind == TextRun::Kind::Space
+            ? (r.size == size ? size : r.size * k)
+            : r.size;
+  auto px = [&](float s) { return std::max(1, static_cast<int>(std::lround(s * scale))); };
+
+  std::vector<Item> items;
+  for (const TextRun& r : runs) {
+    switch (r.kind) {
+      case TextRun::Kind::LineBreak:
+        items.push_back({&r, 0, 0, true, false, true});
+        break;
+      case TextRun::Kind::Space:
+        items.push_back({&r, 0, r.ems * r.size, true, false, false});
+        break;
+      case TextRun::Kind::Sprite: {
+        auto s = spriteAsset && r.sprite < static_cast<int>(spriteAsset->sprites.size())
+                     ? spriteAsset->sprites[r.sprite]
+                     : nullptr;
+        float w = s && s->rect.height > 0 ? r.size * s->rect.width / s->rect.height : r.size;
+        items.push_back({&r, 0, w, true, false, false});
+        break;
+      }
+      case TextRun::Kind::Text:
+        for (char32_t c : r.text) {
+          bool space = c == U' ';
+          items.push_back(
+              {&r, c, f->Advance(c, px(r.size), r.bold) / scale, space || BreaksAnywhere(c), space, false});
+        }
+        break;
+    }
+  }
+
+  // Break into lines: at the last break opportunity that fits, else mid-word.
+  std::vector<std::pair<size_t, size_t>> lines;
+  size_t start = 0;
+  while (start <= items.size()) {
+    float width = 0;
+    size_t end = start, lastBreak = SIZE_MAX;
+    bool hardBreak = false;
+    for (; end < items.size(); ++end) {
+      if (items[end].lineBreak) {
+        hardBreak = true;
+        break;
+      }
+      if (wrapWidth > 0 && width + items[end].width > wrapWidth + 0.01f && end > start &&
+          !items[end].isSpace) {
+        if (lastBreak != SIZE_MAX) end = lastBreak + 1;
+        break;
+      }
+      width += items[end].width;
+      if (items[end].breakAfter) lastBreak = end;
+    }
+    lines.push_back({start, end});
+    if (end >= items.size()) break;
+    start = hardBreak ? end + 1 : end;
+    if (hardBreak && start == items.size()) {
+      lines.push_back({start, start});
+      break;
+    }
+  }
+
+  // Line metrics: the tallest run on each line sets its height.
+  struct LineInfo {
+    float width = 0, ascent = 0, height = 0;
+  };
+  std::vector<LineInfo> infos;
+  for (auto [a, b] : lines) {
+    LineInfo li;
+    float base = items.empty() || a >= items.size() ? size : items[std::min(a, items.size() - 1)].run->size;
+    li.ascent = f->Ascent(base);
+    li.height = f->LineHeight(base) * lineSpacing;
+    size_t trimmed = b;
+    while (trimmed > a && items[trimmed - 1].isSpace) --trimmed;  // trailing spaces do not count
+    for (size_t i = a; i < b; ++i) {
+      li.ascent = std::max(li.ascent, f->Ascent(items[i].run->size));
+      li.height = std::max(li.height, f->LineHeight(items[i].run->size) * lineSpacing);
+      if (i < trimmed) li.width += items[i].width;
+    }
+    infos.push_back(li);
+    out.extent.x = std::max(out.extent.x, li.width);
+    out.extent.y += li.height;
+  }
+  out.lines = static_cast<int>(lines.size());
+
+  RectTransform* rt = rectTransform();
+  Rect r = rt ? rt->rect() : Rect();
+  Vector2 align = {static_cast<float>(static_cast<int>(alignment) % 3) * 0.5f,
+                   static_cast<float>(static_cast<int>(alignment) / 3) * 0.5f};
+  out.fits = out.extent.y <= r.height + 0.01f &&
+             (horizontalOverflow == HorizontalWrapMode::Overflow || out.extent.x <= r.width + 0.01f);
+  if (!place) return out;
+  float top = r.yMax() - (r.height - out.extent.y) * align.y;
+  for (size_t li = 0; li < lines.size(); ++li) {
+    const LineInfo& info = infos[li];
+    float baseline = top - info.ascent;
+    if (verticalOverflow == VerticalWrapMode::Truncate && top - info.height < r.yMin() - 0.01f && li > 0)
+      break;
+    float x = r.xMin() + (r.width - info.width) * align.x;
+    for (size_t i = lines[li].first; i < lines[li].second; ++i) {
+      const Item& it = items[i];
+      if (it.run->kind == TextRun::Kind::Sprite) {
+        float h = it.run->size;
+        auto s = spriteAsset && it.run->sprite < static_cast<int>(spriteAsset->sprites.size())
+                     ? spriteAsset->sprites[it.run->sprite]
+                     : nullptr;
+        PlacedGlyph pg;
+        pg.sprite = it.run->sprite;
+        pg.rect = Rect(x, baseline + f->Descent(h), it.width, h);
+        pg.uv = s ? s->UvRect() : Rect(0, 0, 1, 1);
+        pg.color = Color::white() * Color(1, 1, 1, it.run->color.a);
+        out.glyphs.push_back(pg);
+      } else if (it.cp != 0) {
+        const Glyph& g = f->GetGlyph(it.cp, px(it.run->size), it.run->bold);
+        if (g.size.x > 0) {
+          PlacedGlyph pg;
+          pg.codepoint = it.cp;
+          pg.rect =
+              Rect(x + g.offset.x / scale, baseline + g.offset.y / scale, g.size.x / scale, g.size.y / scale);
+          pg.uv = g.uv;
+          pg.color = it.run->color;
+          out.glyphs.push_back(pg);
+        }
+      }
+      x += it.width;
+    }
+    top -= info.height;
+  }
+  return out;
+}
+
+void Text::Refresh() {
+  RectTransform* rt = rectTransform();
+  Canvas* c = canvas();
+  float scale = c ? c->ScaleFactor() : 1.0f;
+  Font* f = ResolveFont();
+  Key key{text,
+          fontSize,
+          lineSpacing,
+          scale,
+          resizeTextMinSize,
+          resizeTextMaxSize,
+          rt ? rt->Size() : Vector2(0),
+          color,
+          static_cast<int>(alignment),
+          static_cast<int>(horizontalOverflow),
+          static_cast<int>(verticalOverflow),
+          supportRichText,
+          resizeTextForBestFit,
+          f,
+          spriteAsset.get(),
+          f ? f->Generation() : 0};
+  if (laidOut_ && key == key_) return;
+  float wrap = horizontalOverflow == HorizontalWrapMode::Wrap && rt ? rt->Size().x : 0.0f;
+  fitted_ = fontSize;
+  if (resizeTextForBestFit) {
+    // The largest whole size between min and max that fits the rect (text grows with its size, so
+    // a binary search over the measured sizes finds it).
+    int lo = std::max(1, static_cast<int>(std::ceil(resizeTextMinSize)));
+    int hi = std::max(lo, static_cast<int>(std::floor(resizeTextMaxSize)));
+    while (lo < hi) {
+      int mid = (lo + hi + 1) / 2;
+      if (LayOut(static_cast<float>(mid), wrap, scale, false).fits)
+        lo = mid;
+      else
+        hi = mid - 1;
+    }
+    fitted_ = static_cast<float>(lo);
+  }
+  result_ = LayOut(fitted_, wrap, scale, true);
+  // Rasterising may have filled the atlas and started it over, leaving earlier uvs stale: once more.
+  if (f && f->Generation() != key.fontGeneration) {
+    key.fontGeneration = f->Generation();
+    result_ = LayOut(fitted_, wrap, scale, true);
+  }
+  key_ = key;
+  laidOut_ = true;
+}
+
+const std::vector<PlacedGlyph>& Text::Glyphs() {
+  Refresh();
+  return result_.glyphs;
+}
+int Text::LineCount() {
+  Refresh();
+  return result_.lines;
+}
+float Text::FittedSize() {
+  Refresh();
+  return fitted_;
+}
+float Text::PreferredWidth() {
+  Canvas* c = canvas();
+  return LayOut(fontSize, 0.0f, c ? c->ScaleFactor() : 1.0f, false).extent.x;
+}
+float Text::PreferredHeight() {
+  Refresh();
+  return result_.extent.y;
+}
+
+void Text::Populate(MeshSink& sink) {
+  Refresh();
+  Font* f = ResolveFont();
+  if (!f) return;
+  for (const PlacedGlyph& g : result_.glyphs) {
+    if (g.sprite >= 0) {
+      auto s = spriteAsset && g.sprite < static_cast<int>(spriteAsset->sprites.size())
+                   ? spriteAsset->sprites[g.sprite]
+                   : nullptr;
+      sink.RectQuad(s ? s->texture : nullptr, g.rect, g.uv, g.color);
+    } else {
+      sink.RectQuad(f->Atlas(), g.rect, g.uv, g.color, UIMaterial::Text);
+    }
+  }
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,103 @@
+#pragma once
+// A text label: UTF-8 text drawn from the font's glyph atlas, with alignment, wrapping, line
+// spacing, best fit and rich-text tags (see RichText.h). Sizes are in canvas units; glyphs are
+// rasterised at the screen's pixel size so they stay sharp under the canvas scale.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Font.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RichText.h"
+
+namespace engine::ui {
+
+enum class HorizontalWrapMode { Wrap, Overflow };
+ENGINE_ENUM_NAMES(HorizontalWrapMode, "Wrap", "Overflow")
+enum class VerticalWrapMode { Truncate, Overflow };
+ENGINE_ENUM_NAMES(VerticalWrapMode, "Truncate", "Overflow")
+
+// One laid-out glyph or inline sprite, in the label's rect space.
+struct PlacedGlyph {
+  char32_t codepoint = 0;  // 0 for a sprite
+  int sprite = -1;
+  Rect rect;
+  Rect uv;
+  Color color;
+};
+
+class Text : public Graphic {
+ public:
+  std::string text;
+  std::shared_ptr<Font> font;  // the default font when null
+  float fontSize = 14.0f;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+  VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+  float lineSpacing = 1.0f;
+  bool supportRichText = true;
+  bool resizeTextForBestFit = false;
+  float resizeTextMinSize = 10.0f;
+  float resizeTextMaxSize = 40.0f;
+  std::shared_ptr<SpriteAtlas> spriteAsset;  // the sprites <sprite=N> names
+
+  // The glyphs as drawn this frame (laid out again only when something they depend on changed).
+  const std::vector<PlacedGlyph>& Glyphs();
+  int LineCount();
+  // The size best fit settled on (fontSize without best fit).
+  float FittedSize();
+  // The width of the widest line, unwrapped.
+  float PreferredWidth();
+  float PreferredHeight();
+  void Populate(MeshSink& sink) override;
+
+  static void Describe(Fields<Text>& f) {
+    DescribeGraphic(f);
+    f.Field("text", &Text::text)
+        .Field("font", &Text::font)
+        .Field("fontSize", &Text::fontSize)
+        .Field("alignment", &Text::alignment)
+        .Field("horizontalOverflow", &Text::horizontalOverflow)
+        .Field("verticalOverflow", &Text::verticalOverflow)
+        .Field("lineSpacing", &Text::lineSpacing)
+        .Field("supportRichText", &Text::supportRichText)
+        .Field("resizeTextForBestFit", &Text::resizeTextForBestFit)
+        .Field("resizeTextMinSize", &Text::resizeTextMinSize)
+        .Field("resizeTextMaxSize", &Text::resizeTextMaxSize)
+        .Field("spriteAsset", &Text::spriteAsset);
+  }
+
+ private:
+  struct Key {
+    std::string text;
+    float size, spacing, scale, minSize, maxSize;
+    Vector2 rectSize;
+    Color color;
+    int alignment, hwrap, vwrap;
+    bool rich, bestFit;
+    const void* font;
+    const void* sprites;
+    uint64_t fontGeneration;
+    bool operator==(const Key&) const = default;
+  };
+  struct LayoutResult {
+    std::vector<PlacedGlyph> glyphs;
+    Vector2 extent{0.0f};  // width of the widest line, total height
+    int lines = 0;
+    bool fits = true;
+  };
+  Font* ResolveFont();
+  void Refresh();
+  // Measures only (no glyphs rasterised or placed) unless `place`.
+  LayoutResult LayOut(float size, float wrapWidth, float scale, bool place);
+
+  Key key_{};
+  bool laidOut_ = false;
+  bool fontFailed_ = false;
+  LayoutResult result_;
+  float fitted_ = 0.0f;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,108 @@
+#pragma once
+// Images that fly from an emitter rect to a target rect along a curve (coins and gems collected
+// into a counter). Emission follows a rate over the duration plus bursts, up to a maximum alive
+// count. Every particle takes exactly `flightTime` seconds, so a run sees each arrival on a frame
+// known in advance; only the curve's bend is random (the engine's seeded generator).
+//
+// Events: onStarted when playing begins, onFirstArrived for the first particle to reach the
+// target, onEachArrived for every particle (after onFirstArrived for the first), onLastArrived
+// once emission is over and the last particle landed.
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/SceneEvent.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Sprite.h"
+
+namespace engine::ui {
+
+struct ParticleBurst {
+  float time = 0.0f;
+  int count = 1;
+  static void Describe(Fields<ParticleBurst>& f) {
+    f.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count);
+  }
+};
+
+class UIParticleImage : public Graphic {
+ public:
+  std::shared_ptr<Sprite> sprite;
+  Ref<RectTransform> target;
+  float duration = 1.0f;
+  float rateOverLifetime = 10.0f;  // particles per second while emitting
+  std::vector<ParticleBurst> bursts;
+  int maxParticles = 50;
+  float flightTime = 1.0f;
+  Vector2 particleSize{60.0f, 60.0f};  // canvas units
+  float curveBend = 150.0f;            // most sideways offset of the curve's middle, canvas units
+  bool playOnEnable = true;
+  bool unscaledTime = true;
+
+  SceneEvent onStarted;
+  SceneEvent onFirstArrived;
+  SceneEvent onEachArrived;
+  SceneEvent onLastArrived;
+
+  void Play();
+  void Stop();   // stops emitting; particles in flight still arrive
+  void Clear();  // drops every particle at once, raising nothing
+  bool IsPlaying() const { return playing_; }
+  int ParticleCount() const { return static_cast<int>(particles_.size()); }
+  int EmittedCount() const { return emitted_; }
+  int ArrivedCount() const { return arrived_; }
+  // Screen positions of the particles in flight.
+  std::vector<Vector2> ParticlePositions() const;
+
+  void Populate(MeshSink& sink) override;
+
+  static void Describe(Fields<UIParticleImage>& f) {
+    DescribeGraphic(f);
+    f.Field("sprite", &UIParticleImage::sprite)
+        .Field("target", &UIParticleImage::target)
+        .Field("duration", &UIParticleImage::duration)
+        .Field("rateOverLifetime", &UIParticleImage::rateOverLifetime)
+        .Field("bursts", &UIParticleImage::bursts)
+        .Field("maxParticles", &UIParticleImage::maxParticles)
+        .Field("flightTime", &UIParticleImage::flightTime)
+        .Field("particleSize", &UIParticleImage::particleSize)
+        .Field("curveBend", &UIParticleImage::curveBend)
+        .Field("playOnEnable", &UIParticleImage::playOnEnable)
+        .Field("unscaledTime", &UIParticleImage::unscaledTime)
+        .Field("onStarted", &UIParticleImage::onStarted)
+        .Field("onFirstArrived", &UIParticleImage::onFirstArrived)
+        .Field("onEachArrived", &UIParticleImage::onEachArrived)
+        .Field("onLastArrived", &UIParticleImage::onLastArrived)
+        .Method("Play", &UIParticleImage::Play)
+        .Method("Stop", &UIParticleImage::Stop);
+  }
+
+  UIParticleImage() { raycastTarget = false; }
+
+ protected:
+  void Start() override;
+  void OnEnable() override;
+  void Update() override;
+
+ private:
+  struct Particle {
+    Vector2 from, bend;  // screen pixels; the target is read each frame (it may move)
+    float age;
+  };
+  void Step(float dt);
+  void Emit(float age);
+  Vector2 PositionOf(const Particle& p) const;
+  Vector2 TargetPoint() const;
+
+  std::vector<Particle> particles_;
+  std::vector<bool> burstDone_;
+  float time_ = 0.0f;
+  int rateEmitted_ = 0;
+  int emitted_ = 0;
+  int arrived_ = 0;
+  bool playing_ = false;
+  bool emitting_ = false;
+  bool started_ = false;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,87 @@
+#include "platform/ui/UIShine.h"
+
+#include "platform/core/Runtime.h"
+
+namespace engine::ui {
+
+void UIShine::Start() {
+  started_ = true;
+  if (playOnEnable) Play();
+}
+
+void UIShine::OnEnable() {
+  if (started_ && playOnEnable) Play();
+}
+
+void UIShine::Play() {
+  playing_ = true;
+  progress_ = 0.0f;
+  wait_ = 0.0f;
+}
+
+void UIShine::Stop() {
+  playing_ = false;
+  progress_ = 0.0f;
+}
+
+void UIShine::Update() {
+  if (!playing_) return;
+  float dt = Runtime::Get().time().unscaledDeltaTime;
+  if (wait_ > 0.0f) {
+    wait_ -= dt;
+    if (wait_ <= 0.0f) progress_ = 0.0f;
+    return;
+  }
+  progress_ = duration > 0.0f ? progress_ + dt / duration : 1.0f;
+  if (progress_ >= 1.0f) {
+    progress_ = 1.0f;
+    if (loop)
+      wait_ = std::max(loopDelay, 1e-4f);
+    else
+      playing_ = false;
+  }
+}
+
+std::vector<Vector2> ClipPolygonToRect(const std::vector<Vector2>& polygon, const Rect& rect) {
+  std::vector<Vector2> out = polygon;
+  // Each edge: axis, bound, keep the side where value >= bound (sign 1) or <= bound (sign -1).
+  const struct {
+    int axis;
+    float bound;
+    float sign;
+  } edges[] = {{0, rect.xMin(), 1}, {0, rect.xMax(), -1}, {1, rect.yMin(), 1}, {1, rect.yMax(), -1}};
+  for (const auto& e : edges) {
+    std::vector<Vector2> in = std::move(out);
+    out.clear();
+    for (size_t i = 0; i < in.size(); ++i) {
+      const Vector2& a = in[i];
+      const Vector2& b = in[(i + 1) % in.size()];
+      bool aIn = (a[e.axis] - e.bound) * e.sign >= 0, bIn = (b[e.axis] - e.bound) * e.sign >= 0;
+      if (aIn) out.push_back(a);
+      if (aIn != bIn) {
+        float t = (e.bound - a[e.axis]) / (b[e.axis] - a[e.axis]);
+        out.push_back(a + (b - a) * t);
+      }
+    }
+  }
+  return out;
+}
+
+void UIShine::Populate(MeshSink& sink) {
+  RectTransform* r = rectTransform();
+  if (!r || (!playing_ && progress_ <= 0.0f) || progress_ >= 1.0f) return;
+  Rect rect = r->rect();
+  float band = rect.width * width, lead = rect.width * slant;
+  // The band starts fully left of the rect and ends fully right of it.
+  float left = rect.xMin() - band - lead + (rect.width + band + lead) * progress_;
+  std::vector<Vector2> quad = {{left, rect.yMin()},
+                               {left + lead, rect.yMax()},
+                               {left + lead + band, rect.yMax()},
+                               {left + band, rect.yMin()}};
+  std::vector<Vector2> clipped = ClipPolygonToRect(quad, rect);
+  if (clipped.size() < 3) return;
+  std::vector<Vector2> uvs(clipped.size(), Vector2(0.5f));
+  sink.Polygon(nullptr, clipped.data(), uvs.data(), clipped.size(), color);
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,145 @@
+#include "platform/ui/UISystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/InputBridge.h"
+#include "platform/ui/LayoutGroup.h"
+
+namespace engine::ui {
+
+GameObject* RaycastHit::gameObject() const {
+  return graphic ? graphic->gameObject() : nullptr;
+}
+
+UISystem::UISystem() {
+  Runtime& rt = Runtime::Get();
+  hooks_.push_back(rt.AddHook(Phase::Layout, [this] { Layout(); }));
+  // Submitted at the end of the layout phase: Draw2D draws what was queued before Phase::Render.
+  hooks_.push_back(rt.AddHook(
+      Phase::Layout, [this] { BuildDrawList(); }, 1000));
+  InstallInputBridge(rt);
+}
+
+UISystem::~UISystem() = default;
+
+Vector2 UISystem::ScreenSize() {
+  return Vector2(Draw2D::ScreenSize());
+}
+void UISystem::SetScreenSize(const Vector2& size) {
+  Draw2D::SetScreenSize(
+      Vector2Int(static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y))));
+}
+
+UISystem& UI() {
+  return Runtime::Get().Service<UISystem>();
+}
+
+uint64_t UISystem::AddCanvas(Canvas* c) {
+  canvases_.push_back(Ref<Canvas>(c));
+  return nextSerial_++;
+}
+
+void UISystem::RemoveCanvas(Canvas* c) {
+  std::erase_if(canvases_, [c](const Ref<Canvas>& r) { return !r || r.Get() == c; });
+}
+
+std::vector<Canvas*> UISystem::CanvasesInOrder() {
+  std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
+  std::vector<Canvas*> out;
+  for (const auto& r : canvases_)
+    if (r->isActiveAndEnabled() && r->IsRootCanvas()) out.push_back(r.Get());
+  std::stable_sort(out.begin(), out.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return out;
+}
+
+namespace {
+
+// Walks the active objects under a canvas in drawing order, keeping the canvas groups' alpha and
+// raycast blocking and the masks' clip rect as it goes down.
+struct WalkState {
+  float alpha = 1.0f;
+  bool blocksRaycasts = true;
+  std::optional<Rect> clip;
+};
+
+template <class Fn>
+void Walk(GameObject* g, WalkState state, Fn& fn) {
+  if (!g->activeInHierarchy()) return;
+  for (CanvasGroup* cg : g->GetComponents<CanvasGroup>()) {
+    if (!cg->enabled()) continue;
+    state.alpha = cg->ignoreParentGroups ? cg->alpha : state.alpha * cg->alpha;
+    state.blocksRaycasts =
+        cg->ignoreParentGroups ? cg->blocksRaycasts : state.blocksRaycasts && cg->blocksRaycasts;
+  }
+  if (auto* mask = g->GetComponent<RectMask>(); mask && mask->enabled() && mask->rectTransform()) {
+    Rect r = mask->rectTransform()->ScreenRect();
+    if (state.clip)
+      r = Rect::MinMax(std::max(r.xMin(), state.clip->xMin()), std::max(r.yMin(), state.clip->yMin()),
+                       std::min(r.xMax(), state.clip->xMax()), std::min(r.yMax(), state.clip->yMax()));
+    state.clip = Rect::MinMax(r.xMin(), r.yMin(), std::max(r.xMin(), r.xMax()), std::max(r.yMin(), r.yMax()));
+  }
+  fn(g, state);
+  for (Transform* c : g->transform()->Children()) Walk(c->gameObject(), state, fn);
+}
+
+}  // namespace
+
+void UISystem::Layout() {
+  for (Canvas* c : CanvasesInOrder()) {
+    c->FitToScreen(ScreenSize());
+    if (RectTransform* r = c->rectTransform()) r->Resync();
+    auto layout = [](GameObject* g, const WalkState&) {
+      for (LayoutGroup* lg : g->GetComponents<LayoutGroup>())
+        if (lg->enabled()) lg->SetLayout();
+    };
+    Walk(c->gameObject(), WalkState{}, layout);
+  }
+}
+
+void UISystem::BuildDrawList() {
+  draws_.Clear();
+  for (Canvas* c : CanvasesInOrder()) {
+    auto draw = [this](GameObject* g, const WalkState& s) {
+      if (s.alpha <= 0.0f) return;
+      for (Graphic* gr : g->GetComponents<Graphic>()) {
+        if (!gr->enabled()) continue;
+        MeshSink sink(draws_, g->transform()->LocalToWorldMatrix(), s.alpha, s.clip);
+        gr->Populate(sink);
+      }
+    };
+    Walk(c->gameObject(), WalkState{}, draw);
+  }
+  draws_.Submit();
+}
+
+std::optional<RaycastHit> UISystem::Raycast(const Vector2& p) {
+  std::vector<Canvas*> order = CanvasesInOrder();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    Canvas* c = *it;
+    auto* raycaster = c->GetComponent<GraphicRaycaster>();
+    if (!raycaster || !raycaster->enabled()) continue;
+    Graphic* top = nullptr;
+    auto hit = [&](GameObject* g, const WalkState& s) {
+      if (!s.blocksRaycasts || (s.clip && !s.clip->Contains(p))) return;
+      for (Graphic* gr : g->GetComponents<Graphic>())
+        if (gr->enabled() && gr->raycastTarget && gr->HitTest(p)) top = gr;
+    };
+    Walk(c->gameObject(), WalkState{}, hit);
+    if (top) return RaycastHit{top, c};
+  }
+  return std::nullopt;
+}
+
+std::optional<Rect> ScreenRectOf(const GameObject* g) {
+  auto* r = g ? dynamic_cast<RectTransform*>(g->transform()) : nullptr;
+  if (!r) return std::nullopt;
+  return r->ScreenRect();
+}
+
+}  // namespace engine::ui

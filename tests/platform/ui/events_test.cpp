@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "tests/platform/ui/UiFixture.h"
+
+using namespace engine;
+using namespace ui_test;
+
+namespace {
+
+class EventsTest : public UiTest {
+ protected:
+  ui::Image* MakeImage(Transform* parent, const std::string& name, const RectSpec& s) {
+    RectTransform* r = MakeRect(parent, name, s);
+    return r->gameObject()->AddComponent<ui::Image>();
+  }
+  GameObject* HitAt(Vector2 p) {
+    auto hit = ui::UI().Raycast(p);
+    return hit ? hit->gameObject() : nullptr;
+  }
+};
+
+// Records the drag callbacks it receives.
+struct DragRecorder : Behaviour,
+                      ui::IBeginDragHandler,
+                      ui::IDragHandler,
+                      ui::IEndDragHandler,
+                      ui::IPointerClickHandler {
+  struct Call {
+    std::string what;
+    Vector2 press, position;
+  };
+  std::vector<Call> calls;
+  void OnBeginDrag(ui::PointerEventData& e) override {
+    calls.push_back({"begin", e.pressPosition, e.position});
+  }
+  void OnDrag(ui::PointerEventData& e) override { calls.push_back({"drag", e.pressPosition, e.position}); }
+  void OnEndDrag(ui::PointerEventData& e) override { calls.push_back({"end", e.pressPosition, e.position}); }
+  void OnPointerClick(ui::PointerEventData& e) override {
+    calls.push_back({"click", e.pressPosition, e.position});
+  }
+};
+
+const RectSpec kFull{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
+const RectSpec kCentre{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200}};
+
+}  // namespace
+
+TEST_F(EventsTest, RaycastFindsTheTopmostTargetAcrossCanvases) {
+  ui::Canvas* back = MakeCanvas("Back", 0);
+  ui::Canvas* front = MakeCanvas("Front", 1);
+  ui::Image* backdrop = MakeImage(back->transform(), "backdrop", kFull);
+  ui::Image* lower = MakeImage(front->transform(), "lower", kCentre);
+  ui::Image* upper =
+      MakeImage(front->transform(), "upper", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {0, 0}, {200, 200}});
+  Screen(1080, 1920);
+  const Vector2 centreLeft(500, 960), centreRight(600, 960), corner(20, 20);
+
+  EXPECT_EQ(HitAt(centreRight), upper->gameObject());  // the later sibling draws on top
+  EXPECT_EQ(HitAt(centreLeft), lower->gameObject());
+  EXPECT_EQ(HitAt(corner), backdrop->gameObject());
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    GameObject* expectedAtCentreRight;
+  };
+  const Step steps[] = {
+      {"upper no longer a raycast target", [&] { upper->raycastTarget = false; }, lower->gameObject()},
+      {"a canvas group stops raycasts",
+       [&] { lower->gameObject()->AddComponent<ui::CanvasGroup>()->blocksRaycasts = false; },
+       backdrop->gameObject()},
+      {"front raycaster off",
+       [&] {
+         upper->raycastTarget = true;
+         front->GetComponent<ui::GraphicRaycaster>()->SetEnabled(false);
+       },
+       backdrop->gameObject()},
+      {"raycaster on, front canvas disabled",
+       [&] {
+         front->GetComponent<ui::GraphicRaycaster>()->SetEnabled(true);
+         front->SetEnabled(false);
+       },
+       backdrop->gameObject()},
+      {"front enabled again", [&] { front->SetEnabled(true); }, upper->gameObject()},
+      {"back sorts above front", [&] { back->sortingOrder = 5; }, backdrop->gameObject()},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    EXPECT_EQ(HitAt(centreRight), s.expectedAtCentreRight);
+  }
+  EXPECT_FALSE(ui::UI().Raycast({-5, -5}).has_value());
+}
+
+TEST_F(EventsTest, ScriptedDragReportsBeginDragAndEndWithPressAndCurrentPositions) {
+  ui::Canvas* canvas = MakeCanvas("Canvas");
+  ui::Image* pad = MakeImage(canvas->transform(), "pad", kFull);
+  auto* rec = pad->gameObject()->AddComponent<DragRecorder>();
+  Screen(540, 960);
+  ui::EventSystem& es = ui::Events();
+  es.PointerDown(0, {100, 100});
+  es.PointerMove(0, {104, 100});  // under the drag threshold: nothing yet
+  EXPECT_TRUE(rec->calls.empty());
+  es.PointerMove(0, {130, 100});
+  es.PointerMove(0, {160, 120});
+  es.PointerUp(0, {160, 120});
+
+  const std::vector<std::tuple<std::string, Vector2>> expected = {
+      {"begin", {130, 100}}, {"drag", {130, 100}}, {"drag", {160, 120}}, {"end", {160, 120}}};
+  ASSERT_EQ(rec->calls.size(), expected.size());  // and no click after a drag
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(rec->calls[i].what, std::get<0>(expected[i]));
+    EXPECT_EQ(rec->calls[i].press, Vector2(100, 100));
+    EXPECT_EQ(rec->calls[i].position, std::get<1>(expected[i]));
+  }
+}
+
+TEST_F(EventsTest, ScrollRectMovesItsContentByTheDragInCanvasUnits) {
+  ui::Canvas* canvas = MakeCanvas("Canvas");
+  RectTransform* view = MakeRect(canvas->transform(), "view", kCentre);
+  view->gameObject()->AddComponent<ui::Image>();
+  view->gameObject()->AddComponent<ui::RectMask>();
+  RectTransform* content = MakeRect(view, "content", {{0, 1}, {0, 1}, {0, 1}, {0, 0}, {200, 1000}});
+  auto* scroll = view->gameObject()->AddComponent<ui::ScrollRect>();
+  scroll->content.Reset(content);
+  scroll->horizontal = false;
+  scroll->movementType = ui::MovementType::Clamped;
+  scroll->inertia = false;
+  Screen(540, 960);  // scale 0.5: one screen pixel is two canvas units
+  EXPECT_NEAR(scroll->normalizedPosition().y, 1.0f, 1e-4f);
+
+  ui::EventSystem& es = ui::Events();
+  es.PointerDown(0, {270, 480});
+  es.PointerMove(0, {270, 500});
+  es.PointerMove(0, {270, 580});
+  EXPECT_NEAR(content->AnchoredPosition().y, 160.0f, 1e-3f);  // 80 px up since the drag began
+  es.PointerMove(0, {270, 2000});                             // clamped at the bottom end
+  es.PointerUp(0, {270, 2000});
+  EXPECT_NEAR(content->AnchoredPosition().y, 800.0f, 1e-3f);
+  EXPECT_NEAR(scroll->normalizedPosition().y, 0.0f, 1e-4f);
+
+  scroll->SetNormalizedPosition({0, 0.5f});
+  EXPECT_NEAR(content->AnchoredPosition().y, 400.0f, 1e-3f);
+}
+
+TEST_F(EventsTest, ButtonClicksReachListenersThroughItsLabel) {
+  ui::Canvas* canvas = MakeCanvas("Canvas");
+  ui::Image* bg = MakeImage(canvas->transform(), "Play", kCentre);
+  auto* button = bg->gameObject()->AddComponent<ui::Button>();
+  RectTransform* label = MakeRect(bg->transform(), "Label", kFull);
+  label->gameObject()->AddComponent<ui::Text>()->text = "PLAY";
+  int clicks = 0;
+  button->AddListener([&] { ++clicks; });
+  Screen(1080, 1920);
+  ui::EventSystem& es = ui::Events();
+  auto tap = [&](Vector2 down, Vector2 up) {
+    es.PointerDown(0, down);
+    es.PointerUp(0, up);
+  };
+
+  tap({540, 960}, {540, 960});
+  EXPECT_EQ(clicks, 1);
+  tap({540, 960}, {20, 20});  // released off the button
+  EXPECT_EQ(clicks, 1);
+
+  auto* group = canvas->gameObject()->AddComponent<ui::CanvasGroup>();
+  group->interactable = false;
+  tap({540, 960}, {540, 960});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(button->CurrentState(), ui::Selectable::State::Disabled);
+  button->Invoke();  // code may still click it
+  EXPECT_EQ(clicks, 2);
+
+  group->interactable = true;
+  button->RemoveAllListeners();
+  tap({540, 960}, {540, 960});
+  EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(EventsTest, SliderFollowsThePointerInWholeNumbers) {
+  ui::Canvas* canvas = MakeCanvas("Canvas");
+  RectTransform* track =
+      MakeRect(canvas->transform(), "slider", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1000, 50}});
+  track->gameObject()->AddComponent<ui::Image>();
+  RectTransform* fill = MakeRect(track, "fill", kFull);
+  auto* slider = track->gameObject()->AddComponent<ui::Slider>();
+  slider->fillRect.Reset(fill);
+  slider->minValue = 0;
+  slider->maxValue = 10;
+  slider->wholeNumbers = true;
+  std::vector<float> seen;
+  slider->onValueChanged.AddListener([&](float v) { seen.push_back(v); });
+  Screen(1080, 1920);
+
+  ui::Events().PointerDown(0, {40 + 330, 960});  // 33% along
+  EXPECT_FLOAT_EQ(slider->value(), 3.0f);
+  ui::Events().PointerMove(0, {40 + 1000 + 50, 960});  // past the end
+  ui::Events().PointerUp(0, {40 + 1000 + 50, 960});
+  EXPECT_FLOAT_EQ(slider->value(), 10.0f);
+  EXPECT_EQ(seen, (std::vector<float>{3.0f, 10.0f}));
+  EXPECT_FLOAT_EQ(fill->AnchorMax().x, 1.0f);
+  slider->SetValue(-4);
+  EXPECT_FLOAT_EQ(slider->value(), 0.0f);
+  EXPECT_FLOAT_EQ(fill->AnchorMax().x, 0.0f);
+}
+
+TEST_F(EventsTest, InputFieldTakesTypedTextUpToItsLimitAndSubmits) {
+  ui::Canvas* canvas = MakeCanvas("Canvas");
+  ui::Image* box = MakeImage(canvas->transform(), "Name", kCentre);
+  auto* field = box->gameObject()->AddComponent<ui::InputField>();
+  auto* shown = MakeRect(box->transform(), "Text", kFull)->gameObject()->AddComponent<ui::Text>();
+  auto* hint = MakeRect(box->transform(), "Placeholder", kFull)->gameObject()->AddComponent<ui::Text>();
+  field->textComponent.Reset(shown);
+  field->placeholder.Reset(hint);
+  field->characterLimit = 5;
+  std::vector<std::string> submitted, ended;
+  field->onSubmit.AddListener([&](const std::string& s) { submitted.push_back(s); });
+  field->onEndEdit.AddListener([&](const std::string& s) { ended.push_back(s); });
+  Screen(1080, 1920);
+  Frames(1);
+  EXPECT_TRUE(hint->enabled());
+
+  ui::EventSystem& es = ui::Events();
+  es.TextInput("ignored");  // not focused yet
+  EXPECT_EQ(field->text(), "");
+  es.PointerDown(0, {540, 960});
+  es.PointerUp(0, {540, 960});
+  ASSERT_TRUE(field->isFocused());
+  es.TextInput("héllo<b>");
+  EXPECT_EQ(field->text(), "héllo");
+  es.Key(ui::EditKey::Left);
+  es.Key(ui::EditKey::Backspace);
+  EXPECT_EQ(field->text(), "hélo");
+  EXPECT_EQ(field->caretPosition(), 3);
+  EXPECT_EQ(shown->text, "hélo");
+  EXPECT_FALSE(hint->enabled());
+
+  es.Key(ui::EditKey::Submit);
+  EXPECT_EQ(submitted, std::vector<std::string>{"hélo"});
+  EXPECT_EQ(ended, std::vector<std::string>{"hélo"});
+  EXPECT_FALSE(field->isFocused());
+  es.TextInput("x");
+  EXPECT_EQ(field->text(), "hélo");
+}

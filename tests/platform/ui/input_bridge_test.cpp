@@ -1,0 +1,44 @@
+// Built only when the input module exists (see CMakeLists.txt).
+#include <gtest/gtest.h>
+
+#include "platform/input/InputScript.h"
+#include "platform/input/InputSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "tests/platform/ui/UiFixture.h"
+
+using namespace engine;
+using namespace ui_test;
+
+namespace {
+class InputBridgeTest : public UiTest {};
+}  // namespace
+
+TEST_F(InputBridgeTest, ScriptedClicksAndPointersReachButtons) {
+  ui::Canvas* canvas = MakeCanvas("UI");
+  RectTransform* r =
+      MakeRect(canvas->transform(), "Play", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 100}, {400, 150}});
+  r->gameObject()->AddComponent<ui::Image>();
+  auto* button = r->gameObject()->AddComponent<ui::Button>();
+  int clicks = 0;
+  button->AddListener([&] { ++clicks; });
+  Screen(540, 960);
+
+  std::vector<std::string> errors;
+  input::PlayInputScript(
+      input::InputScript::Parse(ParseJson(R"([{"frame": 3, "type": "click", "target": "UI/Play"},
+                                              {"frame": 6, "type": "click", "target": "UI/Missing"}])",
+                                          "clicks.json"),
+                                "clicks.json"),
+      [&](const std::string& e) { errors.push_back(e); });
+  Frames(10);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(errors.size(), 1u);
+
+  // Live pointers: touch 0 down and up over the button.
+  input::PointerDown(0, {270, 80});
+  Frames(1);
+  input::PointerUp(0, {270, 80});
+  Frames(1);
+  EXPECT_EQ(clicks, 2);
+}
