@@ -57,9 +57,7 @@ class Ref {
     life_ = target ? static_cast<const Object*>(target)->LifeToken() : nullptr;
   }
 
-  bool operator==(const Ref& o) const { return Get() == o.Get(); }
-  bool operator==(const T* o) const { return Get() == o; }
-  bool operator==(std::nullptr_t) const { return Get() == nullptr; }
+  // Comparisons go through the pointer conversion (a destroyed target compares as null).
 
  private:
   T* ptr_ = nullptr;
