@@ -28,6 +28,11 @@
 #include "platform/services/Register.h"
 #define ROPE_HAS_SERVICES 1
 #endif
+#if defined(ROPE_HAS_SPLINE) && defined(ROPE_HAS_RENDER)
+#include "platform/core/AssetCache.h"
+#include "platform/render/Primitives.h"
+#include "platform/spline/SplineMesh.h"
+#endif
 #if __has_include("core/Register.h")
 #include "core/Register.h"
 #define ROPE_HAS_GAME 1
@@ -58,6 +63,11 @@ void RegisterAllComponents() {
 #endif
 #ifdef ROPE_HAS_GAME
   game::RegisterGameComponents();
+#endif
+#if defined(ROPE_HAS_SPLINE) && defined(ROPE_HAS_RENDER)
+  // Spline meshes bend meshes the renderer loads ("primitive:cube", mesh files).
+  engine::SplineMesh::SetMeshLoader(
+      [](const std::string& path) { return engine::AssetCache::Load<engine::Mesh>(path); });
 #endif
 }
 
