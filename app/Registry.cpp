@@ -1,7 +1,11 @@
 #include "app/Registry.h"
 
+#include "platform/render/Register.h"
+
 namespace app {
 
-void RegisterAllComponents() {}
+void RegisterAllComponents() {
+  engine::RegisterRenderComponents();
+}
 
 }  // namespace app

@@ -704,6 +704,8 @@ class Device {
 struct GraphicsState {
   std::unique_ptr<Device> device;
   int hook = 0;
+  bool autoRender = true;
+  bool requested = false;
 };
 
 GraphicsState* State() {
@@ -727,7 +729,13 @@ bool Graphics::Start(std::string& error) {
   if (!device->Init(error)) return false;
   s->device = std::move(device);
   s->hook = Runtime::Get().AddHook(
-      Phase::Render, [] { RenderFrame(); }, 1000);
+      Phase::Render,
+      [s] {
+        if (!s->autoRender && !s->requested) return;
+        s->requested = false;
+        RenderFrame();
+      },
+      1000);
   return true;
 }
 
@@ -737,6 +745,14 @@ void Graphics::Stop() {
   if (s->hook) Runtime::Get().RemoveHook(s->hook);
   s->hook = 0;
   s->device.reset();
+}
+
+void Graphics::SetAutoRender(bool on) {
+  if (GraphicsState* s = State()) s->autoRender = on;
+}
+
+void Graphics::RequestRender() {
+  if (GraphicsState* s = State()) s->requested = true;
 }
 
 bool Graphics::active() {
