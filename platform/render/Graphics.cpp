@@ -18,6 +18,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Window.h"
+#include "platform/render/WorldText.h"
 
 namespace engine {
 
@@ -410,6 +411,11 @@ class Device {
         if (!cam.SeesBounds(sr->bounds(), layer)) continue;
         AddItems(items, *MeshOf(*sr->QuadMesh()), {sr->DrawMaterial()}, sr->transform()->LocalToWorldMatrix(),
                  sr->bounds(), eye);
+      } else if (auto* wt = dynamic_cast<WorldText*>(rd)) {
+        auto mesh = wt->TextMesh();
+        if (!mesh || mesh->vertices.empty() || !cam.SeesBounds(wt->bounds(), layer)) continue;
+        AddItems(items, *MeshOf(*mesh), {wt->DrawMaterial()}, wt->transform()->LocalToWorldMatrix(),
+                 wt->bounds(), eye);
       } else if (auto* ps = dynamic_cast<ParticleSystem*>(rd)) {
         if (ps->particleCount() == 0) continue;
         if (layer >= 0 && layer < 32 && !(static_cast<unsigned>(cam.cullingMask) & (1u << layer))) continue;

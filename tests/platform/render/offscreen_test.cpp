@@ -7,6 +7,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Shader.h"
+#include "platform/render/WorldText.h"
 
 using engine::Color;
 using engine::Vector3;
@@ -234,4 +235,22 @@ TEST_F(RenderTest, CastleRevealShowsOnlyTheMaskedShareOfItsHeight) {
   auto img = Shot();
   EXPECT_GT(img->GetPixel(kSize / 2, kSize / 4).r, 0.4f);
   EXPECT_TRUE(NearColor(img->GetPixel(kSize / 2, kSize * 3 / 4), kClear));
+}
+
+TEST_F(RenderTest, WorldTextDrawsItsGlyphsAndGrowsWithItsText) {
+  MakeCamera({0, 0, -3});
+  auto* label = engine::GameObject::Create("Label")->AddComponent<engine::WorldText>();
+  label->text = "ooo";
+  label->lineHeight = 2.0f;
+  label->color = Color::green();
+  label->transform()->SetPosition({0, 0.6f, 0});  // the first line's glyphs sit below the origin
+  float shortWidth = label->bounds().size().x;
+  ASSERT_GT(shortWidth, 0.5f) << "bounds exist before the first draw";
+  auto img = Shot();
+  int green = 0;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) green += img->GetPixel(x, y).g > 0.5f ? 1 : 0;
+  EXPECT_GT(green, 20) << "the glyphs cover some pixels";
+  label->text = "oooooo";
+  EXPECT_NEAR(label->bounds().size().x, shortWidth * 2.0f, shortWidth * 0.2f);
 }
