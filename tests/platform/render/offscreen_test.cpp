@@ -254,3 +254,16 @@ TEST_F(RenderTest, WorldTextDrawsItsGlyphsAndGrowsWithItsText) {
   label->text = "oooooo";
   EXPECT_NEAR(label->bounds().size().x, shortWidth * 2.0f, shortWidth * 0.2f);
 }
+
+TEST(RenderWindow, EventListenersReceiveEveryDispatchedEventUntilRemoved) {
+  std::vector<Uint32> seen;
+  int id = engine::Window::AddEventListener([&](const SDL_Event& e) { seen.push_back(e.type); });
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  engine::Window::Dispatch(e);
+  e.type = SDL_MOUSEBUTTONUP;
+  engine::Window::Dispatch(e);
+  engine::Window::RemoveEventListener(id);
+  engine::Window::Dispatch(e);
+  EXPECT_EQ(seen, (std::vector<Uint32>{SDL_KEYDOWN, SDL_MOUSEBUTTONUP}));
+}
