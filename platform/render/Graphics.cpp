@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DebugOverlay.h"
 #include "platform/render/Draw2D.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -769,6 +770,7 @@ bool Graphics::active() {
 void Graphics::RenderFrame() {
   GraphicsState* s = State();
   if (!s || !s->device || !Window::Current()) return;
+  DebugOverlay::Submit(s->device->stats_);
   s->device->Render();
   RenderWorld::Get().stats = s->device->stats_;
 }

@@ -3,6 +3,7 @@
 
 #include "RenderFixture.h"
 #include "platform/core/Mesh.h"
+#include "platform/render/DebugOverlay.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
@@ -266,4 +267,20 @@ TEST(RenderWindow, EventListenersReceiveEveryDispatchedEventUntilRemoved) {
   engine::Window::RemoveEventListener(id);
   engine::Window::Dispatch(e);
   EXPECT_EQ(seen, (std::vector<Uint32>{SDL_KEYDOWN, SDL_MOUSEBUTTONUP}));
+}
+
+TEST_F(RenderTest, DebugOverlayDrawsItsTextOnlyWhenOn) {
+  MakeCamera();
+  auto litPixels = [&] {
+    auto img = Shot();
+    int n = 0;
+    for (int y = kSize - 20; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) n += NearColor(img->GetPixel(x, y), Color::white()) ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(litPixels(), 0);
+  engine::DebugOverlay::SetEnabled(true);
+  int on = litPixels();
+  engine::DebugOverlay::SetEnabled(false);
+  EXPECT_GT(on, 10);
 }
