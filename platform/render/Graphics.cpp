@@ -13,11 +13,13 @@
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DebugOverlay.h"
 #include "platform/render/Draw2D.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Window.h"
+#include "platform/render/WorldText.h"
 
 namespace engine {
 
@@ -410,6 +412,11 @@ class Device {
         if (!cam.SeesBounds(sr->bounds(), layer)) continue;
         AddItems(items, *MeshOf(*sr->QuadMesh()), {sr->DrawMaterial()}, sr->transform()->LocalToWorldMatrix(),
                  sr->bounds(), eye);
+      } else if (auto* wt = dynamic_cast<WorldText*>(rd)) {
+        auto mesh = wt->TextMesh();
+        if (!mesh || mesh->vertices.empty() || !cam.SeesBounds(wt->bounds(), layer)) continue;
+        AddItems(items, *MeshOf(*mesh), {wt->DrawMaterial()}, wt->transform()->LocalToWorldMatrix(),
+                 wt->bounds(), eye);
       } else if (auto* ps = dynamic_cast<ParticleSystem*>(rd)) {
         if (ps->particleCount() == 0) continue;
         if (layer >= 0 && layer < 32 && !(static_cast<unsigned>(cam.cullingMask) & (1u << layer))) continue;
@@ -704,6 +711,8 @@ class Device {
 struct GraphicsState {
   std::unique_ptr<Device> device;
   int hook = 0;
+  bool autoRender = true;
+  bool requested = false;
 };
 
 GraphicsState* State() {
@@ -727,7 +736,13 @@ bool Graphics::Start(std::string& error) {
   if (!device->Init(error)) return false;
   s->device = std::move(device);
   s->hook = Runtime::Get().AddHook(
-      Phase::Render, [] { RenderFrame(); }, 1000);
+      Phase::Render,
+      [s] {
+        if (!s->autoRender && !s->requested) return;
+        s->requested = false;
+        RenderFrame();
+      },
+      1000);
   return true;
 }
 
@@ -739,6 +754,14 @@ void Graphics::Stop() {
   s->device.reset();
 }
 
+void Graphics::SetAutoRender(bool on) {
+  if (GraphicsState* s = State()) s->autoRender = on;
+}
+
+void Graphics::RequestRender() {
+  if (GraphicsState* s = State()) s->requested = true;
+}
+
 bool Graphics::active() {
   GraphicsState* s = State();
   return s && s->device;
@@ -747,6 +770,7 @@ bool Graphics::active() {
 void Graphics::RenderFrame() {
   GraphicsState* s = State();
   if (!s || !s->device || !Window::Current()) return;
+  DebugOverlay::Submit(s->device->stats_);
   s->device->Render();
   RenderWorld::Get().stats = s->device->stats_;
 }

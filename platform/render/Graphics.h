@@ -27,6 +27,10 @@ void Stop();
 bool active();
 // Draws the frame now: every enabled camera by depth, then the screen-space batches.
 void RenderFrame();
+// With auto-render off (headless screenshot runs) the render phase draws only the frames asked
+// for with RequestRender, so frames nobody looks at cost nothing on the software rasterizer.
+void SetAutoRender(bool on);
+void RequestRender();
 // The last drawn frame (the whole target), bottom row first like every Texture2D; null when
 // nothing is active.
 std::shared_ptr<Texture2D> ReadPixels();

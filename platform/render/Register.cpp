@@ -6,6 +6,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/VirtualCamera.h"
+#include "platform/render/WorldText.h"
 
 namespace engine {
 
@@ -19,6 +20,7 @@ void RegisterRenderComponents() {
   r.Register<CameraBrain>("CameraBrain");
   r.Register<ParticleSystem>("ParticleSystem");
   r.Register<SceneRenderSettings>("RenderSettings");
+  r.Register<WorldText>("WorldText");
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Registers the rendering components by name for scene data: MeshFilter, MeshRenderer,
-// SpriteRenderer, Camera, VirtualCamera, CameraBrain, ParticleSystem, RenderSettings.
+// SpriteRenderer, Camera, VirtualCamera, CameraBrain, ParticleSystem, RenderSettings,
+// WorldText.
 
 namespace engine {
 void RegisterRenderComponents();

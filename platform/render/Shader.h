@@ -1,6 +1,6 @@
 #pragma once
 // Shaders by name and shader properties by id. A material names one of the built-in shaders
-// ("Lit", "Unlit", "Rope", "CastleReveal", "VerticalFog", "Particles", "Sprite", "Skybox",
+// ("Lit", "Unlit", "Rope", "CastleReveal", "VerticalFog", "Particles", "Sprite", "WorldText", "Skybox",
 // "UI", "UIText"); every property name maps to one id for the life of the process.
 // Global properties ("_GlobalFog", ...) are read by every shader that declares them, unless a
 // material sets its own value.

@@ -153,6 +153,16 @@ void main() {
 }
 )";
 
+// World text: the glyph atlas holds coverage in alpha.
+const char* kWorldTextFragment = R"(
+uniform vec4 _BaseColor;
+uniform sampler2D _MainTex;
+void main() {
+  vec4 c = vColor * _BaseColor;
+  fragColor = vec4(Fog(c.rgb), c.a * texture(_MainTex, vUv0).a);
+}
+)";
+
 // Skybox: a full-screen triangle at the far plane, coloured by the view direction's height.
 const char* kSkyVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -244,6 +254,9 @@ std::vector<ShaderSource> MakeBuiltIns() {
   ShaderSource sprite = Make3D("Sprite", kParticleFragment, 3000, true);
   sprite.cull = false;
   all.push_back(sprite);
+  ShaderSource text = Make3D("WorldText", kWorldTextFragment, 3000, true);
+  text.cull = false;
+  all.push_back(text);
   ShaderSource sky;
   sky.name = "Skybox";
   sky.vertex = std::string(kHeader) + kSkyVertex;

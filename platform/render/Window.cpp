@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/render/DebugOverlay.h"
 #include "platform/render/Draw2D.h"
 
 // Mesa's GL drivers and SDL's GL loader keep a few allocations for the life of the process; these
@@ -109,6 +110,7 @@ bool Window::PollEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) closeRequested_ = true;
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1 && !e.key.repeat) DebugOverlay::Toggle();
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
         mode_ == WindowMode::Window)
       Draw2D::SetScreenSize(drawableSize());

@@ -3,9 +3,12 @@
 
 #include "RenderFixture.h"
 #include "platform/core/Mesh.h"
+#include "platform/render/DebugOverlay.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/Shader.h"
+#include "platform/render/WorldText.h"
 
 using engine::Color;
 using engine::Vector3;
@@ -160,4 +163,124 @@ TEST(RenderHeadless, APlainHeadlessRunOpensNoContext) {
   EXPECT_EQ(engine::Graphics::ReadPixels(), nullptr);
   EXPECT_EQ(engine::Graphics::stats().framesDrawn, 0);
   EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+namespace {
+
+// A quad facing the camera (which looks along +z) at depth z.
+engine::GameObject* MakeQuad(float z, std::shared_ptr<engine::Material> mat) {
+  auto* g = engine::CreatePrimitive(engine::PrimitiveType::Quad);
+  g->transform()->SetPosition({0, 0, z});
+  g->transform()->SetLocalScale({4, 4, 1});
+  g->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(std::move(mat));
+  return g;
+}
+
+}  // namespace
+
+TEST_F(RenderTest, TransparentObjectsBlendBackToFrontWhateverTheirCreationOrder) {
+  MakeCamera();
+  auto tint = [](Color c) {
+    auto m = std::make_shared<engine::Material>("Unlit");
+    m->renderQueue = 3000;
+    m->SetColor("_BaseColor", c);
+    return m;
+  };
+  // Created near first: drawn in creation order the far red one would end on top.
+  MakeQuad(0.0f, tint({0, 1, 0, 0.5f}));
+  MakeQuad(2.0f, tint({1, 0, 0, 0.5f}));
+  Color c = Shot()->GetPixel(kSize / 2, kSize / 2);
+  EXPECT_GT(c.g, c.r) << "the near green quad is drawn last";
+  EXPECT_GT(c.r, 0.1f) << "the far red quad shows through";
+}
+
+TEST_F(RenderTest, TextureChangesReachTheScreenAfterApply) {
+  MakeCamera();
+  auto tex = std::make_shared<engine::Texture2D>(1, 1);
+  tex->SetPixel(0, 0, Color::red());
+  tex->Apply();
+  auto mat = std::make_shared<engine::Material>("Unlit");
+  mat->SetTexture("_BaseMap", tex);
+  MakeQuad(0.0f, mat);
+  EXPECT_TRUE(NearColor(Shot()->GetPixel(kSize / 2, kSize / 2), Color::red()));
+  tex->SetPixel(0, 0, Color::green());
+  EXPECT_TRUE(NearColor(Shot()->GetPixel(kSize / 2, kSize / 2), Color::red())) << "not applied yet";
+  tex->Apply();
+  EXPECT_TRUE(NearColor(Shot()->GetPixel(kSize / 2, kSize / 2), Color::green()));
+}
+
+TEST_F(RenderTest, FogTintsFarObjectsUnlessTheGlobalFogIsOff) {
+  MakeCamera({0, 0, -40});
+  auto mat = std::make_shared<engine::Material>("Unlit");
+  mat->SetColor("_BaseColor", Color::red());
+  MakeQuad(0.0f, mat);
+  auto& rs = engine::RenderSettings::Get();
+  rs.fog = true;
+  rs.fogColor = Color::white();
+  rs.fogStartDistance = 0.0f;
+  rs.fogEndDistance = 50.0f;
+  Color fogged = Shot()->GetPixel(kSize / 2, kSize / 2);
+  EXPECT_GT(fogged.g, 0.6f);  // 40 of 50 units into the fog: mostly white
+  engine::Shader::SetGlobalFloat("_GlobalFog", 0.0f);
+  EXPECT_TRUE(NearColor(Shot()->GetPixel(kSize / 2, kSize / 2), Color::red()));
+}
+
+TEST_F(RenderTest, CastleRevealShowsOnlyTheMaskedShareOfItsHeight) {
+  MakeCamera({0, 0, -3});
+  auto mat = std::make_shared<engine::Material>("CastleReveal");
+  mat->SetColor("_BaseColor", Color::red());
+  mat->SetVector("_WorldBoundsCenter", {0, 0, 0, 0});
+  mat->SetVector("_OriginBoundsSize", {4, 4, 1, 0});
+  mat->SetFloat("_MaskAmount", 0.5f);
+  MakeQuad(0.0f, mat);
+  auto img = Shot();
+  EXPECT_GT(img->GetPixel(kSize / 2, kSize / 4).r, 0.4f);
+  EXPECT_TRUE(NearColor(img->GetPixel(kSize / 2, kSize * 3 / 4), kClear));
+}
+
+TEST_F(RenderTest, WorldTextDrawsItsGlyphsAndGrowsWithItsText) {
+  MakeCamera({0, 0, -3});
+  auto* label = engine::GameObject::Create("Label")->AddComponent<engine::WorldText>();
+  label->text = "ooo";
+  label->lineHeight = 2.0f;
+  label->color = Color::green();
+  label->transform()->SetPosition({0, 0.6f, 0});  // the first line's glyphs sit below the origin
+  float shortWidth = label->bounds().size().x;
+  ASSERT_GT(shortWidth, 0.5f) << "bounds exist before the first draw";
+  auto img = Shot();
+  int green = 0;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) green += img->GetPixel(x, y).g > 0.5f ? 1 : 0;
+  EXPECT_GT(green, 20) << "the glyphs cover some pixels";
+  label->text = "oooooo";
+  EXPECT_NEAR(label->bounds().size().x, shortWidth * 2.0f, shortWidth * 0.2f);
+}
+
+TEST(RenderWindow, EventListenersReceiveEveryDispatchedEventUntilRemoved) {
+  std::vector<Uint32> seen;
+  int id = engine::Window::AddEventListener([&](const SDL_Event& e) { seen.push_back(e.type); });
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  engine::Window::Dispatch(e);
+  e.type = SDL_MOUSEBUTTONUP;
+  engine::Window::Dispatch(e);
+  engine::Window::RemoveEventListener(id);
+  engine::Window::Dispatch(e);
+  EXPECT_EQ(seen, (std::vector<Uint32>{SDL_KEYDOWN, SDL_MOUSEBUTTONUP}));
+}
+
+TEST_F(RenderTest, DebugOverlayDrawsItsTextOnlyWhenOn) {
+  MakeCamera();
+  auto litPixels = [&] {
+    auto img = Shot();
+    int n = 0;
+    for (int y = kSize - 20; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) n += NearColor(img->GetPixel(x, y), Color::white()) ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(litPixels(), 0);
+  engine::DebugOverlay::SetEnabled(true);
+  int on = litPixels();
+  engine::DebugOverlay::SetEnabled(false);
+  EXPECT_GT(on, 10);
 }

@@ -224,3 +224,44 @@ TEST_F(Particles, ChildrenPlayTogetherAndOneSeedRepeats) {
   };
   EXPECT_EQ(positions(), positions());
 }
+
+TEST_F(RenderScene, GeneratedMeshesReachTheFilterAndItsBounds) {
+  auto* g = engine::GameObject::Create("Road");
+  auto* filter = g->AddComponent<engine::MeshFilter>();
+  auto* renderer = g->AddComponent<engine::MeshRenderer>();
+  auto road = std::make_shared<engine::Mesh>();
+  road->vertices = {{0, 0, 0}, {2, 0, 0}, {0, 0, 30}};
+  road->SetTriangles({0, 2, 1});
+  engine::MeshReceiver* receiver = filter;
+  receiver->ReceiveMesh(road);
+  EXPECT_EQ(filter->sharedMesh(), road);
+  EXPECT_LT(engine::Vec3::Distance(renderer->bounds().max(), {2, 0, 30}), 1e-5f);
+  // Editing through `mesh` works on the filter's copy once it was shared.
+  auto* other = engine::GameObject::Create("Other")->AddComponent<engine::MeshFilter>();
+  other->SetSharedMesh(engine::GetPrimitiveMesh(engine::PrimitiveType::Cube));
+  other->mesh()->vertices.clear();
+  EXPECT_FALSE(engine::GetPrimitiveMesh(engine::PrimitiveType::Cube)->vertices.empty());
+}
+
+TEST_F(Particles, WorldSpaceParticlesStayBehindAMovingEmitter) {
+  for (auto space : {engine::SimulationSpace::World, engine::SimulationSpace::Local}) {
+    auto* ps = Make();
+    ps->simulationSpace = space;
+    ps->startSpeed = 0;
+    ps->startLifetime = 10;
+    ps->Emit(1);
+    engine::Vector3 before = ps->transform()->TransformPoint(ps->particles()[0].position);
+    if (space == engine::SimulationSpace::World) before = ps->particles()[0].position;
+    ps->transform()->SetPosition({5, 0, 0});
+    Frames(1);
+    engine::Vector3 after = space == engine::SimulationSpace::World
+                                ? ps->particles()[0].position
+                                : ps->transform()->TransformPoint(ps->particles()[0].position);
+    float moved = engine::Vec3::Distance(before, after);
+    if (space == engine::SimulationSpace::World)
+      EXPECT_LT(moved, 1e-4f);
+    else
+      EXPECT_NEAR(moved, 5.0f, 1e-4f);
+    engine::Runtime::Get().DestroyNow(ps->gameObject());
+  }
+}
