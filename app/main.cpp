@@ -22,6 +22,9 @@
 #include "platform/services/Services.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/SdlInput.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/render/Window.h"
 #include "platform/render/Graphics.h"
 
 #ifndef ROPE_DATA_DIR
@@ -102,6 +105,14 @@ bool RunWindowed(const app::Options& o, engine::Runtime& runtime, app::Display& 
   return true;
 }
 
+// In a window the input module reads the window's events and sound goes to the audio device;
+// headless runs keep the scripted input and the null audio device.
+void ConnectWindowDevices(const app::Display& display) {
+  if (display.headless || !display.window) return;
+  engine::Window::AddEventListener([](const SDL_Event& e) { engine::input::HandleSdlEvent(e); });
+  if (!engine::OpenSdlAudioDevice()) std::cerr << "rope-run: no audio device; playing without sound\n";
+}
+
 int Run(const app::Options& o) {
   engine::Runtime runtime;
   runtime.random().Seed(o.seed ? *o.seed : static_cast<unsigned long long>(std::time(nullptr)));
@@ -116,6 +127,7 @@ int Run(const app::Options& o) {
     std::cerr << "rope-run: " << error << "\n";
     return 1;
   }
+  ConnectWindowDevices(display);
 
   engine::Application::SetPersistentDataPath(
       o.userDataDir.empty() ? engine::Application::DefaultPersistentDataPath() : o.userDataDir);
