@@ -1,6 +1,10 @@
 #include "app/Summary.h"
 
 #include "platform/core/PlayerPrefs.h"
+#if __has_include("ui/UIManager.h")
+#include "ui/UIManager.h"
+#define ROPE_HAS_SCREENS 1
+#endif
 
 namespace app {
 
@@ -19,6 +23,20 @@ std::string Field(const std::function<std::string()>& fn, const char* prefKey) {
   return prefKey ? PrefOrDash(prefKey) : "-";
 }
 }  // namespace
+
+void InstallGameSummary() {
+#ifdef ROPE_HAS_SCREENS
+  // The game reads its level and gems with a default of 0, so the summary does too.
+  auto& s = Summary();
+  s.level = [] { return std::to_string(engine::PlayerPrefs::GetInt("LEVEL", 0)); };
+  s.gems = [] { return std::to_string(engine::PlayerPrefs::GetInt("GEMS", 0)); };
+  s.screen = []() -> std::string {
+    game::UIManager* ui = game::UIManager::agent.Get();
+    if (!ui || !ui->screenController) return "-";
+    return engine::EnumName(ui->screenController->currentScreen);
+  };
+#endif
+}
 
 std::string SummaryLine(int frames) {
   const auto& s = Summary();

@@ -14,6 +14,8 @@ struct SummaryProviders {
 };
 
 SummaryProviders& Summary();
+// What the game knows: the level and gem preferences (0 when unset) and the current screen.
+void InstallGameSummary();
 std::string SummaryLine(int frames);
 
 }  // namespace app

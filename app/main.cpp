@@ -136,6 +136,7 @@ int Run(const app::Options& o) {
   ConfigureServices(o);
 
   app::RegisterAllComponents();
+  app::InstallGameSummary();
   engine::SceneManager::LoadScene(0);
   StartScriptedInput(o);
 

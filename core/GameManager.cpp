@@ -1,0 +1,236 @@
+#include "core/GameManager.h"
+
+#include "core/AudioController.h"
+#include "core/CameraMan.h"
+#include "core/LevelManager.h"
+#include "core/LoadingUI.h"
+#include "core/PlaySceneManager.h"
+#include "core/StartUp.h"
+#include "economy/GameBalance.h"
+#include "finishes/FinishCastleAttack.h"
+#include "platform/core/Application.h"
+#include "platform/core/PlayerPrefs.h"
+#include "platform/core/Routine.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Singleton.h"
+#include "platform/core/Time.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Shader.h"
+#include "platform/services/QualityChooser.h"
+#include "platform/services/Services.h"
+#include "platform/tween/Tween.h"
+#include "prefs/PlayerPrefsUtility.h"
+#include "services/AnalitycsManager.h"
+
+namespace game {
+
+using engine::tween::DelayedCall;
+
+int GameManager::level() { return engine::PlayerPrefs::GetInt("LEVEL", 0); }
+int GameManager::CastlLevel() { return PlayerPrefsUtility::GetEncryptedInt("CASTLE_LEVEL", 0); }
+int GameManager::Gems() { return engine::PlayerPrefs::GetInt("GEMS", 0); }
+bool GameManager::isBonusLevel() const { return levelManager && levelManager->isBonusLevel; }
+bool GameManager::isRaceLevel() const { return levelManager && levelManager->isRaceLevel; }
+
+void GameManager::Describe(engine::Fields<GameManager>& f) {
+  f.Field("levelManager", &GameManager::levelManager)
+      .Field("WorldManager", &GameManager::WorldManager)
+      .Field("CustomizationManager", &GameManager::CustomizationManager)
+      .Field("characterManager", &GameManager::characterManager)
+      .Field("aiCharacter", &GameManager::aiCharacter)
+      .Field("UpgradeManager", &GameManager::UpgradeManager)
+      .Field("castleBuilder", &GameManager::castleBuilder)
+      .Field("NextMapBar", &GameManager::NextMapBar)
+      .Field("levelEditorRoot", &GameManager::levelEditorRoot)
+      .Field("mainCamera", &GameManager::mainCamera)
+      .Field("customLevel", &GameManager::customLevel)
+      .Field("reviveButton", &GameManager::reviveButton);
+  f.Method("StartPlaying", &GameManager::StartPlaying)
+      .Method("Continue", &GameManager::Continue)
+      .Method("Restart", &GameManager::Restart)
+      .Method("StartLevelEditor", &GameManager::StartLevelEditor)
+      .Method("ReportRVLostOportunity", &GameManager::ReportRVLostOportunity);
+}
+
+void GameManager::Awake() {
+  engine::ClaimSingleton(agent, this, engine::SingletonPolicy::ReplaceOlder);
+  LoadingUI::SetActive(true, false);
+}
+
+namespace {
+// Fog is drawn by the shaders only on devices the quality chooser rates above 2.
+void ApplyFogSettings() {
+  engine::RenderSettings::Get().fog = false;
+  engine::Shader::SetGlobalInt("_GlobalFog", engine::AutoQualityChooser::Instance().currentQualityLevel > 2 ? 1 : 0);
+}
+}  // namespace
+
+void GameManager::Start() {
+  ApplyFogSettings();
+  if (NetGuard::agent) NetGuard::agent->StartChecking();
+  engine::Application::SetTargetFrameRate(60);
+  AnalitycsManager::InitializeAnalitycsCallback();
+}
+
+void GameManager::OnDestroy() {
+  if (agent.Get() == this) agent.Reset();
+}
+
+void GameManager::StartPlaying() {
+  if (!canStartPlaying) return;
+  onGameStart.Invoke();
+  if (characterManager) characterManager->StartPlaying();
+  if (UIManager::agent) UIManager::agent->SetScreen(ScreenType::Gameplay, false, false);
+  if (isRaceLevel() && aiCharacter) aiCharacter->StartPlaying();
+  if (CameraMan::agent) CameraMan::agent->SetCamera(ActionCameraType::MainMenu, false);
+  AnalitycsManager::OnGameStart();
+}
+
+void GameManager::Lost() {
+  if (isGameOver) return;
+  onGameLost.Invoke();
+  AudioController::PlaySFX(SFX_Type::LevelFail);
+  isGameOver = true;
+  AnalitycsManager::OnGameLost();
+  engine::Ref<GameManager> self(this);
+  DelayedCall(0.5f, [self] {
+    if (!self) return;
+    if (UIManager::agent) UIManager::agent->SetScreen(ScreenType::Lose, true, true);
+    bool fell = self->characterManager && self->characterManager->CharacterMovement &&
+                self->characterManager->CharacterMovement->deadByFall;
+    if (self->reviveButton) self->reviveButton->SetActive(!fell && !self->isRaceLevel());
+  });
+}
+
+void GameManager::Win(float /*score*/, int gemReward, float delay) {
+  if (isGameOver) return;
+  isGameOver = true;
+  onGameWin.Invoke();
+  AudioController::PlaySFX(SFX_Type::FinishHit);
+  engine::Ref<GameManager> self(this);
+  DelayedCall(delay, [self] {
+    if (self) self->EndSequenceScheme();
+  });
+  if (UIManager::agent) UIManager::agent->DisplayScoreSequence(gemReward);
+  AnalitycsManager::OnGameFinish();
+  engine::PlayerPrefs::SetInt("LEVEL", level() + 1);
+}
+
+void GameManager::RaceFinish() { Win(0.0f, 300, 2.5f); }
+
+void GameManager::Continue() {
+  if (isGameOver) return;
+  isGameOver = true;
+  onGameWin.Invoke();
+  AnalitycsManager::OnGameFinish();
+  engine::PlayerPrefs::SetInt("LEVEL", level() + 1);
+  SaveCastleProgress();
+  // After a raid the siege has already raised the castle level, so this pays the next castle's.
+  int castle = CastlLevel();
+  float damage = FinishCastleAttack::agent ? FinishCastleAttack::agent->damageDone : 0.0f;
+  int reward = GameBalance::GetRewardForWreack(castle, damage) + raidLootAmount + GameBalance::GetBaseReward(castle) + 100;
+  if (UIManager::agent) UIManager::agent->DisplayScoreSequence(reward);
+  EndSequenceScheme();
+}
+
+void GameManager::EndSequenceScheme() {
+  UIManager* ui = UIManager::agent.Get();
+  if (ui) {
+    if (ui->shouldShowHatOffer)
+      ui->ShowHatOffer();
+    else if (ui->canOpenChestRoom)
+      ui->EnableChestRoom();
+    else
+      ui->SetScreen(ScreenType::Win, true, false);
+    if (level() == 2 && collectedBike) ui->ControlGroupPopUp();
+  }
+}
+
+void GameManager::SaveCastleProgress() {
+  EnemyCastleManager* castle = EnemyCastleManager::agent.Get();
+  if (castle && castle->resetted) {
+    castle->resetted = false;
+    return;
+  }
+  engine::Vector3 point(0.0f);
+  float radius = 0.0f;
+  if (castle && castle->CastleBreaker) {
+    point = castle->CastleBreaker->lastExplosionPoint;
+    radius = castle->CastleBreaker->lastExplosionRadius;
+  }
+  std::vector<engine::Vector3> hits = PlayerPrefsUtility::GetVector3Array("exp_hits");
+  std::vector<float> radii = PlayerPrefsUtility::GetFloatArray("exp_rad");
+  // The arrays are parallel; should a stored pair have fallen out of step, keep the common part.
+  size_t common = std::min(hits.size(), radii.size());
+  hits.resize(common);
+  radii.resize(common);
+  hits.push_back(point);
+  radii.push_back(radius);
+  PlayerPrefsUtility::SetVector3Array("exp_hits", hits);
+  PlayerPrefsUtility::SetFloatArray("exp_rad", radii);
+}
+
+bool GameManager::SpendGems(int amount) {
+  int gems = Gems();
+  if (gems < amount) return false;
+  if (UIManager::agent)
+    UIManager::agent->UpdateGemText(gems - amount, true);
+  else
+    engine::PlayerPrefs::SetInt("GEMS", gems - amount);
+  return true;
+}
+
+void GameManager::OpenCastleBuilder(bool isPreview) {
+  if (castleBuilder) castleBuilder->OpenCastleBuilder(isPreview);
+}
+
+void GameManager::ReportRVLostOportunity() {
+  engine::Time::SetTimeScale(0.0f);
+  engine::Services::Publisher().NotifyMissedRewardedVideo([] { engine::Time::SetTimeScale(1.0f); });
+}
+
+void GameManager::StartLevelEditor() {
+  if (levelManager) levelManager->HideTrack();
+  if (levelEditorRoot) levelEditorRoot->SetActive(true);
+  if (UIManager::agent) UIManager::agent->gameObject()->SetActive(false);
+}
+
+void GameManager::Restart(bool hardReset) {
+  if (isRestarting) return;
+  canStartPlaying = false;
+  isRestarting = true;
+  // Completing runs the end callbacks (a count still running is credited before the save).
+  engine::tween::KillAll(true, {engine::tween::TweenId("progressionTextScale")});
+  if (PoolManager::agent) PoolManager::agent->RestPoolz();
+  StartCoroutine(RestartRoutine(hardReset));
+}
+
+engine::Routine GameManager::RestartRoutine(bool hardReset) {
+  engine::PlayerPrefs::Save();
+  for (int i = 0; i < 4; ++i) co_await engine::WaitForEndOfFrame();
+  if (hardReset) {
+    engine::SceneManager::ReloadActiveScene();
+    co_return;
+  }
+  PlaySceneManager* scene = PlaySceneManager::agent.Get();
+  if (!scene) {
+    isRestarting = false;
+    co_return;
+  }
+  // A second restart stays refused until this reset has finished: two resets running at once
+  // would build two levels over each other.
+  engine::RoutineHandle reset = scene->StartCoroutine(scene->ResetTheScene());
+  co_await engine::WaitWhile([reset] { return reset.IsRunning(); });
+  isRestarting = false;
+}
+
+void GameManager::ResetMe() {
+  engine::Application::SetTargetFrameRate(60);
+  finishedRaceFirst = isGameOver = collectedBike = collectedSkate = collectedSkin = false;
+  raidLootAmount = 0;
+  Ads_Manager::onMoto = Ads_Manager::collectedSkin = Ads_Manager::collectedSkate = false;
+  ApplyFogSettings();
+  onRestartEvent.Invoke();
+}
+
+}  // namespace game

@@ -1,0 +1,31 @@
+#pragma once
+// The race opponent. Stand-in until the opponent is built: it only keeps whether it runs.
+
+#include "platform/core/Component.h"
+
+namespace game {
+
+class StringCharacterAI : public engine::Behaviour {
+ public:
+  bool isPlaying = false;
+  void StartPlaying() { isPlaying = true; }
+  void ResetMy() { isPlaying = false; }
+  void _Update() {}
+  void _FixedUpdate() {}
+};
+
+// Stand-ins of the power-up and vehicle steps the dispatcher drives.
+class MagnetPowerup : public engine::Behaviour {
+ public:
+  void _Update() {}
+};
+
+class StringMotocycle : public engine::Behaviour {
+ public:
+  void _Update() {}
+};
+
+// The set of world environments (the enemy castle's loading shows one).
+class WorldManager : public engine::Behaviour {};
+
+}  // namespace game

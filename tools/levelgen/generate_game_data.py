@@ -1,0 +1,269 @@
+#!/usr/bin/env python3
+"""Writes the authored content of the game core: level track templates, their materials, and the
+boot and game scenes. Run from the repository root; the output is committed under data/.
+
+    python3 tools/levelgen/generate_game_data.py
+"""
+import json
+import math
+import os
+
+DATA = os.path.join(os.path.dirname(__file__), "..", "..", "data")
+
+LEVEL_COUNT = 25          # the list loops over entries 20 and up, so it must hold more than 20
+ROAD_WIDTH = 6.0
+WALL_OFFSET = ROAD_WIDTH / 2 + 0.25
+
+
+def write(path, value):
+    full = os.path.join(DATA, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
+        json.dump(value, f, indent=1)
+        f.write("\n")
+
+
+def ref(path):
+    return {"ref": path}
+
+
+# ---------------------------------------------------------------- materials
+
+def materials():
+    write("materials/road.json", {"shader": "Lit", "properties": {"_BaseColor": [0.93, 0.87, 0.78, 1]}})
+    write("materials/wall.json", {"shader": "Lit", "properties": {"_BaseColor": [0.95, 0.55, 0.45, 1]}})
+    write("materials/marker.json", {"shader": "Lit", "properties": {"_BaseColor": [1.0, 0.85, 0.2, 1]}})
+    write("materials/player.json", {"shader": "Lit", "properties": {"_BaseColor": [0.3, 0.6, 1.0, 1]}})
+    write("materials/opponent.json", {"shader": "Lit", "properties": {"_BaseColor": [1.0, 0.35, 0.35, 1]}})
+    for i, colour in enumerate([[0.55, 0.8, 0.45, 1], [0.9, 0.75, 0.4, 1], [0.6, 0.7, 0.95, 1],
+                                [0.85, 0.5, 0.8, 1]]):
+        write("materials/theme_%d.json" % i, {"shader": "Lit", "properties": {"_BaseColor": colour}})
+
+
+# ---------------------------------------------------------------- levels
+
+def track_points(shape, length):
+    """Points from the finish (first, percent 0) back to the start (last, percent 1): the runners
+    run from percent 0.991 toward 0, so they move toward +z."""
+    n = 9
+    pts = []
+    for k in range(n):
+        t = k / (n - 1)
+        z = length * (1 - t)
+        x = y = 0.0
+        if shape == "curve":
+            x = 12 * math.sin(t * math.pi * 1.5)
+        elif shape == "hills":
+            y = 3 * math.sin(t * math.pi * 3)
+        elif shape == "descent":
+            y = 14 * (1 - t)
+        elif shape == "snake":
+            x = 8 * math.sin(t * math.pi * 3)
+            y = 2 * math.sin(t * math.pi * 2)
+        pts.append({"position": [round(x, 3), round(y, 3), round(z, 3)]})
+    return pts
+
+
+def level(index, shape, length, gap=None, tag=""):
+    channels = [{"clipFrom": 0.0, "clipTo": 1.0}] if gap is None else [
+        {"clipFrom": 0.0, "clipTo": gap[0]}, {"clipFrom": gap[1], "clipTo": 1.0}]
+    road_channels = []
+    wall_channels = []
+    for c in channels:
+        road_channels.append(dict(c, meshes=[{"mesh": "primitive:cube", "scale": [ROAD_WIDTH, 0.4, 1.0],
+                                              "offset": [0, -0.2, 0]}], autoCount=True))
+        wall_channels.append(dict(c, meshes=[
+            {"mesh": "primitive:cube", "scale": [0.3, 1.2, 1.0], "offset": [-WALL_OFFSET, 0.6, 0]},
+            {"mesh": "primitive:cube", "scale": [0.3, 1.2, 1.0], "offset": [WALL_OFFSET, 0.6, 0]}],
+            autoCount=True))
+    return {
+        "id": "track", "name": "Level_%02d%s" % (index, tag), "layer": "Ground",
+        "components": [
+            {"type": "SplineComputer", "splineType": "CatmullRom", "points": track_points(shape, length)},
+            {"type": "SplineMesh", "channels": road_channels},
+            {"type": "MeshFilter"},
+            {"type": "MeshRenderer", "materials": ["materials/road.json"]},
+            {"type": "MeshCollider"},
+        ],
+        "children": [{
+            "name": "Walls", "layer": "Split Wall",
+            "components": [
+                {"type": "SplineMesh", "spline": ref("track"), "channels": wall_channels},
+                {"type": "MeshFilter"},
+                {"type": "MeshRenderer", "materials": ["materials/wall.json"]},
+                {"type": "MeshCollider"},
+            ],
+        }],
+    }
+
+
+SHAPES = ["straight", "curve", "hills", "straight", "descent", "curve", "snake", "hills", "curve", "straight"]
+
+
+def levels():
+    paths = []
+    for i in range(LEVEL_COUNT):
+        shape = SHAPES[i % len(SHAPES)]
+        length = 160 + 12 * (i % 7)
+        gap = (0.46, 0.5) if i in (7, 13, 18, 23) else None
+        path = "levels/level_%02d.json" % i
+        write(path, level(i, shape, length, gap))
+        paths.append(path)
+    # Replacement templates of the A/B switch (value 2).
+    overrides = []
+    for target in (0, 3, 5):
+        path = "levels/override_%02d.json" % target
+        write(path, level(target, "snake", 150, None, "_B"))
+        overrides.append({"levelToOverride": target, "levelObject": path})
+    return paths, overrides
+
+
+# ---------------------------------------------------------------- scenes
+
+def mesh_object(name, primitive, material, position=(0, 0, 0), scale=(1, 1, 1), layer=None, **extra):
+    node = {"name": name, "position": list(position), "scale": list(scale),
+            "components": [{"type": "MeshFilter", "mesh": "primitive:" + primitive},
+                           {"type": "MeshRenderer", "materials": [material]}]}
+    if layer is not None:
+        node["layer"] = layer
+    node.update(extra)
+    return node
+
+
+def themes():
+    nodes = []
+    theme_list = []
+    fogs = ["#BFE3F5", "#F5DDB0", "#C9D3F7", "#EBC6E8"]
+    for i in range(4):
+        sky = {"id": "sky%d" % i, "name": "Sky%d" % i, "active": False, "layer": 17}
+        env = {"id": "env%d" % i, "name": "Environment%d" % i, "active": False, "children": [
+            mesh_object("Tree%d_%d" % (i, k), "cylinder", "materials/theme_%d.json" % i,
+                        position=(side * (10 + 3 * (k % 3)), 2, 20 + 35 * k), scale=(1.5, 4, 1.5), layer=23)
+            for k in range(5) for side in (-1, 1)]}
+        nodes += [sky, env]
+        theme_list.append({"fogColor": fogs[i], "skybox": ref("sky%d" % i), "enviroment": ref("env%d" % i)})
+    nodes.append({"id": "raceSky", "name": "RaceSky", "active": False})
+    nodes.append({"id": "bonusSky", "name": "BonusSky", "active": False})
+    nodes.append({"id": "bonusEnv", "name": "BonusEnvironment", "active": False})
+    manager = {"type": "ThemeManager", "_themesB": theme_list, "_themesChristmas": theme_list,
+               "raceTheme": {"fogColor": "#FFD9B3", "skybox": ref("raceSky")},
+               "bonusTheme": {"fogColor": "#FFF2B3", "skybox": ref("bonusSky"), "enviroment": ref("bonusEnv")}}
+    return {"id": "themes", "name": "Themes", "children": nodes}, manager
+
+
+def pickup(name):
+    return {"id": name, "name": name, "active": False,
+            "children": [mesh_object("Model", "sphere", "materials/marker.json")]}
+
+
+def game_scene(level_paths, overrides, name, variation_b):
+    themes_node, theme_manager = themes()
+    layer_cull = [120.0] * 32
+    for l in (2, 6, 7, 10, 14, 17, 19, 23, 29):
+        layer_cull[l] = 5000.0
+    objects = [
+        {"id": "managers", "name": "GameManager", "components": [
+            {"type": "GameManager", "levelManager": ref("level"), "characterManager": ref("player"),
+             "aiCharacter": ref("opponent"), "castleBuilder": ref("builder"), "NextMapBar": ref("ui"),
+             "mainCamera": ref("camera"), "levelEditorRoot": ref("editor"), "reviveButton": ref("ui/Revive"),
+             "CustomizationManager": ref("managers"), "UpgradeManager": ref("managers")},
+            {"type": "PlaySceneManager", "_levelManager": ref("level"), "myFinishLineRun": ref("finish"),
+             "_customizationManager": ref("managers")},
+            {"type": "GlobalUpdateManager", "_stringCharacterAI": ref("opponent"), "_cameraMovement": ref("camera")},
+            {"type": "AudioController"}, {"type": "PoolManager"}, {"type": "AnalitycsManager"},
+            {"type": "Ads_Manager"}, {"type": "RewardedVideoManager"}, {"type": "CurrencyManager"},
+            {"type": "VehicleManager"}, {"type": "CustomizationManager"}, {"type": "UpgradeManager"},
+            {"type": "NetGuard"}]},
+        {"id": "level", "name": "Level", "components": [
+            {"type": "LevelManager", "levelsVariantA": level_paths, "levelOverrides2": overrides,
+             "chestLaneFinish": ref("finish/ChestLaneFinish"), "chestFinish": ref("finish/ChestFinish"),
+             "castleFinish": ref("finish/CastleFinish"), "start": ref("start"), "finish": ref("finish"),
+             "_splineFollower": ref("playerFollower"), "_opponentFollower": ref("opponentFollower"),
+             "_opponent": ref("opponent"), "RV_Bike": ref("RV_Bike"), "RV_Skin": ref("RV_Skin"),
+             "RV_Skate": ref("RV_Skate"), "bonusTitle": ref("titles/BonusTitle"),
+             "raceTitle": ref("titles/RaceTitle")},
+            theme_manager]},
+        themes_node,
+        {"name": "RenderSettings", "components": [{"type": "RenderSettings", "settings": {
+            "fog": False, "fogColor": "#BFE3F5", "fogStartDistance": 40, "fogEndDistance": 220,
+            "ambientLight": [0.55, 0.55, 0.6, 1], "lightDirection": [-0.3, -1, 0.5], "lightColor": [1, 0.97, 0.9, 1],
+            "shadowColor": [0.55, 0.5, 0.65, 1]}}]},
+        {"id": "camera", "name": "Main Camera", "tag": "MainCamera", "position": [0, 6.5, -9],
+         "rotation": [19.021, 0, 0], "components": [
+             {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 5000,
+              "layerCullDistances": layer_cull, "backgroundColor": [0.75, 0.89, 0.96, 1]},
+             {"type": "CameraMan"}, {"type": "CameraMovement"}]},
+        {"id": "playerFollower", "name": "PlayerFollower", "components": [
+            {"type": "SplineFollower", "follow": False}],
+         "children": [{"name": "Mount", "children": [
+             {"id": "player", "name": "Player", "tag": "Player", "components": [
+                 {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+                 {"type": "CapsuleCollider", "center": [0, 1, 0], "radius": 0.5, "height": 2},
+                 {"type": "CharacterManager", "StringCharacter": ref("player"), "myRigidbody": ref("player"),
+                  "CharacterMovement": ref("player")},
+                 {"type": "CharacterMovement"}, {"type": "StringCharacter"}],
+              "children": [mesh_object("Figure", "capsule", "materials/player.json", position=(0, 1, 0))]}]}]},
+        {"id": "opponentFollower", "name": "OpponentFollower", "active": False, "components": [
+            {"type": "SplineFollower", "follow": False}],
+         "children": [{"id": "opponent", "name": "Opponent", "components": [
+             {"type": "Rigidbody", "isKinematic": True, "useGravity": False}, {"type": "StringCharacterAI"}],
+             "children": [mesh_object("Figure", "capsule", "materials/opponent.json", position=(0, 1, 0))]}]},
+        {"id": "finish", "name": "Finish", "components": [{"type": "FinishLineRun"}], "children": [
+            {"name": "ChestLaneFinish", "active": False},
+            {"name": "ChestFinish", "active": False},
+            {"name": "CastleFinish", "components": [{"type": "FinishCastleAttack"}],
+             "children": [mesh_object("Gate", "cube", "materials/marker.json", position=(0, 2, 0),
+                                      scale=(ROAD_WIDTH, 0.4, 0.4))]}]},
+        {"id": "start", "name": "Start"},
+        pickup("RV_Bike"), pickup("RV_Skin"), pickup("RV_Skate"),
+        {"id": "titles", "name": "Titles", "children": [
+            {"name": "BonusTitle", "active": False}, {"name": "RaceTitle", "active": False}]},
+        {"id": "builder", "name": "CastleBuilder", "components": [{"type": "CastleScript"}]},
+        {"id": "enemyCastle", "name": "EnemyCastle", "components": [
+            {"type": "EnemyCastleManager", "CastleBreaker": ref("enemyCastle")}, {"type": "EnemyCastleBreaker"}]},
+        {"id": "ui", "name": "UI", "components": [
+            {"type": "UIScreenController"}, {"type": "UIManager", "screenController": ref("ui")},
+            {"type": "NextMapBar"}],
+         "children": [{"name": "Revive", "active": False}]},
+        {"id": "loading", "name": "Loading", "components": [
+            {"type": "RectTransform"}, {"type": "Canvas", "sortingOrder": 100},
+            {"type": "CanvasScaler", "referenceResolution": [1080, 1920]}, {"type": "CanvasGroup"},
+            {"type": "LoadingUI", "group": ref("loading"), "quoteText": ref("loading/Quote"),
+             "scrollSpeed": 0.1, "quotes": ["Every rope starts with a single strand.",
+                                            "Roll up, aim well, bring the walls down.",
+                                            "Yarn makes you bigger; scissors make you smaller."]}],
+         "children": [
+             {"name": "Background", "components": [
+                 {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                 {"type": "Image", "color": [0.98, 0.78, 0.42, 1]}]},
+             {"name": "Quote", "components": [
+                 {"type": "RectTransform", "anchorMin": [0.1, 0.4], "anchorMax": [0.9, 0.6], "sizeDelta": [0, 0]},
+                 {"type": "Text", "fontSize": 48, "alignment": "MiddleCenter", "color": [0.2, 0.15, 0.1, 1]}]}]},
+        {"id": "groups", "name": "AlternativeGroups", "components": [
+            {"type": "RESCUE_MANAGER", "objectsA": [ref("groups/GroupA")], "objectsB": [ref("groups/GroupB")]}],
+         "children": [{"name": "GroupA"}, {"name": "GroupB", "active": variation_b}]},
+        {"id": "editor", "name": "LevelEditorRoot", "active": False},
+    ]
+    return {"name": name, "objects": objects}
+
+
+def boot_scene():
+    return {"name": "Boot", "objects": [
+        {"name": "Boot", "components": [{"type": "_Init"}]},
+        # The other two loaders stay switched off: only one loader may pick the game scene.
+        {"name": "AnalyticsVariationLoader", "active": False,
+         "components": [{"type": "GameAnalitycsManager", "isABTest": True, "defaultSceneId": 1}]},
+        {"name": "AdditiveLoader", "active": False, "components": [{"type": "GameLoader", "defaultSceneID": 2}]},
+    ]}
+
+
+def main():
+    materials()
+    level_paths, overrides = levels()
+    write("scenes/boot.json", boot_scene())
+    write("scenes/game.json", game_scene(level_paths, overrides, "Game", False))
+    write("scenes/game_b.json", game_scene(level_paths, overrides, "Game B", True))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,60 @@
+#pragma once
+// The screens' hub and the screen switcher. Stand-ins until the screens are built: they keep the
+// current screen and the gem balance so the game's flow can run and be observed.
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Fields.h"
+#include "platform/core/PlayerPrefs.h"
+#include "ui/ScreenType.h"
+
+namespace game {
+
+class UIScreenController : public engine::Behaviour {
+ public:
+  ScreenType currentScreen = ScreenType::MainMenu;
+  bool showRewardedButtons = false;
+  bool combinedPlacement = false;
+  void SetScreen(ScreenType screen, bool showRV = false, bool combined = false) {
+    currentScreen = screen;
+    showRewardedButtons = showRV;
+    combinedPlacement = combined;
+  }
+};
+
+class UIManager : public engine::Behaviour {
+ public:
+  static inline engine::Ref<UIManager> agent;
+  engine::Ref<UIScreenController> screenController;
+  bool shouldShowHatOffer = false;
+  bool canOpenChestRoom = false;
+  int lastScoreSequence = -1;
+  int levelText = 0;
+  int controlGroupPopUps = 0;
+
+  void Awake() override { agent.Reset(this); }
+  void DisplayScoreSequence(int gems) { lastScoreSequence = gems; }
+  void UpdateGemText(int gems, bool saveToPrefs) {
+    if (saveToPrefs) engine::PlayerPrefs::SetInt("GEMS", gems);
+  }
+  void SetLevelText(int number) { levelText = number; }
+  void ShowHatOffer() { SetScreen(ScreenType::HatOffer); }
+  void EnableChestRoom() { SetScreen(ScreenType::ChestRoom); }
+  void ControlGroupPopUp() { ++controlGroupPopUps; }
+  void ResetUI() { SetScreen(ScreenType::MainMenu); }
+  void SetScreen(ScreenType s, bool rv = false, bool combined = false) {
+    if (screenController) screenController->SetScreen(s, rv, combined);
+  }
+
+  static void Describe(engine::Fields<UIManager>& f) { f.Field("screenController", &UIManager::screenController); }
+};
+
+// The castle map bar of the HUD.
+class NextMapBar : public engine::Behaviour {
+ public:
+  bool shown = true;
+  void SetProgressBar(bool show) { shown = show; }
+};
+
+}  // namespace game
