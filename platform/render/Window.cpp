@@ -11,7 +11,12 @@
 
 // Mesa's GL drivers and SDL's GL loader keep a few allocations for the life of the process; these
 // are theirs, not ours. (They can be matched only while the driver stays loaded: see Open.)
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ROPE_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(ROPE_ASAN)
 extern "C" const char* __lsan_default_options() {
   return "print_suppressions=0";
 }
