@@ -18,6 +18,13 @@ enum ObjectKind : int { kColliderObject = 1, kBodyObject = 2 };
 // ... and the pair rules it plays by (its second user index). The third holds the owning body's
 // instance id, so the parts of one body never pair.
 enum PairFlags : int { kHasBody = 1, kDynamic = 2, kTrigger = 4 };
+// Bits for the contact pass: some collider of the object has behaviours listening for hooks, or
+// the body limits its separation speed. Pairs with neither are skipped without a look.
+enum StepFlags : int { kListens = 8, kClampsSeparation = 16 };
+
+void SetFlag(btCollisionObject& o, int bit, bool on) {
+  o.setUserIndex2(on ? (o.getUserIndex2() | bit) : (o.getUserIndex2() & ~bit));
+}
 
 // Manifold points closer than this count as touching; Bullet keeps points a little apart too.
 constexpr float kTouchSkin = 0.005f;
@@ -235,7 +242,6 @@ void PhysicsWorld::EnsureShape(Collider& c, bool dynamicBody) {
   c.shape_ = c.BuildShape(c.seenScale_, dynamicBody);
   c.builtForDynamic_ = dynamicBody;
   c.shapeDirty_ = false;
-  if (c.shape_) c.shape_->setUserPointer(&c);
 }
 
 void PhysicsWorld::MakeStandalone(Collider& c, Rigidbody* follow) {
@@ -251,6 +257,7 @@ void PhysicsWorld::MakeStandalone(Collider& c, Rigidbody* follow) {
   o.setUserIndex(kColliderObject);
   int flags = c.isTrigger_ ? kTrigger : 0;
   if (follow) flags |= kHasBody | (follow->isKinematic_ ? 0 : kDynamic);
+  if (!c.CurrentListeners().empty()) flags |= kListens;
   o.setUserIndex2(flags);
   o.setUserIndex3(follow ? follow->GetInstanceID() : 0);
   int cf = c.isTrigger_ ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
@@ -285,6 +292,7 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::SyncStandalone(Collider& c) {
   const Transform* t = c.transform();
+  if (c.object_) SetFlag(*c.object_, kListens, !c.CurrentListeners().empty());
   if (c.gameObject()->layer != c.seenLayer_ || c.ShapeOutdated()) {
     MarkShapeDirty(c);
     return;
@@ -307,7 +315,9 @@ void PhysicsWorld::SyncStandalone(Collider& c) {
 
 void PhysicsWorld::SyncBody(Rigidbody& b) {
   const Transform* bt = b.transform();
+  bool listens = false;
   for (Collider* c : b.solids_) {
+    listens = listens || !c->CurrentListeners().empty();
     if (c->gameObject()->layer != c->seenLayer_ || c->ShapeOutdated()) {
       MarkShapeDirty(*c);
       continue;
@@ -334,6 +344,8 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
     if (Vec3::Distance(lp, c->localPosition_) > 1e-5f || Quat::Angle(lq, c->localRotation_) > 1e-3f)
       b.shapeDirty_ = true;
   }
+  SetFlag(*b.body_, kListens, listens);
+  SetFlag(*b.body_, kClampsSeparation, !b.isKinematic_ && std::isfinite(b.maxDepenetrationVelocity_));
 }
 
 void PhysicsWorld::PlaceBodyFromTransform(Rigidbody& b, bool teleport) {
@@ -417,7 +429,10 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   rb.setCollisionShape(shape);
   rb.setUserPointer(&b);
   rb.setUserIndex(kBodyObject);
-  rb.setUserIndex2(kHasBody | (dynamic ? kDynamic : 0));
+  bool listens = false;
+  for (Collider* c : b.children_) listens = listens || !c->CurrentListeners().empty();
+  rb.setUserIndex2(kHasBody | (dynamic ? kDynamic : 0) | (listens ? kListens : 0) |
+                   (dynamic && std::isfinite(b.maxDepenetrationVelocity_) ? kClampsSeparation : 0));
   rb.setUserIndex3(b.GetInstanceID());
   b.ApplyMassProperties();
   PlaceBodyFromTransform(b, true);
@@ -455,6 +470,10 @@ void PhysicsWorld::SyncAll(bool forStep) {
       b->movePosition_.reset();
       b->moveRotation_.reset();
     }
+    if (forStep) {
+      b->velocityBeforeStep_ = FromBt(b->body_->getLinearVelocity());
+      b->positionBeforeStep_ = FromBt(b->body_->getWorldTransform().getOrigin());
+    }
   }
   if (!forStep && aabbsStale_) {
     world_->updateAabbs();
@@ -469,10 +488,6 @@ void PhysicsWorld::SyncAll(bool forStep) {
 void PhysicsWorld::Step(float dt) {
   if (dt <= 0.0f) return;
   SyncAll(true);
-  for (Rigidbody* b : bodies_) {
-    b->velocityBeforeStep_ = FromBt(b->body_->getLinearVelocity());
-    b->positionBeforeStep_ = FromBt(b->body_->getWorldTransform().getOrigin());
-  }
   world_->stepSimulation(dt, 0, dt);
   aabbsStale_ = true;
   GatherTouches();
@@ -514,6 +529,11 @@ void PhysicsWorld::GatherTouches() {
   for (int i = 0; i < count; ++i) {
     const btPersistentManifold* m = d->getManifoldByIndexInternal(i);
     int points = m->getNumContacts();
+    if (points == 0) continue;
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    int flags = o0->getUserIndex2() | o1->getUserIndex2();
+    if (!(flags & (kListens | kClampsSeparation))) continue;
     int touching = -1;
     bool overlapping = false;
     for (int k = 0; k < points; ++k) {
@@ -522,24 +542,18 @@ void PhysicsWorld::GatherTouches() {
       overlapping |= distance < 0.0f;
     }
     if (touching < 0) continue;
-    const btCollisionObject* o0 = m->getBody0();
-    const btCollisionObject* o1 = m->getBody1();
     const btManifoldPoint& p = m->getContactPoint(touching);
+    if ((flags & kClampsSeparation) && overlapping && o0->hasContactResponse() && o1->hasContactResponse()) {
+      // The normal on B points from B towards A (body 0).
+      Rigidbody* b0 = DynamicBodyOf(o0);
+      Rigidbody* b1 = DynamicBodyOf(o1);
+      if (b0) ClampSeparation(b0, *b0->body_, p.m_normalWorldOnB);
+      if (b1) ClampSeparation(b1, *b1->body_, -p.m_normalWorldOnB);
+    }
+    if (!(flags & kListens)) continue;
     Collider* c0 = ColliderOf(o0, p.m_index0);
     Collider* c1 = ColliderOf(o1, p.m_index1);
     if (!c0 || !c1 || c0 == c1) continue;
-    Rigidbody* b0 = DynamicBodyOf(o0);
-    Rigidbody* b1 = DynamicBodyOf(o1);
-    if (o0->hasContactResponse() && o1->hasContactResponse()) {
-      if (b0) b0->touchedStep_ = stepCount_;
-      if (b1) b1->touchedStep_ = stepCount_;
-      if (overlapping) {
-        // The normal on B points from B towards A (body 0).
-        btVector3 n = p.m_normalWorldOnB;
-        if (b0) ClampSeparation(b0, *b0->body_, n);
-        if (b1) ClampSeparation(b1, *b1->body_, -n);
-      }
-    }
     bool zeroFirst = c0->GetInstanceID() < c1->GetInstanceID();
     Collider* a = zeroFirst ? c0 : c1;
     Collider* b = zeroFirst ? c1 : c0;
@@ -553,8 +567,10 @@ void PhysicsWorld::GatherTouches() {
 
 void PhysicsWorld::AfterStep(float dt) {
   // Bullet's integrator (velocity first, then position) overshoots a free fall by one step's
-  // worth of gravity; bodies touching nothing get the exact parabola instead, so jump arcs land
-  // where the trajectory helper computed them.
+  // worth of gravity; bodies in free flight get the exact parabola instead, so jump arcs land
+  // where the trajectory helper computed them. Free flight: the step changed the velocity by
+  // gravity and damping alone, so nothing pushed the body.
+  btVector3 gravityStep = ToBt(gravity_) * dt;
   btVector3 fallFix = ToBt(gravity_) * (-0.5f * dt * dt);
   for (Rigidbody* b : bodies_) {
     if (!b->inBullet_) continue;
@@ -573,7 +589,19 @@ void PhysicsWorld::AfterStep(float dt) {
     btTransform pose = rb.getWorldTransform();
     btVector3 origin = pose.getOrigin();
     const btVector3& factor = rb.getLinearFactor();
-    if (b->useGravity_ && b->touchedStep_ != stepCount_) origin += fallFix * factor;
+    if (std::isfinite(b->maxDepenetrationVelocity_)) {
+      // Bullet resolves overlaps partly by moving bodies without giving them speed; that push is
+      // what the step moved beyond its velocity, and it may not outrun the limit either.
+      btVector3 push = origin - ToBt(b->positionBeforeStep_) - rb.getLinearVelocity() * dt;
+      float most = b->maxDepenetrationVelocity_ * dt;
+      if (push.length() > most) origin -= push * (1.0f - most / push.length());
+    }
+    if (b->useGravity_) {
+      btVector3 expected =
+          (ToBt(b->velocityBeforeStep_) + gravityStep * factor) * std::pow(1.0f - rb.getLinearDamping(), dt);
+      if ((rb.getLinearVelocity() - expected).length2() <= 1e-8f * (1.0f + expected.length2()))
+        origin += fallFix * factor;
+    }
     // Frozen axes stay exactly where they were, whatever the solver's position correction did.
     for (int axis = 0; axis < 3; ++axis)
       if (factor[axis] == 0.0f) origin[axis] = b->positionBeforeStep_[axis];
@@ -724,6 +752,9 @@ void PhysicsWorld::EndPairsOf(Collider& c) {
   pairs_.erase(
       std::remove_if(pairs_.begin(), pairs_.end(), [&c](const Pair& p) { return p.a == &c || p.b == &c; }),
       pairs_.end());
+  // The collider's own object hears it only when the collider alone was switched off; an object
+  // being destroyed or deactivated hears nothing.
+  bool ownSideHears = !c.enabled();
   Ref<Collider> self(&c);
   for (auto& [otherRef, trigger] : ended) {
     Collider* other = otherRef.Get();
@@ -732,7 +763,7 @@ void PhysicsWorld::EndPairsOf(Collider& c) {
     DescribeOther(c, forOther);
     DescribeOther(*other, forSelf);
     Deliver(*other, c, Kind::Exit, trigger, &forOther);
-    if (otherRef && self) Deliver(c, *other, Kind::Exit, trigger, &forSelf);
+    if (ownSideHears && otherRef && self) Deliver(c, *other, Kind::Exit, trigger, &forSelf);
   }
 }
 

@@ -334,3 +334,50 @@ TEST_F(BodiesTest, SleepingBodiesWakeWhenPushed) {
   rb->WakeUp();
   EXPECT_FALSE(rb->IsSleeping());
 }
+
+TEST_F(BodiesTest, MaxDepenetrationVelocityLimitsHowFastOverlapsSeparate) {
+  Physics::SetGravity(Vec3::zero);
+  for (float limit : {Mathf::Infinity, 1.0f}) {
+    SCOPED_TRACE(limit);
+    // Half overlapping: the solver pushes them apart.
+    GameObject* a = MakeBox("A", {0, 0, 0}, Body::Dynamic);
+    GameObject* b = MakeBox("B", {0, 0.5f, 0}, Body::Dynamic);
+    for (GameObject* g : {a, b}) g->GetComponent<Rigidbody>()->SetMaxDepenetrationVelocity(limit);
+    Steps(rt(), 5);
+    float gap = b->transform()->Position().y - a->transform()->Position().y;
+    float speed = b->GetComponent<Rigidbody>()->velocity().y - a->GetComponent<Rigidbody>()->velocity().y;
+    if (std::isinf(limit)) {
+      EXPECT_GT(gap, 0.75f);
+    } else {
+      // Each side moves at most 1 u/s for 0.1 s.
+      EXPECT_LE(gap, 0.5f + 2.0f * 0.1f + 1e-4f);
+      EXPECT_GT(gap, 0.55f);
+      EXPECT_LE(speed, 2.0f + 1e-4f);
+    }
+    DestroyImmediate(a);
+    DestroyImmediate(b);
+  }
+}
+
+TEST_F(BodiesTest, CenterOfMassFollowsTheCollidersUntilSet) {
+  Physics::SetGravity(Vec3::zero);
+  GameObject* g = GameObject::Create("Hammer");
+  g->transform()->SetPosition({0, 2, 0});
+  auto* rb = g->AddComponent<Rigidbody>();
+  g->AddComponent<BoxCollider>()->SetCenter({0, 1, 0});
+  Steps(rt(), 1);
+  ExpectNear(rb->centerOfMass(), {0, 1, 0});
+  ExpectNear(rb->worldCenterOfMass(), {0, 3, 0});
+  rb->SetCenterOfMass({0, 0, 0});
+  Steps(rt(), 1);
+  ExpectNear(rb->worldCenterOfMass(), {0, 2, 0});
+  ExpectNear(g->transform()->Position(), {0, 2, 0});  // moving the centre does not move the body
+  rb->ResetCenterOfMass();
+  Steps(rt(), 1);
+  ExpectNear(rb->centerOfMass(), {0, 1, 0});
+  // A push through the centre of mass moves without turning.
+  rb->AddForce({5, 0, 0}, ForceMode::VelocityChange);
+  Steps(rt(), 10);
+  EXPECT_LT(Quat::Angle(g->transform()->Rotation(), Quat::Identity()), 1e-3f);
+  ExpectNear(g->transform()->Position(), {1, 2, 0});
+}

@@ -282,3 +282,12 @@ TEST_F(ContactsTest, ChildColliderReportsToItsObjectAndToTheBodyObject) {
   EXPECT_EQ(part->GetComponent<Collider>()->attachedRigidbody(), body->GetComponent<Rigidbody>());
   (void)zone;
 }
+
+TEST_F(ContactsTest, DisabledBehavioursStillHearHooksSoTheyCanWakeUp) {
+  GameObject* zone = MakeBox("Zone", {0, 0, 0}, Body::Static, true);
+  auto* heard = zone->AddComponent<Recorder>();
+  heard->SetEnabled(false);
+  MakeBox("Visitor", {0, 0.5f, 0}, Body::Kinematic);
+  Steps(rt(), 2);
+  EXPECT_EQ(heard->Count("TriggerEnter:Visitor"), 1);
+}
