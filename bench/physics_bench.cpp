@@ -3,7 +3,7 @@
 //   explosion300   2,000 box pieces at rest, the 300 nearest an explosion made dynamic
 //   explosion1000  the same with 1,000
 //   fall2000       all 2,000 dynamic and dropped at once
-//   raycast1000    1,000 downward raycasts against the settled castle
+//   raycast1000    1,000 downward raycasts against the castle at rest
 // Prints milliseconds per step (microseconds per raycast) for both and their ratio. The goal:
 // ours within 1.1x of plain Bullet on every scene, and explosion300 under 3 ms per step.
 
@@ -67,6 +67,25 @@ std::vector<Vector3> RayOrigins() {
 
 double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
+}
+
+// Times one round of each side, taking turns at going first so neither always finds the caches
+// the other left.
+template <class A, class B>
+void TimeRound(int round, A&& a, B&& b, std::chrono::steady_clock::duration& aTime,
+               std::chrono::steady_clock::duration& bTime) {
+  auto timed = [](auto&& f, std::chrono::steady_clock::duration& total) {
+    auto t0 = std::chrono::steady_clock::now();
+    f();
+    total += std::chrono::steady_clock::now() - t0;
+  };
+  if (round % 2 == 0) {
+    timed(a, aTime);
+    timed(b, bTime);
+  } else {
+    timed(b, bTime);
+    timed(a, aTime);
+  }
 }
 
 // ---------------------------------------------------------------- plain Bullet
@@ -208,15 +227,9 @@ void RunScene(benchmark::State& state, const char* name, Setup setup) {
     ours.Step();
     plain.Step();
     std::chrono::steady_clock::duration oursTime{}, plainTime{};
-    for (int i = 0; i < kMeasuredSteps; ++i) {
-      auto t0 = std::chrono::steady_clock::now();
-      ours.Step();
-      auto t1 = std::chrono::steady_clock::now();
-      plain.Step();
-      auto t2 = std::chrono::steady_clock::now();
-      oursTime += t1 - t0;
-      plainTime += t2 - t1;
-    }
+    for (int i = 0; i < kMeasuredSteps; ++i)
+      TimeRound(
+          i, [&] { ours.Step(); }, [&] { plain.Step(); }, oursTime, plainTime);
     double o = Seconds(oursTime) / kMeasuredSteps, p = Seconds(plainTime) / kMeasuredSteps;
     state.counters["ours_ms_per_step"] = o * 1e3;
     state.counters["bullet_ms_per_step"] = p * 1e3;
@@ -250,25 +263,21 @@ void BM_Raycast1000(benchmark::State& state) {
   for (auto _ : state) {
     OurScene ours;
     PlainScene plain;
-    Castle(ours, 300);
-    Castle(plain, 300);
-    for (int i = 0; i < 100; ++i) {
-      ours.Step();
-      plain.Step();
+    // The castle at rest, so both sides cast against exactly the same pieces.
+    for (const Vector3& p : CastlePieces(0.0f)) {
+      ours.AddPiece(p, false);
+      plain.AddPiece(p, false);
     }
+    ours.Step();
+    plain.Step();
     int oursHits = ours.Raycasts(origins);  // warm: the first query syncs the poses once
     int plainHits = plain.Raycasts(origins);
     constexpr int kRounds = 20;
     std::chrono::steady_clock::duration oursTime{}, plainTime{};
-    for (int r = 0; r < kRounds; ++r) {
-      auto t0 = std::chrono::steady_clock::now();
-      benchmark::DoNotOptimize(ours.Raycasts(origins));
-      auto t1 = std::chrono::steady_clock::now();
-      benchmark::DoNotOptimize(plain.Raycasts(origins));
-      auto t2 = std::chrono::steady_clock::now();
-      oursTime += t1 - t0;
-      plainTime += t2 - t1;
-    }
+    for (int r = 0; r < kRounds; ++r)
+      TimeRound(
+          r, [&] { benchmark::DoNotOptimize(ours.Raycasts(origins)); },
+          [&] { benchmark::DoNotOptimize(plain.Raycasts(origins)); }, oursTime, plainTime);
     double n = static_cast<double>(kRounds) * origins.size();
     double o = Seconds(oursTime) / n, p = Seconds(plainTime) / n;
     state.counters["ours_us_per_ray"] = o * 1e6;

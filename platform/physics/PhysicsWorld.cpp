@@ -21,6 +21,8 @@ enum PairFlags : int { kHasBody = 1, kDynamic = 2, kTrigger = 4 };
 // Bits for the contact pass: some collider of the object has behaviours listening for hooks, or
 // the body limits its separation speed. Pairs with neither are skipped without a look.
 enum StepFlags : int { kListens = 8, kClampsSeparation = 16 };
+// A body whose shape is a compound of several colliders (their layers may differ).
+enum ShapeFlags : int { kCompound = 32 };
 
 void SetFlag(btCollisionObject& o, int bit, bool on) {
   o.setUserIndex2(on ? (o.getUserIndex2() | bit) : (o.getUserIndex2() & ~bit));
@@ -432,7 +434,8 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   bool listens = false;
   for (Collider* c : b.children_) listens = listens || !c->CurrentListeners().empty();
   rb.setUserIndex2(kHasBody | (dynamic ? kDynamic : 0) | (listens ? kListens : 0) |
-                   (dynamic && std::isfinite(b.maxDepenetrationVelocity_) ? kClampsSeparation : 0));
+                   (dynamic && std::isfinite(b.maxDepenetrationVelocity_) ? kClampsSeparation : 0) |
+                   (b.compound_ ? kCompound : 0));
   rb.setUserIndex3(b.GetInstanceID());
   b.ApplyMassProperties();
   PlaceBodyFromTransform(b, true);
@@ -786,16 +789,67 @@ void PhysicsWorld::PrepareQuery() {
 }
 
 namespace {
+// Whether a query counts a hit on `o` (child `child` of a compound). The broadphase already
+// matched the object's layer bits against the mask, which is the whole answer unless the object
+// is a compound of colliders on several layers; so most hits never look at the collider.
+bool Accepts(const PhysicsWorld& w, const btCollisionObject* o, int child, uint32_t mask,
+             QueryTriggerInteraction triggers) {
+  int flags = o->getUserIndex2();
+  if (flags & kTrigger) {
+    bool hits = triggers == QueryTriggerInteraction::UseGlobal ? w.queriesHitTriggers
+                                                               : triggers == QueryTriggerInteraction::Collide;
+    if (!hits) return false;
+  }
+  if (!(flags & kCompound)) return true;
+  Collider* c = w.ColliderOf(o, child);
+  return c && w.Passes(*c, mask, triggers);
+}
+
+bool LayersMatch(const btBroadphaseProxy* proxy, uint32_t mask) {
+  return (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & mask) != 0;
+}
+
+int ChildOf(const btCollisionWorld::LocalShapeInfo* info) {
+  return info ? info->m_triangleIndex : -1;
+}
+
 struct RayCollector : btCollisionWorld::RayResultCallback {
   RayCollector(const PhysicsWorld& w, const btVector3& from, const btVector3& to, float length, uint32_t mask,
                QueryTriggerInteraction triggers, std::vector<RaycastHit>* all)
       : world(w), from(from), to(to), length(length), mask(mask), triggers(triggers), all(all) {}
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & mask) != 0;
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return LayersMatch(proxy, mask); }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    int child = ChildOf(r.m_localShapeInfo);
+    const btCollisionObject* o = r.m_collisionObject;
+    if ((!all && r.m_hitFraction > m_closestHitFraction) || !Accepts(world, o, child, mask, triggers))
+      return m_closestHitFraction;
+    btVector3 n =
+        normalInWorldSpace ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    RaycastHit hit;
+    hit.point = FromBt(from.lerp(to, r.m_hitFraction));
+    hit.normal = Vec3::Normalized(FromBt(n));
+    hit.distance = r.m_hitFraction * length;
+    if (all) {
+      hit.collider = world.ColliderOf(o, child);
+      if (hit.collider) all->push_back(hit);
+      return m_closestHitFraction;  // stays 1, so every hit is reported
+    }
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = o;
+    bestChild = child;
+    best = hit;
+    return m_closestHitFraction;
   }
 
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override;
+  // The nearest hit with its collider, or false.
+  bool Nearest(RaycastHit& out) const {
+    if (!m_collisionObject) return false;
+    out = best;
+    out.collider = world.ColliderOf(m_collisionObject, bestChild);
+    return out.collider != nullptr;
+  }
 
   const PhysicsWorld& world;
   btVector3 from, to;
@@ -804,30 +858,8 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
   QueryTriggerInteraction triggers;
   std::vector<RaycastHit>* all;
   RaycastHit best;
+  int bestChild = -1;
 };
-
-btScalar RayCollector::addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) {
-  int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-  Collider* c = world.ColliderOf(r.m_collisionObject, child);
-  if (!c || !world.Passes(*c, mask, triggers)) return m_closestHitFraction;
-  btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                   : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-  RaycastHit hit;
-  hit.point = FromBt(from.lerp(to, r.m_hitFraction));
-  hit.normal = Vec3::Normalized(FromBt(n));
-  hit.distance = r.m_hitFraction * length;
-  hit.collider = c;
-  if (all) {
-    all->push_back(hit);
-    return m_closestHitFraction;  // stays 1, so every hit is reported
-  }
-  if (r.m_hitFraction <= m_closestHitFraction) {
-    m_closestHitFraction = r.m_hitFraction;
-    m_collisionObject = r.m_collisionObject;
-    best = hit;
-  }
-  return m_closestHitFraction;
-}
 }  // namespace
 
 namespace {
@@ -835,15 +867,15 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
   SweepCollector(const PhysicsWorld& w, float length, uint32_t mask, QueryTriggerInteraction triggers)
       : world(w), length(length), mask(mask), triggers(triggers) {}
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & mask) != 0;
-  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return LayersMatch(proxy, mask); }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-    int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    Collider* c = world.ColliderOf(r.m_hitCollisionObject, child);
-    if (!c || !world.Passes(*c, mask, triggers) || r.m_hitFraction > m_closestHitFraction)
+    int child = ChildOf(r.m_localShapeInfo);
+    if (r.m_hitFraction > m_closestHitFraction ||
+        !Accepts(world, r.m_hitCollisionObject, child, mask, triggers))
       return m_closestHitFraction;
+    Collider* c = world.ColliderOf(r.m_hitCollisionObject, child);
+    if (!c) return m_closestHitFraction;
     btVector3 n = normalInWorldSpace
                       ? r.m_hitNormalLocal
                       : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -867,17 +899,16 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
                    QueryTriggerInteraction triggers, std::vector<Collider*>& out)
       : world(w), probe(probe), mask(mask), triggers(triggers), out(out) {}
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & mask) != 0;
-  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return LayersMatch(proxy, mask); }
 
   btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {
     bool probeFirst = w0->getCollisionObject() == probe;
     const btCollisionObject* hit = probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
-    Collider* c = world.ColliderOf(hit, probeFirst ? index1 : index0);
-    if (c && world.Passes(*c, mask, triggers) && std::find(out.begin(), out.end(), c) == out.end())
-      out.push_back(c);
+    int child = probeFirst ? index1 : index0;
+    if (!Accepts(world, hit, child, mask, triggers)) return 0;
+    Collider* c = world.ColliderOf(hit, child);
+    if (c && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
     return 0;
   }
 
@@ -908,9 +939,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
   PrepareQuery();
   RayCollector cb(*this, from, to, length, layerMask, triggers, nullptr);
   world_->rayTest(from, to, cb);
-  if (!cb.best.collider) return false;
-  hit = cb.best;
-  return true;
+  return cb.Nearest(hit);
 }
 
 int PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, std::vector<RaycastHit>& out,
