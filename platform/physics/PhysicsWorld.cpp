@@ -169,8 +169,14 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
   }
   b.solids_.clear();
   b.children_.clear();
+  // Triggers that followed it stay where they are until resolved; they must not keep a pointer
+  // to a body that may be freed before then.
   for (Collider* c : standalone_)
-    if (c->attached_ == &b) MarkShapeDirty(*c);
+    if (c->attached_ == &b) {
+      c->attached_ = nullptr;
+      c->listeners_.valid = false;
+      MarkShapeDirty(*c);
+    }
   Rigidbody* last = bodies_.back();
   bodies_[b.index_] = last;
   last->index_ = b.index_;
@@ -265,8 +271,6 @@ void PhysicsWorld::MakeStandalone(Collider& c, Rigidbody* follow) {
   int cf = c.isTrigger_ ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
   cf |= follow ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
   o.setCollisionFlags(cf);
-  // Like Bullet's own static bodies, static colliders sleep: a resting body on them costs nothing.
-  if (!follow) o.setActivationState(ISLAND_SLEEPING);
   Vector3 p;
   Quaternion q;
   c.ShapePose(p, q);
@@ -274,6 +278,15 @@ void PhysicsWorld::MakeStandalone(Collider& c, Rigidbody* follow) {
   int group, mask;
   LayerFilter(c.gameObject()->layer, group, mask);
   world_->addCollisionObject(&o, group, mask);
+  if (!follow) Settle(c);
+}
+
+void PhysicsWorld::Settle(Collider& c) {
+  // Like Bullet's own static bodies, static colliders sleep, so resting bodies on them cost
+  // nothing; but a new or moved one stays awake for a step, so it finds the sleeping bodies (a
+  // runner standing still, a resting crate) that it now overlaps.
+  c.object_->setActivationState(ACTIVE_TAG);
+  settling_.emplace_back(&c);
 }
 
 void PhysicsWorld::RemoveStandaloneObject(Collider& c) {
@@ -313,6 +326,7 @@ void PhysicsWorld::SyncStandalone(Collider& c) {
   c.ShapePose(p, q);
   c.object_->setWorldTransform(ToBt(p, q));
   world_->updateSingleAabb(c.object_.get());
+  if (!c.attached_) Settle(c);
 }
 
 void PhysicsWorld::SyncBody(Rigidbody& b) {
@@ -493,6 +507,9 @@ void PhysicsWorld::Step(float dt) {
   SyncAll(true);
   world_->stepSimulation(dt, 0, dt);
   aabbsStale_ = true;
+  for (Ref<Collider>& c : settling_)
+    if (c && c->object_ && !c->attached_) c->object_->setActivationState(ISLAND_SLEEPING);
+  settling_.clear();
   GatherTouches();
   AfterStep(dt);
   ++stepCount_;
