@@ -307,6 +307,13 @@ TEST_F(BodiesTest, ComponentsLoadFromData) {
   // The centre of mass comes from the solid collider.
   Steps(rt(), 1);
   ExpectNear(rb->centerOfMass(), {0, 0.5f, 0});
+  // A copy carries the same settings.
+  GameObject* copy = Instantiate(g);
+  auto* copied = copy->GetComponent<Rigidbody>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->constraints(), rb->constraints());
+  EXPECT_EQ(copied->mass(), 3.0f);
+  ExpectNear(copy->GetComponent<BoxCollider>()->size(), {2, 1, 1});
 
   Json bad = Json::parse(
       R"({"name": "Bad", "components": [{"type": "Rigidbody", "constraints": ["FreezeSideways"]}]})");
