@@ -105,6 +105,32 @@ TEST_F(BodiesTest, ForceModesScaleWithMassAsTheyShould) {
   }
 }
 
+TEST_F(BodiesTest, TorqueModesGoThroughTheInertiaAsTheyShould) {
+  Physics::SetGravity(Vec3::zero);
+  // A unit cube of 1 kg turns about y with inertia 1/6.
+  struct Case {
+    ForceMode mode;
+    float expectedSpin;  // after one step of a torque of 1
+  };
+  const Case cases[] = {
+      {ForceMode::Force, 6.0f * 0.02f},
+      {ForceMode::Acceleration, 0.02f},
+      {ForceMode::Impulse, 6.0f},
+      {ForceMode::VelocityChange, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    GameObject* g = MakeBox("Top", {0, 0, 0}, Body::Dynamic);
+    auto* rb = g->GetComponent<Rigidbody>();
+    rb->SetAngularDrag(0.0f);
+    Steps(rt(), 1);
+    rb->AddTorque({0, 1, 0}, c.mode);
+    Steps(rt(), 1);
+    EXPECT_NEAR(rb->angularVelocity().y, c.expectedSpin, c.expectedSpin * 1e-3f);
+    DestroyImmediate(g);
+  }
+}
+
 TEST_F(BodiesTest, ExplosionPushesNearBodiesOutAndUpAndSparesFarOnes) {
   Physics::SetGravity(Vec3::zero);
   GameObject* near = MakeBox("Near", {2, 0, 0}, Body::Dynamic);
