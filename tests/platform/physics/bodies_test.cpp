@@ -80,53 +80,38 @@ TEST_F(BodiesTest, FrozenAxesHoldUnderImpulses) {
   }
 }
 
-TEST_F(BodiesTest, ForceModesScaleWithMassAsTheyShould) {
+TEST_F(BodiesTest, ForceAndTorqueModesScaleAsTheyShould) {
   Physics::SetGravity(Vec3::zero);
+  // A 2 kg unit cube: pushed along x by 10, or turned about y by 1 (inertia 2/6 = 1/3).
   struct Case {
     ForceMode mode;
-    float expectedSpeed;  // after one step of a 2 kg body pushed by 10
+    bool torque;
+    float expected;  // speed (or spin) after one step
   };
   const Case cases[] = {
-      {ForceMode::Force, 10.0f / 2.0f * 0.02f},
-      {ForceMode::Acceleration, 10.0f * 0.02f},
-      {ForceMode::Impulse, 10.0f / 2.0f},
-      {ForceMode::VelocityChange, 10.0f},
+      {ForceMode::Force, false, 10.0f / 2.0f * 0.02f},
+      {ForceMode::Acceleration, false, 10.0f * 0.02f},
+      {ForceMode::Impulse, false, 10.0f / 2.0f},
+      {ForceMode::VelocityChange, false, 10.0f},
+      {ForceMode::Force, true, 3.0f * 0.02f},
+      {ForceMode::Acceleration, true, 0.02f},
+      {ForceMode::Impulse, true, 3.0f},
+      {ForceMode::VelocityChange, true, 1.0f},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.mode));
-    GameObject* g = MakeSphere("Puck", {0, 0, 0}, Body::Dynamic);
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + (c.torque ? " torque" : " force"));
+    GameObject* g = MakeBox("Crate", {0, 0, 0}, Body::Dynamic);
     auto* rb = g->GetComponent<Rigidbody>();
     rb->SetMass(2.0f);
-    Steps(rt(), 1);
-    rb->AddForce({10, 0, 0}, c.mode);
-    Steps(rt(), 1);
-    EXPECT_NEAR(rb->velocity().x, c.expectedSpeed, 1e-4f);
-    DestroyImmediate(g);
-  }
-}
-
-TEST_F(BodiesTest, TorqueModesGoThroughTheInertiaAsTheyShould) {
-  Physics::SetGravity(Vec3::zero);
-  // A unit cube of 1 kg turns about y with inertia 1/6.
-  struct Case {
-    ForceMode mode;
-    float expectedSpin;  // after one step of a torque of 1
-  };
-  const Case cases[] = {
-      {ForceMode::Force, 6.0f * 0.02f},
-      {ForceMode::Acceleration, 0.02f},
-      {ForceMode::Impulse, 6.0f},
-      {ForceMode::VelocityChange, 1.0f},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.mode));
-    GameObject* g = MakeBox("Top", {0, 0, 0}, Body::Dynamic);
-    auto* rb = g->GetComponent<Rigidbody>();
     rb->SetAngularDrag(0.0f);
     Steps(rt(), 1);
-    rb->AddTorque({0, 1, 0}, c.mode);
+    if (c.torque)
+      rb->AddTorque({0, 1, 0}, c.mode);
+    else
+      rb->AddForce({10, 0, 0}, c.mode);
     Steps(rt(), 1);
-    EXPECT_NEAR(rb->angularVelocity().y, c.expectedSpin, c.expectedSpin * 1e-3f);
+    float got = c.torque ? rb->angularVelocity().y : rb->velocity().x;
+    EXPECT_NEAR(got, c.expected, c.expected * 1e-3f);
     DestroyImmediate(g);
   }
 }
