@@ -36,6 +36,7 @@ class Collider : public Behaviour {
   // The point of the shape closest to `position`; `position` itself when it lies inside.
   virtual Vector3 ClosestPoint(const Vector3& position) const = 0;
 
+ protected:
   // The shape in the collider's own frame at `scale` (the transform's lossy scale), centre
   // included in the pose (see ShapeLocalCenter); null when there is nothing to collide with.
   // `dynamicBody` is set when the shape will move with a non-kinematic body.
@@ -45,7 +46,6 @@ class Collider : public Behaviour {
   // True when the source of the shape changed behind the collider's back (a mesh edited in place).
   virtual bool ShapeOutdated() const { return false; }
 
- protected:
   void OnEnable() override;
   void OnDisable() override;
   // Size, centre or mesh changed: rebuild the shape before the next step or query.
@@ -92,9 +92,9 @@ class PrimitiveCollider : public Collider {
  public:
   Vector3 center() const { return center_; }
   void SetCenter(const Vector3& c);
-  Vector3 ShapeLocalCenter() const override { return center_; }
 
  protected:
+  Vector3 ShapeLocalCenter() const override { return center_; }
   Vector3 center_{0.0f};
 };
 
@@ -104,8 +104,10 @@ class BoxCollider : public PrimitiveCollider {
   void SetSize(const Vector3& s);
 
   Vector3 ClosestPoint(const Vector3& position) const override;
-  std::unique_ptr<btCollisionShape> BuildShape(const Vector3& scale, bool dynamicBody) const override;
   static void Describe(Fields<BoxCollider>& f);
+
+ protected:
+  std::unique_ptr<btCollisionShape> BuildShape(const Vector3& scale, bool dynamicBody) const override;
 
  private:
   Vector3 size_{1.0f};
@@ -117,8 +119,10 @@ class SphereCollider : public PrimitiveCollider {
   void SetRadius(float r);
 
   Vector3 ClosestPoint(const Vector3& position) const override;
-  std::unique_ptr<btCollisionShape> BuildShape(const Vector3& scale, bool dynamicBody) const override;
   static void Describe(Fields<SphereCollider>& f);
+
+ protected:
+  std::unique_ptr<btCollisionShape> BuildShape(const Vector3& scale, bool dynamicBody) const override;
 
  private:
   float radius_ = 0.5f;
@@ -135,8 +139,10 @@ class CapsuleCollider : public PrimitiveCollider {
   void SetDirection(CapsuleDirection d);
 
   Vector3 ClosestPoint(const Vector3& position) const override;
-  std::unique_ptr<btCollisionShape> BuildShape(const Vector3& scale, bool dynamicBody) const override;
   static void Describe(Fields<CapsuleCollider>& f);
+
+ protected:
+  std::unique_ptr<btCollisionShape> BuildShape(const Vector3& scale, bool dynamicBody) const override;
 
  private:
   // The world radius and the half length of the straight part at `scale`.

@@ -31,13 +31,14 @@ class MeshCollider : public Collider, public MeshReceiver {
 
   Bounds bounds() const override;
   Vector3 ClosestPoint(const Vector3& position) const override;
-  std::unique_ptr<btCollisionShape> BuildShape(const Vector3& scale, bool dynamicBody) const override;
-  bool ShapeOutdated() const override { return mesh_ && mesh_->version() != builtVersion_; }
 
   static void Describe(Fields<MeshCollider>& f);
 
+ protected:
+  std::unique_ptr<btCollisionShape> BuildShape(const Vector3& scale, bool dynamicBody) const override;
+  bool ShapeOutdated() const override { return mesh_ && mesh_->version() != builtVersion_; }
+
  private:
-  friend class PhysicsWorld;
   // The unscaled triangle tree, shared by every scaled shape built from it.
   void BuildTriangleTree() const;
 

@@ -18,6 +18,15 @@ enum ObjectKind : int { kColliderObject = 1, kBodyObject = 2 };
 // ... and the pair rules it plays by (its second user index). The third holds the owning body's
 // instance id, so the parts of one body never pair.
 enum PairFlags : int { kHasBody = 1, kDynamic = 2, kTrigger = 4 };
+// Bits for the contact pass: some collider of the object has behaviours listening for hooks, or
+// the body limits its separation speed. Pairs with neither are skipped without a look.
+enum StepFlags : int { kListens = 8, kClampsSeparation = 16 };
+// A body whose shape is a compound of several colliders (their layers may differ).
+enum ShapeFlags : int { kCompound = 32 };
+
+void SetFlag(btCollisionObject& o, int bit, bool on) {
+  o.setUserIndex2(on ? (o.getUserIndex2() | bit) : (o.getUserIndex2() & ~bit));
+}
 
 // Manifold points closer than this count as touching; Bullet keeps points a little apart too.
 constexpr float kTouchSkin = 0.005f;
@@ -160,8 +169,14 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
   }
   b.solids_.clear();
   b.children_.clear();
+  // Triggers that followed it stay where they are until resolved; they must not keep a pointer
+  // to a body that may be freed before then.
   for (Collider* c : standalone_)
-    if (c->attached_ == &b) MarkShapeDirty(*c);
+    if (c->attached_ == &b) {
+      c->attached_ = nullptr;
+      c->listeners_.valid = false;
+      MarkShapeDirty(*c);
+    }
   Rigidbody* last = bodies_.back();
   bodies_[b.index_] = last;
   last->index_ = b.index_;
@@ -235,7 +250,6 @@ void PhysicsWorld::EnsureShape(Collider& c, bool dynamicBody) {
   c.shape_ = c.BuildShape(c.seenScale_, dynamicBody);
   c.builtForDynamic_ = dynamicBody;
   c.shapeDirty_ = false;
-  if (c.shape_) c.shape_->setUserPointer(&c);
 }
 
 void PhysicsWorld::MakeStandalone(Collider& c, Rigidbody* follow) {
@@ -251,13 +265,12 @@ void PhysicsWorld::MakeStandalone(Collider& c, Rigidbody* follow) {
   o.setUserIndex(kColliderObject);
   int flags = c.isTrigger_ ? kTrigger : 0;
   if (follow) flags |= kHasBody | (follow->isKinematic_ ? 0 : kDynamic);
+  if (!c.CurrentListeners().empty()) flags |= kListens;
   o.setUserIndex2(flags);
   o.setUserIndex3(follow ? follow->GetInstanceID() : 0);
   int cf = c.isTrigger_ ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
   cf |= follow ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
   o.setCollisionFlags(cf);
-  // Like Bullet's own static bodies, static colliders sleep: a resting body on them costs nothing.
-  if (!follow) o.setActivationState(ISLAND_SLEEPING);
   Vector3 p;
   Quaternion q;
   c.ShapePose(p, q);
@@ -265,6 +278,15 @@ void PhysicsWorld::MakeStandalone(Collider& c, Rigidbody* follow) {
   int group, mask;
   LayerFilter(c.gameObject()->layer, group, mask);
   world_->addCollisionObject(&o, group, mask);
+  if (!follow) Settle(c);
+}
+
+void PhysicsWorld::Settle(Collider& c) {
+  // Like Bullet's own static bodies, static colliders sleep, so resting bodies on them cost
+  // nothing; but a new or moved one stays awake for a step, so it finds the sleeping bodies (a
+  // runner standing still, a resting crate) that it now overlaps.
+  c.object_->setActivationState(ACTIVE_TAG);
+  settling_.emplace_back(&c);
 }
 
 void PhysicsWorld::RemoveStandaloneObject(Collider& c) {
@@ -285,6 +307,7 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::SyncStandalone(Collider& c) {
   const Transform* t = c.transform();
+  if (c.object_) SetFlag(*c.object_, kListens, !c.CurrentListeners().empty());
   if (c.gameObject()->layer != c.seenLayer_ || c.ShapeOutdated()) {
     MarkShapeDirty(c);
     return;
@@ -303,11 +326,14 @@ void PhysicsWorld::SyncStandalone(Collider& c) {
   c.ShapePose(p, q);
   c.object_->setWorldTransform(ToBt(p, q));
   world_->updateSingleAabb(c.object_.get());
+  if (!c.attached_) Settle(c);
 }
 
 void PhysicsWorld::SyncBody(Rigidbody& b) {
   const Transform* bt = b.transform();
+  bool listens = false;
   for (Collider* c : b.solids_) {
+    listens = listens || !c->CurrentListeners().empty();
     if (c->gameObject()->layer != c->seenLayer_ || c->ShapeOutdated()) {
       MarkShapeDirty(*c);
       continue;
@@ -334,6 +360,8 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
     if (Vec3::Distance(lp, c->localPosition_) > 1e-5f || Quat::Angle(lq, c->localRotation_) > 1e-3f)
       b.shapeDirty_ = true;
   }
+  SetFlag(*b.body_, kListens, listens);
+  SetFlag(*b.body_, kClampsSeparation, !b.isKinematic_ && std::isfinite(b.maxDepenetrationVelocity_));
 }
 
 void PhysicsWorld::PlaceBodyFromTransform(Rigidbody& b, bool teleport) {
@@ -417,7 +445,11 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   rb.setCollisionShape(shape);
   rb.setUserPointer(&b);
   rb.setUserIndex(kBodyObject);
-  rb.setUserIndex2(kHasBody | (dynamic ? kDynamic : 0));
+  bool listens = false;
+  for (Collider* c : b.children_) listens = listens || !c->CurrentListeners().empty();
+  rb.setUserIndex2(kHasBody | (dynamic ? kDynamic : 0) | (listens ? kListens : 0) |
+                   (dynamic && std::isfinite(b.maxDepenetrationVelocity_) ? kClampsSeparation : 0) |
+                   (b.compound_ ? kCompound : 0));
   rb.setUserIndex3(b.GetInstanceID());
   b.ApplyMassProperties();
   PlaceBodyFromTransform(b, true);
@@ -455,6 +487,10 @@ void PhysicsWorld::SyncAll(bool forStep) {
       b->movePosition_.reset();
       b->moveRotation_.reset();
     }
+    if (forStep) {
+      b->velocityBeforeStep_ = FromBt(b->body_->getLinearVelocity());
+      b->positionBeforeStep_ = FromBt(b->body_->getWorldTransform().getOrigin());
+    }
   }
   if (!forStep && aabbsStale_) {
     world_->updateAabbs();
@@ -469,12 +505,11 @@ void PhysicsWorld::SyncAll(bool forStep) {
 void PhysicsWorld::Step(float dt) {
   if (dt <= 0.0f) return;
   SyncAll(true);
-  for (Rigidbody* b : bodies_) {
-    b->velocityBeforeStep_ = FromBt(b->body_->getLinearVelocity());
-    b->positionBeforeStep_ = FromBt(b->body_->getWorldTransform().getOrigin());
-  }
   world_->stepSimulation(dt, 0, dt);
   aabbsStale_ = true;
+  for (Ref<Collider>& c : settling_)
+    if (c && c->object_ && !c->attached_) c->object_->setActivationState(ISLAND_SLEEPING);
+  settling_.clear();
   GatherTouches();
   AfterStep(dt);
   ++stepCount_;
@@ -514,6 +549,11 @@ void PhysicsWorld::GatherTouches() {
   for (int i = 0; i < count; ++i) {
     const btPersistentManifold* m = d->getManifoldByIndexInternal(i);
     int points = m->getNumContacts();
+    if (points == 0) continue;
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    int flags = o0->getUserIndex2() | o1->getUserIndex2();
+    if (!(flags & (kListens | kClampsSeparation))) continue;
     int touching = -1;
     bool overlapping = false;
     for (int k = 0; k < points; ++k) {
@@ -522,24 +562,18 @@ void PhysicsWorld::GatherTouches() {
       overlapping |= distance < 0.0f;
     }
     if (touching < 0) continue;
-    const btCollisionObject* o0 = m->getBody0();
-    const btCollisionObject* o1 = m->getBody1();
     const btManifoldPoint& p = m->getContactPoint(touching);
+    if ((flags & kClampsSeparation) && overlapping && o0->hasContactResponse() && o1->hasContactResponse()) {
+      // The normal on B points from B towards A (body 0).
+      Rigidbody* b0 = DynamicBodyOf(o0);
+      Rigidbody* b1 = DynamicBodyOf(o1);
+      if (b0) ClampSeparation(b0, *b0->body_, p.m_normalWorldOnB);
+      if (b1) ClampSeparation(b1, *b1->body_, -p.m_normalWorldOnB);
+    }
+    if (!(flags & kListens)) continue;
     Collider* c0 = ColliderOf(o0, p.m_index0);
     Collider* c1 = ColliderOf(o1, p.m_index1);
     if (!c0 || !c1 || c0 == c1) continue;
-    Rigidbody* b0 = DynamicBodyOf(o0);
-    Rigidbody* b1 = DynamicBodyOf(o1);
-    if (o0->hasContactResponse() && o1->hasContactResponse()) {
-      if (b0) b0->touchedStep_ = stepCount_;
-      if (b1) b1->touchedStep_ = stepCount_;
-      if (overlapping) {
-        // The normal on B points from B towards A (body 0).
-        btVector3 n = p.m_normalWorldOnB;
-        if (b0) ClampSeparation(b0, *b0->body_, n);
-        if (b1) ClampSeparation(b1, *b1->body_, -n);
-      }
-    }
     bool zeroFirst = c0->GetInstanceID() < c1->GetInstanceID();
     Collider* a = zeroFirst ? c0 : c1;
     Collider* b = zeroFirst ? c1 : c0;
@@ -553,8 +587,10 @@ void PhysicsWorld::GatherTouches() {
 
 void PhysicsWorld::AfterStep(float dt) {
   // Bullet's integrator (velocity first, then position) overshoots a free fall by one step's
-  // worth of gravity; bodies touching nothing get the exact parabola instead, so jump arcs land
-  // where the trajectory helper computed them.
+  // worth of gravity; bodies in free flight get the exact parabola instead, so jump arcs land
+  // where the trajectory helper computed them. Free flight: the step changed the velocity by
+  // gravity and damping alone, so nothing pushed the body.
+  btVector3 gravityStep = ToBt(gravity_) * dt;
   btVector3 fallFix = ToBt(gravity_) * (-0.5f * dt * dt);
   for (Rigidbody* b : bodies_) {
     if (!b->inBullet_) continue;
@@ -573,7 +609,19 @@ void PhysicsWorld::AfterStep(float dt) {
     btTransform pose = rb.getWorldTransform();
     btVector3 origin = pose.getOrigin();
     const btVector3& factor = rb.getLinearFactor();
-    if (b->useGravity_ && b->touchedStep_ != stepCount_) origin += fallFix * factor;
+    if (std::isfinite(b->maxDepenetrationVelocity_)) {
+      // Bullet resolves overlaps partly by moving bodies without giving them speed; that push is
+      // what the step moved beyond its velocity, and it may not outrun the limit either.
+      btVector3 push = origin - ToBt(b->positionBeforeStep_) - rb.getLinearVelocity() * dt;
+      float most = b->maxDepenetrationVelocity_ * dt;
+      if (push.length() > most) origin -= push * (1.0f - most / push.length());
+    }
+    if (b->useGravity_) {
+      btVector3 expected =
+          (ToBt(b->velocityBeforeStep_) + gravityStep * factor) * std::pow(1.0f - rb.getLinearDamping(), dt);
+      if ((rb.getLinearVelocity() - expected).length2() <= 1e-8f * (1.0f + expected.length2()))
+        origin += fallFix * factor;
+    }
     // Frozen axes stay exactly where they were, whatever the solver's position correction did.
     for (int axis = 0; axis < 3; ++axis)
       if (factor[axis] == 0.0f) origin[axis] = b->positionBeforeStep_[axis];
@@ -724,6 +772,9 @@ void PhysicsWorld::EndPairsOf(Collider& c) {
   pairs_.erase(
       std::remove_if(pairs_.begin(), pairs_.end(), [&c](const Pair& p) { return p.a == &c || p.b == &c; }),
       pairs_.end());
+  // The collider's own object hears it only when the collider alone was switched off; an object
+  // being destroyed or deactivated hears nothing.
+  bool ownSideHears = !c.enabled();
   Ref<Collider> self(&c);
   for (auto& [otherRef, trigger] : ended) {
     Collider* other = otherRef.Get();
@@ -732,7 +783,7 @@ void PhysicsWorld::EndPairsOf(Collider& c) {
     DescribeOther(c, forOther);
     DescribeOther(*other, forSelf);
     Deliver(*other, c, Kind::Exit, trigger, &forOther);
-    if (otherRef && self) Deliver(c, *other, Kind::Exit, trigger, &forSelf);
+    if (ownSideHears && otherRef && self) Deliver(c, *other, Kind::Exit, trigger, &forSelf);
   }
 }
 
@@ -755,16 +806,67 @@ void PhysicsWorld::PrepareQuery() {
 }
 
 namespace {
+// Whether a query counts a hit on `o` (child `child` of a compound). The broadphase already
+// matched the object's layer bits against the mask, which is the whole answer unless the object
+// is a compound of colliders on several layers; so most hits never look at the collider.
+bool Accepts(const PhysicsWorld& w, const btCollisionObject* o, int child, uint32_t mask,
+             QueryTriggerInteraction triggers) {
+  int flags = o->getUserIndex2();
+  if (flags & kTrigger) {
+    bool hits = triggers == QueryTriggerInteraction::UseGlobal ? w.queriesHitTriggers
+                                                               : triggers == QueryTriggerInteraction::Collide;
+    if (!hits) return false;
+  }
+  if (!(flags & kCompound)) return true;
+  Collider* c = w.ColliderOf(o, child);
+  return c && w.Passes(*c, mask, triggers);
+}
+
+bool LayersMatch(const btBroadphaseProxy* proxy, uint32_t mask) {
+  return (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & mask) != 0;
+}
+
+int ChildOf(const btCollisionWorld::LocalShapeInfo* info) {
+  return info ? info->m_triangleIndex : -1;
+}
+
 struct RayCollector : btCollisionWorld::RayResultCallback {
   RayCollector(const PhysicsWorld& w, const btVector3& from, const btVector3& to, float length, uint32_t mask,
                QueryTriggerInteraction triggers, std::vector<RaycastHit>* all)
       : world(w), from(from), to(to), length(length), mask(mask), triggers(triggers), all(all) {}
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & mask) != 0;
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return LayersMatch(proxy, mask); }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    int child = ChildOf(r.m_localShapeInfo);
+    const btCollisionObject* o = r.m_collisionObject;
+    if ((!all && r.m_hitFraction > m_closestHitFraction) || !Accepts(world, o, child, mask, triggers))
+      return m_closestHitFraction;
+    btVector3 n =
+        normalInWorldSpace ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    RaycastHit hit;
+    hit.point = FromBt(from.lerp(to, r.m_hitFraction));
+    hit.normal = Vec3::Normalized(FromBt(n));
+    hit.distance = r.m_hitFraction * length;
+    if (all) {
+      hit.collider = world.ColliderOf(o, child);
+      if (hit.collider) all->push_back(hit);
+      return m_closestHitFraction;  // stays 1, so every hit is reported
+    }
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = o;
+    bestChild = child;
+    best = hit;
+    return m_closestHitFraction;
   }
 
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override;
+  // The nearest hit with its collider, or false.
+  bool Nearest(RaycastHit& out) const {
+    if (!m_collisionObject) return false;
+    out = best;
+    out.collider = world.ColliderOf(m_collisionObject, bestChild);
+    return out.collider != nullptr;
+  }
 
   const PhysicsWorld& world;
   btVector3 from, to;
@@ -773,30 +875,8 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
   QueryTriggerInteraction triggers;
   std::vector<RaycastHit>* all;
   RaycastHit best;
+  int bestChild = -1;
 };
-
-btScalar RayCollector::addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) {
-  int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-  Collider* c = world.ColliderOf(r.m_collisionObject, child);
-  if (!c || !world.Passes(*c, mask, triggers)) return m_closestHitFraction;
-  btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                   : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-  RaycastHit hit;
-  hit.point = FromBt(from.lerp(to, r.m_hitFraction));
-  hit.normal = Vec3::Normalized(FromBt(n));
-  hit.distance = r.m_hitFraction * length;
-  hit.collider = c;
-  if (all) {
-    all->push_back(hit);
-    return m_closestHitFraction;  // stays 1, so every hit is reported
-  }
-  if (r.m_hitFraction <= m_closestHitFraction) {
-    m_closestHitFraction = r.m_hitFraction;
-    m_collisionObject = r.m_collisionObject;
-    best = hit;
-  }
-  return m_closestHitFraction;
-}
 }  // namespace
 
 namespace {
@@ -804,15 +884,15 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
   SweepCollector(const PhysicsWorld& w, float length, uint32_t mask, QueryTriggerInteraction triggers)
       : world(w), length(length), mask(mask), triggers(triggers) {}
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & mask) != 0;
-  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return LayersMatch(proxy, mask); }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-    int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    Collider* c = world.ColliderOf(r.m_hitCollisionObject, child);
-    if (!c || !world.Passes(*c, mask, triggers) || r.m_hitFraction > m_closestHitFraction)
+    int child = ChildOf(r.m_localShapeInfo);
+    if (r.m_hitFraction > m_closestHitFraction ||
+        !Accepts(world, r.m_hitCollisionObject, child, mask, triggers))
       return m_closestHitFraction;
+    Collider* c = world.ColliderOf(r.m_hitCollisionObject, child);
+    if (!c) return m_closestHitFraction;
     btVector3 n = normalInWorldSpace
                       ? r.m_hitNormalLocal
                       : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -836,17 +916,16 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
                    QueryTriggerInteraction triggers, std::vector<Collider*>& out)
       : world(w), probe(probe), mask(mask), triggers(triggers), out(out) {}
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & mask) != 0;
-  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return LayersMatch(proxy, mask); }
 
   btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {
     bool probeFirst = w0->getCollisionObject() == probe;
     const btCollisionObject* hit = probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
-    Collider* c = world.ColliderOf(hit, probeFirst ? index1 : index0);
-    if (c && world.Passes(*c, mask, triggers) && std::find(out.begin(), out.end(), c) == out.end())
-      out.push_back(c);
+    int child = probeFirst ? index1 : index0;
+    if (!Accepts(world, hit, child, mask, triggers)) return 0;
+    Collider* c = world.ColliderOf(hit, child);
+    if (c && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
     return 0;
   }
 
@@ -877,9 +956,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
   PrepareQuery();
   RayCollector cb(*this, from, to, length, layerMask, triggers, nullptr);
   world_->rayTest(from, to, cb);
-  if (!cb.best.collider) return false;
-  hit = cb.best;
-  return true;
+  return cb.Nearest(hit);
 }
 
 int PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, std::vector<RaycastHit>& out,

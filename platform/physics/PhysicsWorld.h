@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Object.h"
 #include "platform/physics/PhysicsTypes.h"
 
 class btDiscreteDynamicsWorld;
@@ -105,6 +106,7 @@ class PhysicsWorld {
   Rigidbody* FindOwner(const Collider& c) const;
   void MakeStandalone(Collider& c, Rigidbody* follow);
   void RemoveStandaloneObject(Collider& c);
+  void Settle(Collider& c);
   void SyncStandalone(Collider& c);
   void SyncBody(Rigidbody& b);
   void RebuildBody(Rigidbody& b);
@@ -136,6 +138,7 @@ class PhysicsWorld {
   std::vector<Pair> pairs_;         // touching now, sorted by key
   std::vector<Touch> touches_;      // scratch of the step
   std::vector<RaycastHit> hitScratch_;
+  std::vector<Ref<Collider>> settling_;  // static colliders awake for their first step
   bool dirty_ = true;
   bool aabbsStale_ = false;
   uint64_t syncedVersion_ = 0;

@@ -119,7 +119,6 @@ class Rigidbody : public Behaviour {
   bool shapeDirty_ = true;
   size_t index_ = 0;
   uint64_t seenVersion_ = 0;
-  int64_t touchedStep_ = -1;
   int64_t movedStep_ = -1;
   Vector3 comShift_{0.0f};  // centre of mass from the transform origin, body frame, world units
   std::optional<Vector3> centerOfMass_;

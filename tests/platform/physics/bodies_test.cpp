@@ -80,27 +80,38 @@ TEST_F(BodiesTest, FrozenAxesHoldUnderImpulses) {
   }
 }
 
-TEST_F(BodiesTest, ForceModesScaleWithMassAsTheyShould) {
+TEST_F(BodiesTest, ForceAndTorqueModesScaleAsTheyShould) {
   Physics::SetGravity(Vec3::zero);
+  // A 2 kg unit cube: pushed along x by 10, or turned about y by 1 (inertia 2/6 = 1/3).
   struct Case {
     ForceMode mode;
-    float expectedSpeed;  // after one step of a 2 kg body pushed by 10
+    bool torque;
+    float expected;  // speed (or spin) after one step
   };
   const Case cases[] = {
-      {ForceMode::Force, 10.0f / 2.0f * 0.02f},
-      {ForceMode::Acceleration, 10.0f * 0.02f},
-      {ForceMode::Impulse, 10.0f / 2.0f},
-      {ForceMode::VelocityChange, 10.0f},
+      {ForceMode::Force, false, 10.0f / 2.0f * 0.02f},
+      {ForceMode::Acceleration, false, 10.0f * 0.02f},
+      {ForceMode::Impulse, false, 10.0f / 2.0f},
+      {ForceMode::VelocityChange, false, 10.0f},
+      {ForceMode::Force, true, 3.0f * 0.02f},
+      {ForceMode::Acceleration, true, 0.02f},
+      {ForceMode::Impulse, true, 3.0f},
+      {ForceMode::VelocityChange, true, 1.0f},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.mode));
-    GameObject* g = MakeSphere("Puck", {0, 0, 0}, Body::Dynamic);
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + (c.torque ? " torque" : " force"));
+    GameObject* g = MakeBox("Crate", {0, 0, 0}, Body::Dynamic);
     auto* rb = g->GetComponent<Rigidbody>();
     rb->SetMass(2.0f);
+    rb->SetAngularDrag(0.0f);
     Steps(rt(), 1);
-    rb->AddForce({10, 0, 0}, c.mode);
+    if (c.torque)
+      rb->AddTorque({0, 1, 0}, c.mode);
+    else
+      rb->AddForce({10, 0, 0}, c.mode);
     Steps(rt(), 1);
-    EXPECT_NEAR(rb->velocity().x, c.expectedSpeed, 1e-4f);
+    float got = c.torque ? rb->angularVelocity().y : rb->velocity().x;
+    EXPECT_NEAR(got, c.expected, c.expected * 1e-3f);
     DestroyImmediate(g);
   }
 }
@@ -307,6 +318,13 @@ TEST_F(BodiesTest, ComponentsLoadFromData) {
   // The centre of mass comes from the solid collider.
   Steps(rt(), 1);
   ExpectNear(rb->centerOfMass(), {0, 0.5f, 0});
+  // A copy carries the same settings.
+  GameObject* copy = Instantiate(g);
+  auto* copied = copy->GetComponent<Rigidbody>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->constraints(), rb->constraints());
+  EXPECT_EQ(copied->mass(), 3.0f);
+  ExpectNear(copy->GetComponent<BoxCollider>()->size(), {2, 1, 1});
 
   Json bad = Json::parse(
       R"({"name": "Bad", "components": [{"type": "Rigidbody", "constraints": ["FreezeSideways"]}]})");
@@ -333,4 +351,51 @@ TEST_F(BodiesTest, SleepingBodiesWakeWhenPushed) {
   EXPECT_TRUE(rb->IsSleeping());
   rb->WakeUp();
   EXPECT_FALSE(rb->IsSleeping());
+}
+
+TEST_F(BodiesTest, MaxDepenetrationVelocityLimitsHowFastOverlapsSeparate) {
+  Physics::SetGravity(Vec3::zero);
+  for (float limit : {Mathf::Infinity, 1.0f}) {
+    SCOPED_TRACE(limit);
+    // Half overlapping: the solver pushes them apart.
+    GameObject* a = MakeBox("A", {0, 0, 0}, Body::Dynamic);
+    GameObject* b = MakeBox("B", {0, 0.5f, 0}, Body::Dynamic);
+    for (GameObject* g : {a, b}) g->GetComponent<Rigidbody>()->SetMaxDepenetrationVelocity(limit);
+    Steps(rt(), 5);
+    float gap = b->transform()->Position().y - a->transform()->Position().y;
+    float speed = b->GetComponent<Rigidbody>()->velocity().y - a->GetComponent<Rigidbody>()->velocity().y;
+    if (std::isinf(limit)) {
+      EXPECT_GT(gap, 0.75f);
+    } else {
+      // Each side moves at most 1 u/s for 0.1 s.
+      EXPECT_LE(gap, 0.5f + 2.0f * 0.1f + 1e-4f);
+      EXPECT_GT(gap, 0.55f);
+      EXPECT_LE(speed, 2.0f + 1e-4f);
+    }
+    DestroyImmediate(a);
+    DestroyImmediate(b);
+  }
+}
+
+TEST_F(BodiesTest, CenterOfMassFollowsTheCollidersUntilSet) {
+  Physics::SetGravity(Vec3::zero);
+  GameObject* g = GameObject::Create("Hammer");
+  g->transform()->SetPosition({0, 2, 0});
+  auto* rb = g->AddComponent<Rigidbody>();
+  g->AddComponent<BoxCollider>()->SetCenter({0, 1, 0});
+  Steps(rt(), 1);
+  ExpectNear(rb->centerOfMass(), {0, 1, 0});
+  ExpectNear(rb->worldCenterOfMass(), {0, 3, 0});
+  rb->SetCenterOfMass({0, 0, 0});
+  Steps(rt(), 1);
+  ExpectNear(rb->worldCenterOfMass(), {0, 2, 0});
+  ExpectNear(g->transform()->Position(), {0, 2, 0});  // moving the centre does not move the body
+  rb->ResetCenterOfMass();
+  Steps(rt(), 1);
+  ExpectNear(rb->centerOfMass(), {0, 1, 0});
+  // A push through the centre of mass moves without turning.
+  rb->AddForce({5, 0, 0}, ForceMode::VelocityChange);
+  Steps(rt(), 10);
+  EXPECT_LT(Quat::Angle(g->transform()->Rotation(), Quat::Identity()), 1e-3f);
+  ExpectNear(g->transform()->Position(), {1, 2, 0});
 }

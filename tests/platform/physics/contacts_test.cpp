@@ -282,3 +282,27 @@ TEST_F(ContactsTest, ChildColliderReportsToItsObjectAndToTheBodyObject) {
   EXPECT_EQ(part->GetComponent<Collider>()->attachedRigidbody(), body->GetComponent<Rigidbody>());
   (void)zone;
 }
+
+TEST_F(ContactsTest, DisabledBehavioursStillHearHooksSoTheyCanWakeUp) {
+  GameObject* zone = MakeBox("Zone", {0, 0, 0}, Body::Static, true);
+  auto* heard = zone->AddComponent<Recorder>();
+  heard->SetEnabled(false);
+  MakeBox("Visitor", {0, 0.5f, 0}, Body::Kinematic);
+  Steps(rt(), 2);
+  EXPECT_EQ(heard->Count("TriggerEnter:Visitor"), 1);
+}
+
+TEST_F(ContactsTest, TriggerOnABodyOutlivesItsBody) {
+  // A pickup: a kinematic body carrying a trigger, whose body is taken away at run time.
+  GameObject* pickup = MakeBox("Pickup", {0, 0, 0}, Body::Kinematic, true);
+  auto* heard = pickup->AddComponent<Recorder>();
+  MakeBox("Runner", {0, 0.8f, 0}, Body::Kinematic);
+  Steps(rt(), 2);
+  ASSERT_EQ(heard->Count("TriggerEnter:Runner"), 1);
+  Destroy(pickup->GetComponent<Rigidbody>());
+  Steps(rt(), 3);  // freed at the end of the first frame; the trigger is still there after
+  EXPECT_EQ(pickup->GetComponent<Collider>()->attachedRigidbody(), nullptr);
+  // The runner still has a body, so the pair holds.
+  EXPECT_EQ(heard->Count("TriggerExit:Runner"), 0);
+  EXPECT_GE(heard->Count("TriggerStay:Runner"), 3);
+}
