@@ -20,6 +20,12 @@ class WaypointCore : public detail::Core {
   std::function<Vector3()> capture;
   std::function<void(const Vector3&)> apply;
 
+  void Release() override {
+    Core::Release();
+    capture = nullptr;
+    apply = nullptr;
+  }
+
   void SpaceEvenly() {
     at.resize(points.size());
     for (size_t i = 0; i < points.size(); ++i)

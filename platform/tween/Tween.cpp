@@ -13,6 +13,11 @@ class DelayCore : public Core {
  public:
   std::function<void()> callback;
 
+  void Release() override {
+    Core::Release();
+    callback = nullptr;
+  }
+
  protected:
   void Render(int64_t, float t) override {
     if (t < 1.0f) {
@@ -35,6 +40,10 @@ class SequenceCore : public Core {
   }
 
   bool Accepts(const std::shared_ptr<Core>& tween) const {
+    if (killed) {
+      Log("tween: the sequence is gone; ignored");
+      return false;
+    }
     if (started) {
       Log("tween: a sequence cannot change once it started; ignored");
       return false;
@@ -99,6 +108,15 @@ class SequenceCore : public Core {
       if (i.tween) i.tween->KillQuietly();
   }
 
+ public:
+  void Release() override {
+    Core::Release();
+    for (Item& i : items_)
+      if (i.tween) i.tween->Release();
+    items_.clear();
+  }
+
+ protected:
  private:
   struct Item {
     std::shared_ptr<Core> tween;  // or a callback

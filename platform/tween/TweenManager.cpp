@@ -20,7 +20,10 @@ Manager::~Manager() {
   for (List& list : lists_)
     for (auto* entries : {&list.active, &list.pending})
       for (auto& t : *entries)
-        if (t) t->KillQuietly();
+        if (t) {
+          t->KillQuietly();
+          t->Release();
+        }
 }
 
 Manager* Manager::Current() {
@@ -115,6 +118,7 @@ void Manager::Update(UpdateType type, float scaledDelta, float unscaledDelta) {
     if (Belongs(active[i], type) && t->playing) t->Advance(t->ignoreTimeScale ? unscaledDelta : scaledDelta);
     if (!Belongs(active[i], type)) {
       t->listedIn &= static_cast<uint8_t>(~Bit(type));
+      if (t->killed) t->Release();
       active[i].reset();
       continue;
     }
@@ -128,10 +132,12 @@ void Manager::Update(UpdateType type, float scaledDelta, float unscaledDelta) {
 
 void Manager::MergePending(List& list) {
   for (auto& t : list.pending) {
-    if (Belongs(t, list.type))
+    if (Belongs(t, list.type)) {
       list.active.push_back(std::move(t));
-    else if (t)
+    } else if (t) {
       t->listedIn &= static_cast<uint8_t>(~Bit(list.type));
+      if (t->killed) t->Release();
+    }
   }
   list.pending.clear();
 }

@@ -1,6 +1,8 @@
 // The behaviours game rules lean on.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/tween/Shortcuts.h"
@@ -189,6 +191,20 @@ TEST_F(TweenSemantics, ACallbackThatRestartsItsTweenHasTheLastWord) {
   EXPECT_EQ(steps, 1);
   EXPECT_FLOAT_EQ(w, 0.0f);
   EXPECT_TRUE(u.IsPlaying());
+}
+
+TEST_F(TweenSemantics, ATweenHoldingItsOwnHandleIsFreedOnceDead) {
+  float v = 0.0f;
+  Tween t = Linear(v, 1.0f, 0.25f);
+  t.OnComplete([t] { EXPECT_TRUE(t.IsComplete()); });  // the callback keeps a handle to its tween
+  Sequence s = NewSequence();
+  s.Append(Linear(v, 0.0f, 0.25f)).AppendCallback([s] { EXPECT_TRUE(s.IsActive()); });
+  std::weak_ptr<tween::detail::Core> tween = t.shared(), sequence = s.shared();
+  t = Tween();
+  s = Sequence();
+  Quarters(3);
+  EXPECT_TRUE(tween.expired());
+  EXPECT_TRUE(sequence.expired());
 }
 
 TEST_F(TweenSemantics, TweensCreatedDuringAnUpdateStartOnTheNextUpdate) {
