@@ -167,6 +167,11 @@ SequenceCore* AsSequence(const std::shared_ptr<Core>& core) {
 
 }  // namespace
 
+std::shared_ptr<BlockPool> PoolFor(bool sequences) {
+  Manager* m = Manager::Current();
+  return m ? m->Pool(sequences) : nullptr;
+}
+
 void Register(const std::shared_ptr<Core>& core) {
   if (Manager* m = Manager::Current()) {
     m->Add(core);
@@ -355,13 +360,13 @@ Sequence& Sequence::PrependCallback(std::function<void()> fn) {
 }
 
 Sequence NewSequence() {
-  auto core = std::make_shared<detail::SequenceCore>();
+  auto core = detail::New<detail::SequenceCore>(true);
   detail::Register(core);
   return Sequence(std::move(core));
 }
 
 Tween DelayedCall(float delay, std::function<void()> callback, bool ignoreTimeScale) {
-  auto core = std::make_shared<detail::DelayCore>();
+  auto core = detail::New<detail::DelayCore>();
   core->callback = std::move(callback);
   core->delay = std::max(0.0f, delay);
   core->ease = Ease::Linear;

@@ -10,7 +10,9 @@ namespace {
 constexpr size_t kAhead = 8;
 }  // namespace
 
-Manager::Manager() {
+Manager::Manager()
+    : tweenPool_(std::make_shared<BlockPool>("tweens", kDefaultTweenCapacity)),
+      sequencePool_(std::make_shared<BlockPool>("sequences", kDefaultSequenceCapacity)) {
   SetCapacity(kDefaultTweenCapacity, kDefaultSequenceCapacity);
 }
 
@@ -50,9 +52,9 @@ void Manager::Install(Runtime& rt) {
 }
 
 void Manager::SetCapacity(int tweens, int sequences) {
-  tweenCapacity_ = std::max(1, tweens);
-  sequenceCapacity_ = std::max(1, sequences);
-  ListOf(UpdateType::Normal).active.reserve(static_cast<size_t>(tweenCapacity_ + sequenceCapacity_));
+  tweenPool_->Resize(static_cast<size_t>(std::max(1, tweens)));
+  sequencePool_->Resize(static_cast<size_t>(std::max(1, sequences)));
+  ListOf(UpdateType::Normal).active.reserve(tweenPool_->Capacity() + sequencePool_->Capacity());
 }
 
 void Manager::File(const std::shared_ptr<Core>& tween) {
@@ -65,35 +67,10 @@ void Manager::File(const std::shared_ptr<Core>& tween) {
 
 void Manager::Add(const std::shared_ptr<Core>& tween) {
   File(tween);
-  ++(tween->isSequence ? sequences_ : tweens_);
-  CheckCapacity(tween->isSequence);
 }
 
 void Manager::Retype(const std::shared_ptr<Core>& tween) {
   if (tween->listedIn && !tween->killed && !tween->inSequence) File(tween);
-}
-
-int Manager::CountLive(bool sequences) const {
-  int count = 0;
-  for (const List& list : lists_)
-    for (auto* entries : {&list.active, &list.pending})
-      for (const auto& t : *entries)
-        if (Belongs(t, list.type) && t->isSequence == sequences) ++count;
-  return count;
-}
-
-void Manager::CheckCapacity(bool sequence) {
-  int& count = sequence ? sequences_ : tweens_;
-  int& capacity = sequence ? sequenceCapacity_ : tweenCapacity_;
-  if (count <= capacity) return;
-  count = CountLive(sequence);  // killed tweens may still have been counted
-  if (count <= capacity) return;
-  int grown = capacity * 2;
-  LogF("tween: more than ", capacity, sequence ? " sequences" : " tweens", " alive; capacity grows to ",
-       grown);
-  capacity = grown;
-  if (!sequence)
-    ListOf(UpdateType::Normal).active.reserve(static_cast<size_t>(tweenCapacity_ + sequenceCapacity_));
 }
 
 void Manager::Update(UpdateType type, float scaledDelta, float unscaledDelta) {
