@@ -196,8 +196,9 @@ bool IsTweening(const TweenId& idOrTarget, bool alsoCheckIfPlaying = false);
 int TotalPlayingTweens();
 int TotalActiveTweens();
 
-// Pre-sizes the tween lists (200 tweens, 125 sequences by default); going past them grows the
-// lists with one log line.
+// Pre-sizes the pools tweens are built in (200 tweens, 125 sequences by default); a pool that runs
+// out doubles, with one log line. A tween's place comes back when it is dead and no handle holds
+// it. Shrinking takes effect only while no tween of that kind is held.
 void SetCapacity(int tweens, int sequences);
 
 // ---------------------------------------------------------------- templates

@@ -275,10 +275,18 @@ TEST_F(TweenSemantics, EachRuntimeStartsWithoutTweens) {
   float v = 0.0f;
   Linear(v, 1.0f, 1.0f).SetId(1);
   EXPECT_EQ(TotalActiveTweens(), 1);
+  Tween outlived;
+  float w = 0.0f;
   {
     Runtime other;  // the current runtime while it lives
     EXPECT_EQ(TotalActiveTweens(), 0);
     EXPECT_FALSE(IsTweening(1));
+    outlived = Linear(w, 1.0f, 1.0f).OnKill([] { ADD_FAILURE() << "no callback runs as a runtime goes"; });
   }
   EXPECT_TRUE(IsTweening(1));
+  // A handle kept past its runtime reads as killed and does nothing.
+  EXPECT_FALSE(outlived.IsActive());
+  outlived.Restart();
+  outlived.Kill(true);
+  EXPECT_FLOAT_EQ(w, 0.0f);
 }
