@@ -1,13 +1,14 @@
-// 10,000 float tweens updated for 600 frames: ours (with an id and a setter callback each, in a
-// full engine frame) against tweeny stepping the same 10,000 values with the same ease.
+// 10,000 float tweens updated for 600 frames: ours (each with an id, a setter callback and a
+// complete callback, advanced by full engine frames) against tweeny stepping the same 10,000 values
+// with the same ease. The ratio comes from runs that alternate the two, so a busy machine slows
+// both alike.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include <tweeny/tweeny.h>
@@ -34,78 +35,135 @@ bool ValuesRight(benchmark::State& state, const std::vector<float>& values) {
   return true;
 }
 
-void BM_OurTweens(benchmark::State& state) {
-  std::vector<float> values(kTweens, 0.0f);
+struct Ours {
+  std::vector<float> values = std::vector<float>(kTweens, 0.0f);
   int completed = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
+  std::unique_ptr<engine::Runtime> rt;
+
+  void SetUp() {
     std::fill(values.begin(), values.end(), 0.0f);
-    auto rt = std::make_unique<engine::Runtime>();
+    rt.reset();
+    rt = std::make_unique<engine::Runtime>();
     engine::tween::SetCapacity(kTweens, 125);  // as a game with this many tweens would
     for (int i = 0; i < kTweens; ++i) {
       float* v = &values[i];
       engine::tween::To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, kDuration)
           .SetEase(engine::tween::Ease::OutQuad)
           .SetId(i)
-          .OnComplete([&completed] { ++completed; });
+          .OnComplete([this] { ++completed; });
     }
-    state.ResumeTiming();
+  }
+  void Run() {
     for (int f = 0; f < kFrames; ++f) rt->Frame(kDt);
     benchmark::DoNotOptimize(values.data());
-    state.PauseTiming();
-    rt.reset();
-    if (!ValuesRight(state, values)) break;
-    state.ResumeTiming();
   }
-}
+};
 
-void BM_Tweeny(benchmark::State& state) {
-  std::vector<float> values(kTweens, 0.0f);
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::vector<tweeny::tween<float>> tweens;
+struct Peer {
+  std::vector<float> values = std::vector<float>(kTweens, 0.0f);
+  std::vector<tweeny::tween<float>> tweens;
+
+  void SetUp() {
+    tweens.clear();
     tweens.reserve(kTweens);
     for (int i = 0; i < kTweens; ++i)
       tweens.push_back(tweeny::from(0.0f)
                            .to(1.0f)
                            .during(static_cast<uint32_t>(kDuration * 1000.0f))
                            .via(tweeny::easing::quadraticOut));
-    state.ResumeTiming();
+  }
+  void Run() {
+    const auto step = static_cast<uint32_t>(kDt * 1000.0f);
     for (int f = 0; f < kFrames; ++f)
-      for (int i = 0; i < kTweens; ++i) values[i] = tweens[i].step(static_cast<uint32_t>(kDt * 1000.0f));
+      for (int i = 0; i < kTweens; ++i) values[i] = tweens[i].step(step);
     benchmark::DoNotOptimize(values.data());
+  }
+};
+
+template <class Side>
+void BM_Alone(benchmark::State& state) {
+  Side side;
+  for (auto _ : state) {
     state.PauseTiming();
-    if (!ValuesRight(state, values)) break;
+    side.SetUp();
     state.ResumeTiming();
+    side.Run();
+    state.PauseTiming();
+    const bool right = ValuesRight(state, side.values);
+    state.ResumeTiming();
+    if (!right) break;
   }
 }
 
-// Repeated, and compared by their medians: a shared machine is noisy.
-BENCHMARK(BM_OurTweens)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Tweeny)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+template <class Side>
+double MicrosecondsPerUpdate(Side& side) {
+  side.SetUp();
+  const auto start = std::chrono::steady_clock::now();
+  side.Run();
+  const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+  return took.count() / kFrames;
+}
 
-// Prints the usual table, then the two per-update costs and their ratio.
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+void BM_SideBySide(benchmark::State& state) {
+  Ours ours;
+  Peer peer;
+  std::vector<double> oursUs, peerUs, ratios;
+  bool oursFirst = true;
+  for (auto _ : state) {
+    double a = 0.0, b = 0.0;
+    if (oursFirst) {
+      a = MicrosecondsPerUpdate(ours);
+      b = MicrosecondsPerUpdate(peer);
+    } else {
+      b = MicrosecondsPerUpdate(peer);
+      a = MicrosecondsPerUpdate(ours);
+    }
+    oursFirst = !oursFirst;
+    if (!ValuesRight(state, ours.values) || !ValuesRight(state, peer.values)) break;
+    oursUs.push_back(a);
+    peerUs.push_back(b);
+    ratios.push_back(a / b);
+    state.SetIterationTime((a + b) * kFrames * 1e-6);
+  }
+  state.counters["ours_us"] = Median(oursUs);
+  state.counters["tweeny_us"] = Median(peerUs);
+  state.counters["ratio"] = Median(ratios);
+}
+
+BENCHMARK(BM_Alone<Ours>)->Name("BM_OurTweens")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Alone<Peer>)->Name("BM_Tweeny")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SideBySide)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+
+// Prints the usual table, then the two per-update costs and their ratio from the side-by-side runs.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
-        perUpdateUs_[r.run_name.function_name] = r.GetAdjustedRealTime() * 1000.0 / kFrames;  // ms -> us
+    for (const Run& r : runs) {
+      if (r.error_occurred || r.run_name.function_name != "BM_SideBySide") continue;
+      ours_ = r.counters.at("ours_us").value;
+      peer_ = r.counters.at("tweeny_us").value;
+      ratio_ = r.counters.at("ratio").value;
+      have_ = true;
+    }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    auto ours = perUpdateUs_.find("BM_OurTweens"), peer = perUpdateUs_.find("BM_Tweeny");
-    if (ours == perUpdateUs_.end() || peer == perUpdateUs_.end()) return;
-    std::printf("\n%d float tweens, %d frames, OutQuad (medians of 5 runs)\n", kTweens, kFrames);
-    std::printf("  ours   per update: %9.1f us (engine frame, ids, setter and complete callbacks)\n",
-                ours->second);
-    std::printf("  tweeny per update: %9.1f us\n", peer->second);
-    std::printf("  ratio ours / tweeny: %.3f (goal: <= 1)\n", ours->second / peer->second);
+    if (!have_) return;
+    std::printf("\n%d float tweens, %d frames, OutQuad; medians of 15 alternating runs\n", kTweens, kFrames);
+    std::printf("  ours   per update: %9.1f us (engine frame, ids, setter and complete callbacks)\n", ours_);
+    std::printf("  tweeny per update: %9.1f us\n", peer_);
+    std::printf("  ratio ours / tweeny: %.3f (goal: <= 1)\n", ratio_);
   }
 
  private:
-  std::map<std::string, double> perUpdateUs_;
+  bool have_ = false;
+  double ours_ = 0.0, peer_ = 0.0, ratio_ = 0.0;
 };
 
 }  // namespace

@@ -20,6 +20,12 @@ class WaypointCore : public detail::Core {
   std::function<Vector3()> capture;
   std::function<void(const Vector3&)> apply;
 
+  void Release() override {
+    Core::Release();
+    capture = nullptr;
+    apply = nullptr;
+  }
+
   void SpaceEvenly() {
     at.resize(points.size());
     for (size_t i = 0; i < points.size(); ++i)
@@ -120,7 +126,7 @@ std::vector<Vector3> PunchOffsets(const Vector3& punch, float duration, int vibr
 // Offsets added to a vector read at start.
 Tween OffsetTween(std::function<Vector3()> getter, std::function<void(const Vector3&)> setter,
                   std::vector<Vector3> offsets, float duration) {
-  auto core = std::make_shared<WaypointCore>();
+  auto core = detail::New<WaypointCore>();
   auto start = std::make_shared<Vector3>(0.0f);
   core->capture = [getter = std::move(getter), start] { return *start = getter ? getter() : Vector3(0.0f); };
   core->apply = [setter = std::move(setter), start](const Vector3& offset) {
@@ -136,7 +142,7 @@ Tween OffsetTween(std::function<Vector3()> getter, std::function<void(const Vect
 
 // Euler offsets turning the local rotation read at start.
 Tween RotationOffsetTween(Transform* t, std::vector<Vector3> offsets, float duration) {
-  auto core = std::make_shared<WaypointCore>();
+  auto core = detail::New<WaypointCore>();
   auto start = std::make_shared<Quaternion>(Quat::Identity());
   core->capture = [t, start] {
     *start = t->LocalRotation();
@@ -355,7 +361,7 @@ Tween ShakeScale(Transform* t, float duration, const Vector3& strength, int vibr
 
 Tween Path(Transform* t, std::vector<Vector3> points, float duration, bool local) {
   if (!t) return NoTransform("path");
-  auto core = std::make_shared<WaypointCore>();
+  auto core = detail::New<WaypointCore>();
   core->isPath = true;
   core->points = std::move(points);
   if (local) {

@@ -13,6 +13,11 @@ class DelayCore : public Core {
  public:
   std::function<void()> callback;
 
+  void Release() override {
+    Core::Release();
+    callback = nullptr;
+  }
+
  protected:
   void Render(int64_t, float t) override {
     if (t < 1.0f) {
@@ -35,6 +40,10 @@ class SequenceCore : public Core {
   }
 
   bool Accepts(const std::shared_ptr<Core>& tween) const {
+    if (killed) {
+      Log("tween: the sequence is gone; ignored");
+      return false;
+    }
     if (started) {
       Log("tween: a sequence cannot change once it started; ignored");
       return false;
@@ -99,6 +108,15 @@ class SequenceCore : public Core {
       if (i.tween) i.tween->KillQuietly();
   }
 
+ public:
+  void Release() override {
+    Core::Release();
+    for (Item& i : items_)
+      if (i.tween) i.tween->Release();
+    items_.clear();
+  }
+
+ protected:
  private:
   struct Item {
     std::shared_ptr<Core> tween;  // or a callback
@@ -148,6 +166,11 @@ SequenceCore* AsSequence(const std::shared_ptr<Core>& core) {
 }
 
 }  // namespace
+
+std::shared_ptr<BlockPool> PoolFor(bool sequences) {
+  Manager* m = Manager::Current();
+  return m ? m->Pool(sequences) : nullptr;
+}
 
 void Register(const std::shared_ptr<Core>& core) {
   if (Manager* m = Manager::Current()) {
@@ -337,13 +360,13 @@ Sequence& Sequence::PrependCallback(std::function<void()> fn) {
 }
 
 Sequence NewSequence() {
-  auto core = std::make_shared<detail::SequenceCore>();
+  auto core = detail::New<detail::SequenceCore>(true);
   detail::Register(core);
   return Sequence(std::move(core));
 }
 
 Tween DelayedCall(float delay, std::function<void()> callback, bool ignoreTimeScale) {
-  auto core = std::make_shared<detail::DelayCore>();
+  auto core = detail::New<detail::DelayCore>();
   core->callback = std::move(callback);
   core->delay = std::max(0.0f, delay);
   core->ease = Ease::Linear;

@@ -43,6 +43,7 @@
 #include "platform/core/Log.h"
 #include "platform/tween/TweenCore.h"
 #include "platform/tween/TweenId.h"
+#include "platform/tween/TweenPool.h"
 #include "platform/tween/ValueTween.h"
 
 namespace engine::tween {
@@ -144,6 +145,14 @@ class Sequence : public Tween {
 };
 
 namespace detail {
+// The current runtime's pool for tweens or sequences; null without a runtime.
+std::shared_ptr<BlockPool> PoolFor(bool sequences);
+// A new tween in the current runtime's pool.
+template <class T>
+std::shared_ptr<T> New(bool sequence = false) {
+  if (auto pool = PoolFor(sequence)) return std::allocate_shared<T>(PoolAllocator<T>(std::move(pool)));
+  return std::make_shared<T>();
+}
 // Registers a new tween with the current runtime's manager.
 void Register(const std::shared_ptr<Core>& core);
 template <class G>
@@ -155,7 +164,10 @@ template <class G, class S>
 Tween To(G getter, S setter, const detail::GetterValue<G>& end, float duration) {
   using T = detail::GetterValue<G>;
   static_assert(detail::kTweenable<T>, "tweens take float, int, int64, Vector2/3/4, Quaternion or Color");
-  auto core = std::make_shared<detail::ValueCore<T>>();
+  // With room for the shared-ownership header and its allocator, or it would miss the pool.
+  static_assert(sizeof(detail::ValueCore<T>) + 32 <= detail::BlockPool::kBlockSize,
+                "grow BlockPool::kBlockSize");
+  auto core = detail::New<detail::ValueCore<T>>();
   core->getter = std::move(getter);
   core->setter = std::move(setter);
   core->end = end;
@@ -184,8 +196,9 @@ bool IsTweening(const TweenId& idOrTarget, bool alsoCheckIfPlaying = false);
 int TotalPlayingTweens();
 int TotalActiveTweens();
 
-// Pre-sizes the tween lists (200 tweens, 125 sequences by default); going past them grows the
-// lists with one log line.
+// Pre-sizes the pools tweens are built in (200 tweens, 125 sequences by default); a pool that runs
+// out doubles, with one log line. A tween's place comes back when it is dead and no handle holds
+// it. Shrinking takes effect only while no tween of that kind is held.
 void SetCapacity(int tweens, int sequences);
 
 // ---------------------------------------------------------------- templates

@@ -134,6 +134,18 @@ class Core {
   // Sequences need each crossed loop played to its end so their children complete in order.
   virtual bool RendersLoopEnds() const { return false; }
   virtual void OnKilled() {}
+
+ public:
+  // Drops every function a dead tween holds. Callbacks often capture handles to their own tween;
+  // without this such a tween would keep itself alive forever. Called by the manager once the
+  // tween left its lists, when none of its callbacks can be running.
+  virtual void Release() {
+    callbacks.reset();
+    hasOnUpdate = false;
+    if (extras) extras->curve = nullptr;
+  }
+
+ protected:
   // Counts calls to GoTo, so code that runs callbacks can tell whether one of them moved the tween.
   uint32_t Moves() const { return moves_; }
 

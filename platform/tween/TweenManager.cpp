@@ -10,7 +10,9 @@ namespace {
 constexpr size_t kAhead = 8;
 }  // namespace
 
-Manager::Manager() {
+Manager::Manager()
+    : tweenPool_(std::make_shared<BlockPool>("tweens", kDefaultTweenCapacity)),
+      sequencePool_(std::make_shared<BlockPool>("sequences", kDefaultSequenceCapacity)) {
   SetCapacity(kDefaultTweenCapacity, kDefaultSequenceCapacity);
 }
 
@@ -20,7 +22,10 @@ Manager::~Manager() {
   for (List& list : lists_)
     for (auto* entries : {&list.active, &list.pending})
       for (auto& t : *entries)
-        if (t) t->KillQuietly();
+        if (t) {
+          t->KillQuietly();
+          t->Release();
+        }
 }
 
 Manager* Manager::Current() {
@@ -47,9 +52,9 @@ void Manager::Install(Runtime& rt) {
 }
 
 void Manager::SetCapacity(int tweens, int sequences) {
-  tweenCapacity_ = std::max(1, tweens);
-  sequenceCapacity_ = std::max(1, sequences);
-  ListOf(UpdateType::Normal).active.reserve(static_cast<size_t>(tweenCapacity_ + sequenceCapacity_));
+  tweenPool_->Resize(static_cast<size_t>(std::max(1, tweens)));
+  sequencePool_->Resize(static_cast<size_t>(std::max(1, sequences)));
+  ListOf(UpdateType::Normal).active.reserve(tweenPool_->Capacity() + sequencePool_->Capacity());
 }
 
 void Manager::File(const std::shared_ptr<Core>& tween) {
@@ -62,35 +67,10 @@ void Manager::File(const std::shared_ptr<Core>& tween) {
 
 void Manager::Add(const std::shared_ptr<Core>& tween) {
   File(tween);
-  ++(tween->isSequence ? sequences_ : tweens_);
-  CheckCapacity(tween->isSequence);
 }
 
 void Manager::Retype(const std::shared_ptr<Core>& tween) {
   if (tween->listedIn && !tween->killed && !tween->inSequence) File(tween);
-}
-
-int Manager::CountLive(bool sequences) const {
-  int count = 0;
-  for (const List& list : lists_)
-    for (auto* entries : {&list.active, &list.pending})
-      for (const auto& t : *entries)
-        if (Belongs(t, list.type) && t->isSequence == sequences) ++count;
-  return count;
-}
-
-void Manager::CheckCapacity(bool sequence) {
-  int& count = sequence ? sequences_ : tweens_;
-  int& capacity = sequence ? sequenceCapacity_ : tweenCapacity_;
-  if (count <= capacity) return;
-  count = CountLive(sequence);  // killed tweens may still have been counted
-  if (count <= capacity) return;
-  int grown = capacity * 2;
-  LogF("tween: more than ", capacity, sequence ? " sequences" : " tweens", " alive; capacity grows to ",
-       grown);
-  capacity = grown;
-  if (!sequence)
-    ListOf(UpdateType::Normal).active.reserve(static_cast<size_t>(tweenCapacity_ + sequenceCapacity_));
 }
 
 void Manager::Update(UpdateType type, float scaledDelta, float unscaledDelta) {
@@ -115,6 +95,7 @@ void Manager::Update(UpdateType type, float scaledDelta, float unscaledDelta) {
     if (Belongs(active[i], type) && t->playing) t->Advance(t->ignoreTimeScale ? unscaledDelta : scaledDelta);
     if (!Belongs(active[i], type)) {
       t->listedIn &= static_cast<uint8_t>(~Bit(type));
+      if (t->killed) t->Release();
       active[i].reset();
       continue;
     }
@@ -128,10 +109,12 @@ void Manager::Update(UpdateType type, float scaledDelta, float unscaledDelta) {
 
 void Manager::MergePending(List& list) {
   for (auto& t : list.pending) {
-    if (Belongs(t, list.type))
+    if (Belongs(t, list.type)) {
       list.active.push_back(std::move(t));
-    else if (t)
+    } else if (t) {
       t->listedIn &= static_cast<uint8_t>(~Bit(list.type));
+      if (t->killed) t->Release();
+    }
   }
   list.pending.clear();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/tween/TweenCore.h"
+#include "platform/tween/TweenPool.h"
 
 namespace engine {
 class Runtime;
@@ -46,7 +47,11 @@ class Manager {
       if (!t->killed) fn(*t);
   }
 
+  // Pre-sizes the pools and lists; a pool that runs out doubles with one log line.
   void SetCapacity(int tweens, int sequences);
+  const std::shared_ptr<BlockPool>& Pool(bool sequences) const {
+    return sequences ? sequencePool_ : tweenPool_;
+  }
 
  private:
   struct List {
@@ -67,15 +72,11 @@ class Manager {
   void Install(Runtime& rt);
   void File(const std::shared_ptr<Core>& tween);
   void MergePending(List& list);
-  void CheckCapacity(bool sequence);
-  int CountLive(bool sequences) const;
 
   std::array<List, 3> lists_{List(UpdateType::Normal), List(UpdateType::Late), List(UpdateType::Fixed)};
   bool installed_ = false;
-  int tweenCapacity_ = kDefaultTweenCapacity;
-  int sequenceCapacity_ = kDefaultSequenceCapacity;
-  int tweens_ = 0;  // added since the last exact count; at least the live count
-  int sequences_ = 0;
+  std::shared_ptr<BlockPool> tweenPool_;
+  std::shared_ptr<BlockPool> sequencePool_;
 };
 
 }  // namespace engine::tween::detail

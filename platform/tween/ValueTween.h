@@ -98,6 +98,11 @@ class ValueCore : public Core {
     change = Math::Sub(end, start);
     if (speedBased) duration = duration > 0.0f ? Math::Length(change) / duration : 0.0f;
   }
+  void Release() override {
+    Core::Release();
+    setter = nullptr;
+    getter = nullptr;
+  }
   void Render(int64_t loop, float t) override {
     if (!setter) return;
     const T base = loopType == LoopType::Incremental && loop > 0 ? Math::Offset(start, change, loop) : start;

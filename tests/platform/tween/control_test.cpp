@@ -110,10 +110,13 @@ TEST_F(TweenControl, CapacityGrowsWithOneLogLine) {
   // Sequences have their own count.
   for (int i = 0; i < 126; ++i) NewSequence();
   EXPECT_EQ(log.Count("sequences alive; capacity grows to 250"), 1);
-  // Tweens that were killed free their places again.
+  // Killed tweens give their places back once the next update dropped them.
   KillAll();
+  Frames(1);
   for (int i = 0; i < 400; ++i) Linear(v, 1, 1);
   EXPECT_EQ(log.Count("capacity"), 2);
+  Linear(v, 1, 1);
+  EXPECT_EQ(log.Count("more than 400 tweens alive; capacity grows to 800"), 1);
 }
 
 TEST_F(TweenControl, CapacityCanBeSetSmaller) {

@@ -1,6 +1,8 @@
 // The behaviours game rules lean on.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/tween/Shortcuts.h"
@@ -191,6 +193,20 @@ TEST_F(TweenSemantics, ACallbackThatRestartsItsTweenHasTheLastWord) {
   EXPECT_TRUE(u.IsPlaying());
 }
 
+TEST_F(TweenSemantics, ATweenHoldingItsOwnHandleIsFreedOnceDead) {
+  float v = 0.0f;
+  Tween t = Linear(v, 1.0f, 0.25f);
+  t.OnComplete([t] { EXPECT_TRUE(t.IsComplete()); });  // the callback keeps a handle to its tween
+  Sequence s = NewSequence();
+  s.Append(Linear(v, 0.0f, 0.25f)).AppendCallback([s] { EXPECT_TRUE(s.IsActive()); });
+  std::weak_ptr<tween::detail::Core> tween = t.shared(), sequence = s.shared();
+  t = Tween();
+  s = Sequence();
+  Quarters(3);
+  EXPECT_TRUE(tween.expired());
+  EXPECT_TRUE(sequence.expired());
+}
+
 TEST_F(TweenSemantics, TweensCreatedDuringAnUpdateStartOnTheNextUpdate) {
   float a = 0.0f, b = 0.0f;
   Tween tb;
@@ -259,10 +275,18 @@ TEST_F(TweenSemantics, EachRuntimeStartsWithoutTweens) {
   float v = 0.0f;
   Linear(v, 1.0f, 1.0f).SetId(1);
   EXPECT_EQ(TotalActiveTweens(), 1);
+  Tween outlived;
+  float w = 0.0f;
   {
     Runtime other;  // the current runtime while it lives
     EXPECT_EQ(TotalActiveTweens(), 0);
     EXPECT_FALSE(IsTweening(1));
+    outlived = Linear(w, 1.0f, 1.0f).OnKill([] { ADD_FAILURE() << "no callback runs as a runtime goes"; });
   }
   EXPECT_TRUE(IsTweening(1));
+  // A handle kept past its runtime reads as killed and does nothing.
+  EXPECT_FALSE(outlived.IsActive());
+  outlived.Restart();
+  outlived.Kill(true);
+  EXPECT_FLOAT_EQ(w, 0.0f);
 }
