@@ -12,13 +12,13 @@ namespace {
 
 const std::vector<AnimatorControllerParameter> kNoParameters;
 
-// Whether a playback moving from `prev` to `now` has reached `exitTime`. On a looping state an exit
-// time below 1 comes round every loop, so it counts only at (or once past) that point of a loop.
+// Whether a playback moving from `prev` to `now` reaches `exitTime`. On a looping state an exit
+// time below 1 comes round every loop and holds only in the update that passes it; otherwise it
+// holds from that point on, so a one-shot state never gets stuck at its end.
 bool ExitTimeReached(double prev, double now, float exitTime, bool loop) {
   if (now < exitTime) return false;
   if (!loop || exitTime >= 1.0f) return true;
-  double frac = now - std::floor(now);
-  return frac >= exitTime || std::floor(now - exitTime) > std::floor(prev - exitTime);
+  return std::floor(now - exitTime) > std::floor(prev - exitTime);
 }
 
 }  // namespace

@@ -397,3 +397,18 @@ TEST_F(AnimatorTest, OnlyInterruptibleBlendsGiveWayToNewTransitions) {
     DestroyImmediate(a);
   }
 }
+
+TEST_F(AnimatorTest, ExitTimeOnALoopWaitsForThatPointOfALoop) {
+  PutSlide("loop", "Bone", 0, 1);
+  PutSlide("rest", "Bone", 5, 5);
+  Animator* a = AddAnimator(R"({ "parameters": [ {"name": "Stop", "type": "bool"} ],
+    "layers": [ { "name": "Base", "states": [ {"name": "Loop", "clip": "test/loop.clip.json"}, {"name": "Rest", "clip": "test/rest.clip.json"} ],
+      "transitions": [ {"from": "Loop", "to": "Rest", "hasExitTime": true, "exitTime": 0.5,
+                        "conditions": [ {"parameter": "Stop", "mode": "if"} ]} ] } ] })");
+  Frames(42);  // 0.7 s: past this loop's exit point
+  a->SetBool("Stop", true);
+  Frames(42);  // 1.4 s
+  EXPECT_EQ(State(a), "Loop");
+  Frames(9);  // 1.55 s: the next loop's exit point has passed
+  EXPECT_EQ(State(a), "Rest");
+}
