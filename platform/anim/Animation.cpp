@@ -52,6 +52,7 @@ void Animation::AddClip(std::shared_ptr<AnimationClip> c, std::string n) {
   EnsureStates();
   if (!c) return;
   if (AnimationState* s = GetStateNoBuild(n)) {
+    pose_.Forget(s->clip.get());
     s->clip = std::move(c);
     return;
   }

@@ -66,14 +66,14 @@ bool Animator::Ready() const {
 }
 
 void Animator::EnsureReady() {
-  if (!controller || readyFor_ == controller.get()) return;
-  readyFor_ = controller.get();
+  if (!controller || readyFor_ == controller) return;
+  readyFor_ = controller;
   pose_.Bind(transform(), "Animator on '" + name() + "'");
   ResetState();
 }
 
 void Animator::Rebind() {
-  readyFor_ = nullptr;
+  readyFor_.reset();
   EnsureReady();
 }
 

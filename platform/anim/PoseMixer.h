@@ -31,6 +31,9 @@ class PoseMixer {
   // Binds bone paths below `root`; forgets every earlier binding and rest value.
   void Bind(Transform* root, std::string owner);
 
+  // Drops what is cached about a clip that is about to be released.
+  void Forget(const AnimationClip* clip) { clipChannels_.erase(clip); }
+
   void Begin();
   void AddLayer(const std::vector<ClipPlayback>& clips, float weight, bool additive);
   // Writes the channels the layers touched to their bones.

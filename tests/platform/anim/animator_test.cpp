@@ -412,3 +412,20 @@ TEST_F(AnimatorTest, ExitTimeOnALoopWaitsForThatPointOfALoop) {
   Frames(9);  // 1.55 s: the next loop's exit point has passed
   EXPECT_EQ(State(a), "Rest");
 }
+
+TEST_F(AnimatorTest, SwappingTheControllerStartsFromItsDefaults) {
+  PutSlide("loop", "Bone", 0, 1);
+  Animator* a = AddAnimator(
+      R"({ "layers": [ { "name": "Base", "states": [ {"name": "One", "clip": "test/loop.clip.json"} ] },
+                                             { "name": "Extra", "states": [ {"name": "Two", "clip": "test/loop.clip.json"} ] } ] })");
+  Frames(5);
+  for (int i = 0; i < 3; ++i) {  // the freed controller's memory may well hold the next one
+    a->controller = MakeController(R"({ "parameters": [ {"name": "N", "type": "int", "default": 7} ],
+        "layers": [ { "name": "Base", "states": [ {"name": "Solo", "clip": "test/loop.clip.json"} ] } ] })");
+    EXPECT_EQ(a->layerCount(), 1);
+    EXPECT_EQ(State(a), "Solo");
+    EXPECT_EQ(a->GetInteger("N"), 7);
+    Frames(3);
+    EXPECT_NEAR(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 3.0f / 60.0f, 1e-5);
+  }
+}
