@@ -130,12 +130,17 @@ TEST_F(AnimatorTest, TriggerIsConsumedByTheTransitionThatFires) {
   Frames(2);
   EXPECT_EQ(State(a), "B");
 
+  // Scene events and animation events reach the animator's described methods by name.
+  EXPECT_EQ(SendMessage(figure, "SetTrigger", "Flip"), 1);
+  Frames(1);
+  EXPECT_EQ(State(a), "A");
+
   // The parameter list lets the game reset every trigger.
   a->SetTrigger("Flip");
   for (const auto& p : a->parameters())
     if (p.type == AnimatorControllerParameterType::Trigger) a->ResetTrigger(p.name);
   Frames(1);
-  EXPECT_EQ(State(a), "B");
+  EXPECT_EQ(State(a), "A");
 }
 
 TEST_F(AnimatorTest, EventsFireOncePerLoopEvenWhenAFrameSkipsThem) {
