@@ -18,7 +18,8 @@ void Animation::Describe(Fields<Animation>& f) {
 void Animation::Awake() {
   if (!registered_) AnimationSystem::Get().Add(this);
   registered_ = true;
-  pose_.Bind(transform(), "Animation on '" + name() + "'");
+  // Legacy clips move their own object like any bone: there is no root motion here.
+  pose_.Bind(transform(), "Animation on '" + name() + "'", false);
 }
 
 void Animation::OnEnable() {

@@ -68,7 +68,7 @@ bool Animator::Ready() const {
 void Animator::EnsureReady() {
   if (!controller || readyFor_ == controller) return;
   readyFor_ = controller;
-  pose_.Bind(transform(), "Animator on '" + name() + "'");
+  pose_.Bind(transform(), "Animator on '" + name() + "'", true);
   ResetState();
 }
 

@@ -27,8 +27,9 @@ Vector4 Normalize(const Vector4& q) {
 
 }  // namespace
 
-void PoseMixer::Bind(Transform* root, std::string owner) {
+void PoseMixer::Bind(Transform* root, std::string owner, bool rootMotion) {
   root_.Reset(root);
+  rootMotion_ = rootMotion;
   owner_ = std::move(owner);
   channels_.clear();
   byKey_.clear();
@@ -48,7 +49,7 @@ int PoseMixer::ChannelFor(const ClipCurve& curve, const AnimationClip& clip) {
   }
   int index = int(channels_.size());
   channels_.push_back({Ref<Transform>(bone), curve.property, ReadLocal(*bone, curve.property),
-                       curve.path.empty() && curve.property == ClipProperty::Position});
+                       rootMotion_ && curve.path.empty() && curve.property == ClipProperty::Position});
   byKey_[key] = index;
   size_t n = channels_.size();
   final_.resize(n);

@@ -5,8 +5,8 @@
 // One evaluation: Begin(), AddLayer() for each layer (base first), Apply(). Channels a clip does not
 // animate keep the bone's rest value (its local pose when first bound) in a blend. Override layers
 // lerp towards their pose by their weight; additive layers add the clip's change since its first
-// frame. The root position channel (path "") is never written: it is root motion, and the Animator
-// moves the object by its deltas only when asked to.
+// frame. For the Animator the root position channel (path "") is root motion: never written, the
+// Animator moves the object by its deltas only when asked to.
 
 #include <string>
 #include <unordered_map>
@@ -28,8 +28,9 @@ struct ClipPlayback {
 
 class PoseMixer {
  public:
-  // Binds bone paths below `root`; forgets every earlier binding and rest value.
-  void Bind(Transform* root, std::string owner);
+  // Binds bone paths below `root`; forgets every earlier binding and rest value. With `rootMotion`
+  // the root position channel is left to the caller (root motion) instead of written.
+  void Bind(Transform* root, std::string owner, bool rootMotion);
 
   // Drops what is cached about a clip that is about to be released.
   void Forget(const AnimationClip* clip) { clipChannels_.erase(clip); }
@@ -53,6 +54,7 @@ class PoseMixer {
   int ChannelFor(const ClipCurve& curve, const AnimationClip& clip);
 
   Ref<Transform> root_;
+  bool rootMotion_ = true;
   std::string owner_;
   std::vector<Channel> channels_;
   std::unordered_map<std::string, int> byKey_;
