@@ -123,7 +123,7 @@ void Animation::Pose() {
   for (const auto& s : states_)
     if (s.enabled && s.clip && s.weight > 0.0f)
       playbacks.push_back({s.clip.get(), s.time, s.time, s.weight / total});
-  pose_.Begin();
+  pose_.Begin(false);
   pose_.AddLayer(playbacks, 1.0f, false);
   pose_.Apply();
 }

@@ -69,6 +69,13 @@ void Animator::EnsureReady() {
   if (!controller || readyFor_ == controller) return;
   readyFor_ = controller;
   pose_.Bind(transform(), "Animator on '" + name() + "'", true);
+  // Every bone any state animates is bound now, so one that the playing state leaves alone is
+  // held at its rest pose rather than at whatever the last state left.
+  for (const auto& layer : controller->layers)
+    for (const auto& state : layer.states) {
+      if (state.clip) pose_.Prepare(*state.clip);
+      for (const auto& m : state.motions) pose_.Prepare(*m.clip);
+    }
   ResetState();
 }
 
@@ -440,7 +447,7 @@ void Animator::Evaluate(float deltaTime) {
     CheckTransitions(i);
   }
 
-  pose_.Begin();
+  pose_.Begin(true);
   std::vector<ClipPlayback> playbacks, basePlaybacks;
   for (size_t i = 0; i < layers_.size(); ++i) {
     const AnimatorControllerLayer& cl = controller->layers[i];

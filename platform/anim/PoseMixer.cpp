@@ -67,9 +67,19 @@ const std::vector<int>& PoseMixer::ChannelsOf(const AnimationClip& clip) {
   return clipChannels_[&clip] = std::move(ids);
 }
 
-void PoseMixer::Begin() {
+void PoseMixer::Begin(bool writeDefaults) {
   for (int c : touchedList_) touched_[size_t(c)] = 0;
   touchedList_.clear();
+  if (!writeDefaults) return;
+  for (size_t c = 0; c < channels_.size(); ++c) {
+    touched_[c] = 1;
+    touchedList_.push_back(int(c));
+    final_[c] = channels_[c].rest;
+  }
+}
+
+void PoseMixer::Prepare(const AnimationClip& clip) {
+  ChannelsOf(clip);
 }
 
 void PoseMixer::AddLayer(const std::vector<ClipPlayback>& clips, float weight, bool additive) {

@@ -434,3 +434,20 @@ TEST_F(AnimatorTest, SwappingTheControllerStartsFromItsDefaults) {
     EXPECT_NEAR(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 3.0f / 60.0f, 1e-5);
   }
 }
+
+TEST_F(AnimatorTest, BonesTheNewStateLeavesAloneReturnToRest) {
+  Transform* other = GameObject::Create("Other")->transform();
+  other->SetParent(figure->transform(), false);
+  bone->SetLocalPosition({0, 0.5f, 0});
+  PutSlide("reach", "Bone", 1, 1);
+  PutSlide("wave", "Other", 2, 2);
+  Animator* a = AddAnimator(R"({ "layers": [ { "name": "Base",
+    "states": [ {"name": "Reach", "clip": "test/reach.clip.json"}, {"name": "Wave", "clip": "test/wave.clip.json"} ] } ] })");
+  Frames(1);
+  EXPECT_EQ(bone->LocalPosition(), Vector3(1, 0, 0));
+  EXPECT_EQ(other->LocalPosition(), Vector3(0, 0, 0));  // rest, though nothing played it yet
+  a->Play("Wave");
+  Frames(1);
+  EXPECT_EQ(bone->LocalPosition(), Vector3(0, 0.5f, 0));
+  EXPECT_EQ(other->LocalPosition(), Vector3(2, 0, 0));
+}
