@@ -18,7 +18,8 @@ void Animation::Describe(Fields<Animation>& f) {
 void Animation::Awake() {
   if (!registered_) AnimationSystem::Get().Add(this);
   registered_ = true;
-  pose_.Bind(transform(), "Animation on '" + name() + "'");
+  // Legacy clips move their own object like any bone: there is no root motion here.
+  pose_.Bind(transform(), "Animation on '" + name() + "'", false);
 }
 
 void Animation::OnEnable() {
@@ -52,6 +53,7 @@ void Animation::AddClip(std::shared_ptr<AnimationClip> c, std::string n) {
   EnsureStates();
   if (!c) return;
   if (AnimationState* s = GetStateNoBuild(n)) {
+    pose_.Forget(s->clip.get());
     s->clip = std::move(c);
     return;
   }
@@ -121,7 +123,7 @@ void Animation::Pose() {
   for (const auto& s : states_)
     if (s.enabled && s.clip && s.weight > 0.0f)
       playbacks.push_back({s.clip.get(), s.time, s.time, s.weight / total});
-  pose_.Begin();
+  pose_.Begin(false);
   pose_.AddLayer(playbacks, 1.0f, false);
   pose_.Apply();
 }

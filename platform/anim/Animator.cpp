@@ -12,13 +12,13 @@ namespace {
 
 const std::vector<AnimatorControllerParameter> kNoParameters;
 
-// Whether a playback moving from `prev` to `now` has reached `exitTime`. On a looping state an exit
-// time below 1 comes round every loop, so it counts only at (or once past) that point of a loop.
+// Whether a playback moving from `prev` to `now` reaches `exitTime`. On a looping state an exit
+// time below 1 comes round every loop and holds only in the update that passes it; otherwise it
+// holds from that point on, so a one-shot state never gets stuck at its end.
 bool ExitTimeReached(double prev, double now, float exitTime, bool loop) {
   if (now < exitTime) return false;
   if (!loop || exitTime >= 1.0f) return true;
-  double frac = now - std::floor(now);
-  return frac >= exitTime || std::floor(now - exitTime) > std::floor(prev - exitTime);
+  return std::floor(now - exitTime) > std::floor(prev - exitTime);
 }
 
 }  // namespace
@@ -66,14 +66,21 @@ bool Animator::Ready() const {
 }
 
 void Animator::EnsureReady() {
-  if (!controller || readyFor_ == controller.get()) return;
-  readyFor_ = controller.get();
-  pose_.Bind(transform(), "Animator on '" + name() + "'");
+  if (!controller || readyFor_ == controller) return;
+  readyFor_ = controller;
+  pose_.Bind(transform(), "Animator on '" + name() + "'", true);
+  // Every bone any state animates is bound now, so one that the playing state leaves alone is
+  // held at its rest pose rather than at whatever the last state left.
+  for (const auto& layer : controller->layers)
+    for (const auto& state : layer.states) {
+      if (state.clip) pose_.Prepare(*state.clip);
+      for (const auto& m : state.motions) pose_.Prepare(*m.clip);
+    }
   ResetState();
 }
 
 void Animator::Rebind() {
-  readyFor_ = nullptr;
+  readyFor_.reset();
   EnsureReady();
 }
 
@@ -440,7 +447,7 @@ void Animator::Evaluate(float deltaTime) {
     CheckTransitions(i);
   }
 
-  pose_.Begin();
+  pose_.Begin(true);
   std::vector<ClipPlayback> playbacks, basePlaybacks;
   for (size_t i = 0; i < layers_.size(); ++i) {
     const AnimatorControllerLayer& cl = controller->layers[i];

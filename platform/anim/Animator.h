@@ -154,7 +154,9 @@ class Animator : public Behaviour {
   int LayerOfState(int stateHash, int layer) const;
   AnimatorStateInfo InfoOf(int layer, int state, double time) const;
 
-  const AnimatorController* readyFor_ = nullptr;
+  // Held, not just compared: a replaced controller freed and another made at its address must
+  // still read as a change.
+  std::shared_ptr<AnimatorController> readyFor_;
   std::vector<float> values_;
   std::vector<Layer> layers_;
   PoseMixer pose_;

@@ -24,6 +24,8 @@
 // "notEqual" (int). A trigger is consumed by the transition that fires on it. State event times are
 // normalized (0..1 of the state); the events of a state's single clip join them. Transition
 // durations are seconds unless "fixedDuration" is false (then a fraction of the source state).
+// An exit time is normalized: on a looping state one below 1 is a point of every loop, and the
+// transition can only leave in the update that passes it; otherwise it can leave any time after.
 // From "any" state, a transition never restarts the state already playing unless
 // "canTransitionToSelf" is true. An interruptible transition ("canInterrupt") gives way to any-state
 // transitions and transitions out of its destination while it blends.

@@ -27,8 +27,9 @@ Vector4 Normalize(const Vector4& q) {
 
 }  // namespace
 
-void PoseMixer::Bind(Transform* root, std::string owner) {
+void PoseMixer::Bind(Transform* root, std::string owner, bool rootMotion) {
   root_.Reset(root);
+  rootMotion_ = rootMotion;
   owner_ = std::move(owner);
   channels_.clear();
   byKey_.clear();
@@ -48,7 +49,7 @@ int PoseMixer::ChannelFor(const ClipCurve& curve, const AnimationClip& clip) {
   }
   int index = int(channels_.size());
   channels_.push_back({Ref<Transform>(bone), curve.property, ReadLocal(*bone, curve.property),
-                       curve.path.empty() && curve.property == ClipProperty::Position});
+                       rootMotion_ && curve.path.empty() && curve.property == ClipProperty::Position});
   byKey_[key] = index;
   size_t n = channels_.size();
   final_.resize(n);
@@ -66,9 +67,19 @@ const std::vector<int>& PoseMixer::ChannelsOf(const AnimationClip& clip) {
   return clipChannels_[&clip] = std::move(ids);
 }
 
-void PoseMixer::Begin() {
+void PoseMixer::Begin(bool writeDefaults) {
   for (int c : touchedList_) touched_[size_t(c)] = 0;
   touchedList_.clear();
+  if (!writeDefaults) return;
+  for (size_t c = 0; c < channels_.size(); ++c) {
+    touched_[c] = 1;
+    touchedList_.push_back(int(c));
+    final_[c] = channels_[c].rest;
+  }
+}
+
+void PoseMixer::Prepare(const AnimationClip& clip) {
+  ChannelsOf(clip);
 }
 
 void PoseMixer::AddLayer(const std::vector<ClipPlayback>& clips, float weight, bool additive) {

@@ -2,11 +2,11 @@
 // Mixes weighted clip samples into bone transforms: the part of playing animation that the
 // Animator (layers, transitions, blends) and the legacy Animation share.
 //
-// One evaluation: Begin(), AddLayer() for each layer (base first), Apply(). Channels a clip does not
-// animate keep the bone's rest value (its local pose when first bound) in a blend. Override layers
-// lerp towards their pose by their weight; additive layers add the clip's change since its first
-// frame. The root position channel (path "") is never written: it is root motion, and the Animator
-// moves the object by its deltas only when asked to.
+// One evaluation: Begin(writeDefaults), AddLayer() for each layer (base first), Apply(). Channels a clip does
+// not animate keep the bone's rest value (its local pose when first bound) in a blend. Override layers lerp
+// towards their pose by their weight; additive layers add the clip's change since its first frame. For the
+// Animator the root position channel (path "") is root motion: never written, the Animator moves the object
+// by its deltas only when asked to.
 
 #include <string>
 #include <unordered_map>
@@ -28,10 +28,18 @@ struct ClipPlayback {
 
 class PoseMixer {
  public:
-  // Binds bone paths below `root`; forgets every earlier binding and rest value.
-  void Bind(Transform* root, std::string owner);
+  // Binds bone paths below `root`; forgets every earlier binding and rest value. With `rootMotion`
+  // the root position channel is left to the caller (root motion) instead of written.
+  void Bind(Transform* root, std::string owner, bool rootMotion);
 
-  void Begin();
+  // Drops what is cached about a clip that is about to be released.
+  void Forget(const AnimationClip* clip) { clipChannels_.erase(clip); }
+
+  // Starts an evaluation. With `writeDefaults` every bound channel that no layer animates this time
+  // goes back to its rest value (so a bone the new state leaves alone does not keep the old pose).
+  void Begin(bool writeDefaults);
+  // Binds a clip's channels ahead of its first playback.
+  void Prepare(const AnimationClip& clip);
   void AddLayer(const std::vector<ClipPlayback>& clips, float weight, bool additive);
   // Writes the channels the layers touched to their bones.
   void Apply();
@@ -50,6 +58,7 @@ class PoseMixer {
   int ChannelFor(const ClipCurve& curve, const AnimationClip& clip);
 
   Ref<Transform> root_;
+  bool rootMotion_ = true;
   std::string owner_;
   std::vector<Channel> channels_;
   std::unordered_map<std::string, int> byKey_;

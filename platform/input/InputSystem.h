@@ -5,7 +5,9 @@
 // button as well as driving touch 0; other fingers are touches only.
 
 #include <array>
+#include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -60,6 +62,7 @@ class InputSystem {
   std::array<bool, kMouseButtons> mouseHeld{}, mouseDown{}, mouseUp{};
   std::array<bool, size_t(KeyCode::Count)> keyHeld{}, keyDown{}, keyUp{};
   Vector2Int screenSize{540, 960};
+  std::map<int64_t, int> sdlFingers;  // SDL finger id -> touch id, kept by SdlInput
 
   float Axis(std::string_view name, bool raw);
   void ResetAxes();

@@ -17,7 +17,9 @@ const std::array<std::string, size_t(KeyCode::Count)>& Names() {
     set(KeyCode::Escape, "Escape");
     set(KeyCode::Space, "Space");
     set(KeyCode::Delete, "Delete");
-    for (int i = 0; i < 10; ++i) set(KeyCode(int(KeyCode::Alpha0) + i), "Alpha" + std::to_string(i));
+    // Appended, not "Alpha" + to_string: GCC 12 at -O3 warns falsely (-Wrestrict) on that form.
+    auto numbered = [](std::string prefix, int i) { return prefix.append(std::to_string(i)); };
+    for (int i = 0; i < 10; ++i) set(KeyCode(int(KeyCode::Alpha0) + i), numbered("Alpha", i));
     for (int i = 0; i < 26; ++i) set(KeyCode(int(KeyCode::A) + i), std::string(1, char('A' + i)));
     set(KeyCode::UpArrow, "UpArrow");
     set(KeyCode::DownArrow, "DownArrow");
@@ -29,7 +31,7 @@ const std::array<std::string, size_t(KeyCode::Count)>& Names() {
     set(KeyCode::RightControl, "RightControl");
     set(KeyCode::LeftAlt, "LeftAlt");
     set(KeyCode::RightAlt, "RightAlt");
-    for (int i = 0; i < 12; ++i) set(KeyCode(int(KeyCode::F1) + i), "F" + std::to_string(i + 1));
+    for (int i = 0; i < 12; ++i) set(KeyCode(int(KeyCode::F1) + i), numbered("F", i + 1));
     return n;
   }();
   return names;

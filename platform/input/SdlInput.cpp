@@ -79,9 +79,8 @@ Vector2 FromNormalized(float x, float y) {
 }
 
 // SDL finger ids are arbitrary 64-bit numbers; the game's touch ids are small and reused.
-std::map<SDL_FingerID, int>& Fingers() {
-  static std::map<SDL_FingerID, int> fingers;
-  return fingers;
+std::map<int64_t, int>& Fingers() {
+  return InputSystem::Get().sdlFingers;
 }
 
 int FingerFor(SDL_FingerID id, bool create) {

@@ -98,3 +98,14 @@ TEST_F(AnimationTest, PlaysTheDefaultClipAutomatically) {
   Frames(30);
   EXPECT_NEAR(lid->LocalPosition().y, 1.0f, 1e-3);
 }
+
+TEST_F(AnimationTest, ClipsOnTheObjectItselfMoveIt) {
+  auto pop = anim_test::PutClip("Pop", R"({"length": 1, "curves": [ {"path": "", "property": "position",
+      "keys": [ {"t": 0, "v": [0, 0, 0]}, {"t": 1, "v": [0, 3, 0]} ]} ]})");
+  auto* a = chest->AddComponent<Animation>();
+  a->playAutomatically = false;
+  a->AddClip(pop, "Pop");
+  a->Play("Pop");
+  Frames(20);
+  EXPECT_NEAR(chest->transform()->LocalPosition().y, 1.0f, 1e-3);
+}

@@ -130,12 +130,17 @@ TEST_F(AnimatorTest, TriggerIsConsumedByTheTransitionThatFires) {
   Frames(2);
   EXPECT_EQ(State(a), "B");
 
+  // Scene events and animation events reach the animator's described methods by name.
+  EXPECT_EQ(SendMessage(figure, "SetTrigger", "Flip"), 1);
+  Frames(1);
+  EXPECT_EQ(State(a), "A");
+
   // The parameter list lets the game reset every trigger.
   a->SetTrigger("Flip");
   for (const auto& p : a->parameters())
     if (p.type == AnimatorControllerParameterType::Trigger) a->ResetTrigger(p.name);
   Frames(1);
-  EXPECT_EQ(State(a), "B");
+  EXPECT_EQ(State(a), "A");
 }
 
 TEST_F(AnimatorTest, EventsFireOncePerLoopEvenWhenAFrameSkipsThem) {
@@ -396,4 +401,53 @@ TEST_F(AnimatorTest, OnlyInterruptibleBlendsGiveWayToNewTransitions) {
     EXPECT_NEAR(bone->LocalPosition().x, 2.0f, 1e-4);
     DestroyImmediate(a);
   }
+}
+
+TEST_F(AnimatorTest, ExitTimeOnALoopWaitsForThatPointOfALoop) {
+  PutSlide("loop", "Bone", 0, 1);
+  PutSlide("rest", "Bone", 5, 5);
+  Animator* a = AddAnimator(R"({ "parameters": [ {"name": "Stop", "type": "bool"} ],
+    "layers": [ { "name": "Base", "states": [ {"name": "Loop", "clip": "test/loop.clip.json"}, {"name": "Rest", "clip": "test/rest.clip.json"} ],
+      "transitions": [ {"from": "Loop", "to": "Rest", "hasExitTime": true, "exitTime": 0.5,
+                        "conditions": [ {"parameter": "Stop", "mode": "if"} ]} ] } ] })");
+  Frames(42);  // 0.7 s: past this loop's exit point
+  a->SetBool("Stop", true);
+  Frames(42);  // 1.4 s
+  EXPECT_EQ(State(a), "Loop");
+  Frames(9);  // 1.55 s: the next loop's exit point has passed
+  EXPECT_EQ(State(a), "Rest");
+}
+
+TEST_F(AnimatorTest, SwappingTheControllerStartsFromItsDefaults) {
+  PutSlide("loop", "Bone", 0, 1);
+  Animator* a = AddAnimator(
+      R"({ "layers": [ { "name": "Base", "states": [ {"name": "One", "clip": "test/loop.clip.json"} ] },
+                                             { "name": "Extra", "states": [ {"name": "Two", "clip": "test/loop.clip.json"} ] } ] })");
+  Frames(5);
+  for (int i = 0; i < 3; ++i) {  // the freed controller's memory may well hold the next one
+    a->controller = MakeController(R"({ "parameters": [ {"name": "N", "type": "int", "default": 7} ],
+        "layers": [ { "name": "Base", "states": [ {"name": "Solo", "clip": "test/loop.clip.json"} ] } ] })");
+    EXPECT_EQ(a->layerCount(), 1);
+    EXPECT_EQ(State(a), "Solo");
+    EXPECT_EQ(a->GetInteger("N"), 7);
+    Frames(3);
+    EXPECT_NEAR(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 3.0f / 60.0f, 1e-5);
+  }
+}
+
+TEST_F(AnimatorTest, BonesTheNewStateLeavesAloneReturnToRest) {
+  Transform* other = GameObject::Create("Other")->transform();
+  other->SetParent(figure->transform(), false);
+  bone->SetLocalPosition({0, 0.5f, 0});
+  PutSlide("reach", "Bone", 1, 1);
+  PutSlide("wave", "Other", 2, 2);
+  Animator* a = AddAnimator(R"({ "layers": [ { "name": "Base",
+    "states": [ {"name": "Reach", "clip": "test/reach.clip.json"}, {"name": "Wave", "clip": "test/wave.clip.json"} ] } ] })");
+  Frames(1);
+  EXPECT_EQ(bone->LocalPosition(), Vector3(1, 0, 0));
+  EXPECT_EQ(other->LocalPosition(), Vector3(0, 0, 0));  // rest, though nothing played it yet
+  a->Play("Wave");
+  Frames(1);
+  EXPECT_EQ(bone->LocalPosition(), Vector3(0, 0.5f, 0));
+  EXPECT_EQ(other->LocalPosition(), Vector3(2, 0, 0));
 }
