@@ -1,6 +1,7 @@
 #include "platform/jobs/JobSystem.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/core/Log.h"
 
@@ -8,6 +9,7 @@ namespace engine {
 
 namespace {
 constexpr int kSpinsBeforeSleep = 200;
+constexpr auto kWakeHelperAfter = std::chrono::microseconds(20);
 }  // namespace
 
 void JobHandle::Complete() const {
@@ -69,9 +71,11 @@ JobHandle JobSystem::Submit(int count, int batchSize, std::function<void(int, in
     queue_.push_back(job);
     ++unfinished_;
   }
-  // One worker is woken; each thread that starts on a job with batches left wakes the next, so a
-  // short job does not pay for waking every worker and a long one soon has them all.
-  if (job->batchCount > 0) work_.notify_one();
+  // A few large batches get a worker each at once. Otherwise one worker is woken (so the job
+  // progresses without a Complete()), and each thread that has been at it a while wakes the next:
+  // a short job does not pay for waking every worker, and a long one soon has them all.
+  int wake = job->batchCount <= WorkerCount() ? job->batchCount : 1;
+  for (int i = 0; i < wake; ++i) work_.notify_one();
   progress_.notify_all();
   if (workers_.empty()) Wait(job);  // no workers: run it here and now
   return JobHandle(job);
@@ -164,11 +168,12 @@ std::shared_ptr<detail::Job> JobSystem::FindRunnable() {
 void JobSystem::RunBatches(std::unique_lock<std::mutex>& lock, const std::shared_ptr<detail::Job>& job) {
   lock.unlock();
   int ran = 0;
+  bool wokeHelper = false;
+  auto started = std::chrono::steady_clock::now();
   std::exception_ptr error;
   for (;;) {
     int batch = job->nextBatch.fetch_add(1, std::memory_order_relaxed);
     if (batch >= job->batchCount) break;
-    if (ran == 0 && batch + 1 < job->batchCount) work_.notify_one();
     long long first = static_cast<long long>(batch) * job->batchSize;
     int begin = static_cast<int>(first);
     int end = static_cast<int>(std::min<long long>(job->count, first + job->batchSize));
@@ -178,6 +183,14 @@ void JobSystem::RunBatches(std::unique_lock<std::mutex>& lock, const std::shared
       if (!error) error = std::current_exception();
     }
     ++ran;
+    // A helper is woken once this thread has been at the job a while with batches left: a
+    // sleeping worker takes tens of microseconds to start, longer than a short job (the rope
+    // tubes' 38 tiny batches) takes alone, and would then hold up the batch it took.
+    if (!wokeHelper && job->nextBatch.load(std::memory_order_relaxed) < job->batchCount &&
+        std::chrono::steady_clock::now() - started > kWakeHelperAfter) {
+      wokeHelper = true;
+      work_.notify_one();
+    }
   }
   lock.lock();
   // Every batch is handed out now: nobody needs to find this job in the queue any more.

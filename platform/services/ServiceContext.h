@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/services/RemoteConfig.h"
 #include "platform/services/ServiceConfig.h"

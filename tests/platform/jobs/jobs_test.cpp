@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -139,6 +140,25 @@ TEST(JobSystem, ZeroWorkersRunsOnTheSchedulingThread) {
   // Inline means done before ParallelFor returns, without a Complete().
   EXPECT_TRUE(h.IsCompleted());
   EXPECT_EQ(seen, std::this_thread::get_id());
+}
+
+TEST(JobSystem, AFewLargeBatchesEachGetAWorkerWithoutAComplete) {
+  // Each batch waits until all three are running: only true parallel workers get past it. The
+  // waits give up after a long while so a fault fails the test instead of hanging it.
+  JobSystem jobs(4);
+  // Fresh threads would find the job on their own; let them fall asleep first.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::atomic<int> running{0};
+  std::atomic<int> sawAll{0};
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  JobHandle h = jobs.ParallelFor(3, 1, [&](int) {
+    running++;
+    while (running.load() < 3 && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+    if (running.load() == 3) sawAll++;
+  });
+  while (!h.IsCompleted() && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+  h.Complete();
+  EXPECT_EQ(sawAll.load(), 3);
 }
 
 TEST(JobSystem, ChangingTheWorkerCountFinishesPendingWorkFirst) {
