@@ -55,6 +55,37 @@ void SplineCurve::Build(std::vector<SplinePoint> points, SplineType type, bool c
   BuildTable();
 }
 
+float SplineCurve::SimilarityScale(const Matrix4x4& m) {
+  glm::mat3 l(m);
+  float k2 = glm::dot(l[0], l[0]);
+  if (k2 < 1e-12f) return 0.0f;
+  auto near = [k2](float v, float target) { return std::fabs(v - target) <= 1e-5f * k2; };
+  bool similar = near(glm::dot(l[1], l[1]), k2) && near(glm::dot(l[2], l[2]), k2) &&
+                 near(glm::dot(l[0], l[1]), 0) && near(glm::dot(l[0], l[2]), 0) &&
+                 near(glm::dot(l[1], l[2]), 0);
+  return similar ? std::sqrt(k2) : 0.0f;
+}
+
+void SplineCurve::Transform(const Matrix4x4& m, float scale) {
+  glm::mat3 l(m);
+  for (SplinePoint& p : points_) {
+    p.position = MultiplyPoint(m, p.position);
+    p.normal = l * p.normal;
+    p.tangent = l * p.tangent;
+    p.tangent2 = l * p.tangent2;
+  }
+  for (Segment& g : segments_) g = {MultiplyPoint(m, g.a), l * g.b, l * g.c, l * g.d};
+  for (Vector3& p : tablePositions_) p = MultiplyPoint(m, p);
+  fallbackForward_ = Direction(l * fallbackForward_, Vec3::forward);
+  fallbackUp_ = Direction(l * fallbackUp_, Vec3::up);
+  // t(s) within a row is written in the row's own fraction, so only the lengths change.
+  for (Row& r : rows_) {
+    r.s *= scale;
+    r.invLength /= scale;
+  }
+  length_ *= scale;
+}
+
 int SplineCurve::segmentCount() const {
   int n = pointCount();
   if (n < 2) return 0;
@@ -208,13 +239,12 @@ void SplineCurve::BuildTable() {
     tablePositions_.push_back(CurvePosition(ToLocal(rows_[row].t)));
 }
 
-double SplineCurve::ParameterAt(double s) const {
+double SplineCurve::ParameterAt(double percent) const {
   if (rows_.empty()) return 0.0;
-  if (length_ <= 0.0) return std::clamp(s, 0.0, 1.0);
-  s = std::clamp(s, 0.0, length_);
+  if (length_ <= 0.0) return percent;
   size_t slices = rowOfSlice_.size();
-  size_t k =
-      rowOfSlice_[std::min(static_cast<size_t>(s / length_ * static_cast<double>(slices)), slices - 1)];
+  size_t k = rowOfSlice_[std::min(static_cast<size_t>(percent * static_cast<double>(slices)), slices - 1)];
+  double s = percent * length_;
   while (k + 2 < rows_.size() && rows_[k + 1].s <= s) ++k;
   const Row& r = rows_[k];
   double x = (s - r.s) * r.invLength;
@@ -261,10 +291,11 @@ void SplineCurve::Evaluate(double percent, SplineSample& out) const {
     SetFrame(fallbackForward_, p.normal, out);
     return;
   }
-  double t = ParameterAt(percent * length_);
+  double t = ParameterAt(percent);
   Local at = ToLocal(t);
-  const SplinePoint& a = PointAt(at.segment);
-  const SplinePoint& b = PointAt(at.segment + 1);
+  auto i = static_cast<size_t>(at.segment);
+  const SplinePoint& a = points_[i];
+  const SplinePoint& b = points_[i + 1 == points_.size() ? 0 : i + 1];  // a closed spline's last segment
   out.position = CurvePosition(at);
   out.size = a.size + (b.size - a.size) * at.u;
   out.color = Color::LerpUnclamped(a.color, b.color, at.u);
@@ -274,7 +305,7 @@ void SplineCurve::Evaluate(double percent, SplineSample& out) const {
 Vector3 SplineCurve::EvaluatePosition(double percent) const {
   if (points_.empty()) return Vector3(0.0f);
   if (points_.size() == 1) return points_[0].position;
-  return CurvePosition(ToLocal(ParameterAt(ClampPercent(percent) * length_)));
+  return CurvePosition(ToLocal(ParameterAt(ClampPercent(percent))));
 }
 
 double SplineCurve::Project(const Vector3& point, double from, double to) const {
@@ -283,7 +314,7 @@ double SplineCurve::Project(const Vector3& point, double from, double to) const 
   if (from > to) std::swap(from, to);
   if (segmentCount() == 0) return from;
 
-  double t0 = ParameterAt(from * length_), t1 = ParameterAt(to * length_);
+  double t0 = ParameterAt(from), t1 = ParameterAt(to);
   auto distance2 = [&](double t) {
     Vector3 d = CurvePosition(ToLocal(t)) - point;
     return glm::dot(d, d);

@@ -71,6 +71,12 @@ class SplineCurve {
   void Build(std::vector<SplinePoint> points, SplineType type, bool closed,
              const Vector3& fallbackForward = Vec3::forward, const Vector3& fallbackUp = Vec3::up);
 
+  // Moves the curve by `m`, whose linear part must keep shape (rotation, uniform scale `scale`,
+  // mirroring): far cheaper than a Build, as every length just scales.
+  void Transform(const Matrix4x4& m, float scale);
+  // The uniform scale of `m`'s linear part, or 0 when it distorts (non-uniform scale, skew).
+  static float SimilarityScale(const Matrix4x4& m);
+
   int pointCount() const { return static_cast<int>(points_.size()); }
   const std::vector<SplinePoint>& points() const { return points_; }
   SplineType type() const { return type_; }
@@ -116,7 +122,8 @@ class SplineCurve {
   Vector3 CurvePosition(Local at) const;
   Vector3 CurveDerivative(Local at) const;  // d position / d u
   double SpeedIntegral(int segment, double u0, double u1) const;
-  double ParameterAt(double s) const;
+  // The curve parameter at a percent already in [0, 1].
+  double ParameterAt(double percent) const;
   double PercentAtParameter(double t) const;
   Vector3 ForwardAt(double t, Local at) const;
   void BuildSegments();

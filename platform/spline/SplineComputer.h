@@ -77,7 +77,8 @@ class SplineComputer : public Behaviour {
   SplineSpace space_ = SplineSpace::World;
   std::vector<SplinePoint> points_;
 
-  mutable SplineCurve curve_;
+  mutable SplineCurve curve_;       // in world space: what every query reads
+  mutable SplineCurve localCurve_;  // local-space splines: measured per edit, moved with the object
   mutable bool curveDirty_ = true;
   mutable uint64_t builtTransformVersion_ = 0;
   uint64_t version_ = 0;
