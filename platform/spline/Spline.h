@@ -15,6 +15,9 @@
 
 namespace engine {
 
+// CatmullRom passes through every point with tangent (next - previous) / 2; Bezier runs from point to
+// point pulled by each point's handles; BSpline is smoother and passes near the inner points (and
+// exactly through the ends of an open one); Linear is straight from point to point.
 enum class SplineType { CatmullRom, Bezier, BSpline, Linear };
 ENGINE_ENUM_NAMES(SplineType, "CatmullRom", "Bezier", "BSpline", "Linear")
 
