@@ -1,5 +1,5 @@
 #pragma once
-// Base of the components that generate a mesh from their spline (SplineMesh, TubeGenerator): they
+// Base of the components that generate a mesh from their spline (SplineMesh, SplineTube): they
 // build on Start, again at the end of any frame their spline was rebuilt in or a Rebuild() was
 // asked, and hand the result to every MeshReceiver component of their object.
 

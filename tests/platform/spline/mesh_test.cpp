@@ -8,7 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MeshReceiver.h"
 #include "platform/spline/SplineMesh.h"
-#include "platform/spline/TubeGenerator.h"
+#include "platform/spline/SplineTube.h"
 #include "tests/platform/spline/SplineFixtures.h"
 #include "tests/support/TestSupport.h"
 
@@ -185,7 +185,7 @@ TEST_F(SplineMeshTest, MissingSourcesAndSplinesBuildAnEmptyMesh) {
 
 TEST_F(SplineMeshTest, TubeFacesOutwardAndCarriesItsPercents) {
   SplineComputer* s = MakeSpline({{0, 0, 0}, {3, 1, 5}, {0, 2, 10}});
-  auto* tube = s->gameObject()->AddComponent<TubeGenerator>();
+  auto* tube = s->gameObject()->AddComponent<SplineTube>();
   tube->spline = s;
   tube->sides = 6;
   tube->segments = 20;
@@ -226,7 +226,7 @@ TEST_F(SplineMeshTest, RunawayCountsBuildFewerLongerCopiesOverTheSameRange) {
   EXPECT_FLOAT_EQ(m.bounds().max().z, 10.0f);
 
   // A tube asked for no sides and no segments still makes a closed tube.
-  auto* tube = s->gameObject()->AddComponent<TubeGenerator>();
+  auto* tube = s->gameObject()->AddComponent<SplineTube>();
   tube->spline = s;
   tube->sides = -4;
   tube->segments = 0;
