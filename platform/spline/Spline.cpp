@@ -11,8 +11,10 @@ namespace {
 // Table rows per curve segment. Between rows t(s) is a cubic Hermite with the exact dt/ds at both
 // ends, so 16 rows keep percent within ~1e-7 of the true arc-length fraction on track-like curves.
 constexpr int kStepsPerSegment = 16;
-// Project scans every second row before refining near the best one.
+// Project scans every second row before refining near the best one, skipping the segments whose
+// box of samples lies farther than the best sample found.
 constexpr int kProjectStride = 2;
+constexpr size_t kSamplesPerBox = kStepsPerSegment / kProjectStride;
 
 // Five-point Gauss-Legendre on [-1, 1]: exact for polynomials up to degree 9, and the speed of a
 // cubic is smooth enough between two rows that this is the arc length to float precision.
@@ -76,6 +78,7 @@ void SplineCurve::Transform(const Matrix4x4& m, float scale) {
   }
   for (Segment& g : segments_) g = {MultiplyPoint(m, g.a), l * g.b, l * g.c, l * g.d};
   for (Vector3& p : tablePositions_) p = MultiplyPoint(m, p);
+  BuildSampleBoxes();
   fallbackForward_ = Direction(l * fallbackForward_, Vec3::forward);
   fallbackUp_ = Direction(l * fallbackUp_, Vec3::up);
   // t(s) within a row is written in the row's own fraction, so only the lengths change.
@@ -237,6 +240,21 @@ void SplineCurve::BuildTable() {
 
   for (size_t row = 0; row < rows_.size(); row += kProjectStride)
     tablePositions_.push_back(CurvePosition(ToLocal(rows_[row].t)));
+  BuildSampleBoxes();
+}
+
+void SplineCurve::BuildSampleBoxes() {
+  sampleBoxes_.clear();
+  // Each box holds one segment's samples and the first of the next, so boxes cover every sample.
+  for (size_t start = 0; start + 1 < tablePositions_.size(); start += kSamplesPerBox) {
+    Box box{tablePositions_[start], tablePositions_[start]};
+    size_t end = std::min(start + kSamplesPerBox, tablePositions_.size() - 1);
+    for (size_t i = start + 1; i <= end; ++i) {
+      box.lo = glm::min(box.lo, tablePositions_[i]);
+      box.hi = glm::max(box.hi, tablePositions_[i]);
+    }
+    sampleBoxes_.push_back(box);
+  }
 }
 
 double SplineCurve::ParameterAt(double percent) const {
@@ -330,13 +348,32 @@ double SplineCurve::Project(const Vector3& point, double from, double to) const 
   auto first = static_cast<size_t>(std::ceil(t0 * rows / kProjectStride));
   auto last = std::min(static_cast<size_t>(t1 * rows / kProjectStride), tablePositions_.size() - 1);
   size_t bestRow = tablePositions_.size();
-  for (size_t i = first; i <= last; ++i) {
-    Vector3 d = tablePositions_[i] - point;
-    float d2 = glm::dot(d, d);
-    if (d2 < best) {
-      best = d2;
-      bestRow = i;
+  auto scanBox = [&](size_t box) {
+    size_t end = std::min(last, (box + 1) * kSamplesPerBox);
+    for (size_t i = std::max(first, box * kSamplesPerBox); i <= end; ++i) {
+      Vector3 d = tablePositions_[i] - point;
+      float d2 = glm::dot(d, d);
+      if (d2 < best) {
+        best = d2;
+        bestRow = i;
+      }
     }
+  };
+  // The box nearest the point first, so its samples set a tight bound; then only the boxes that
+  // could hold a nearer sample. The same answer as trying every sample, at a fraction of the cost.
+  if (first <= last) {
+    size_t firstBox = first / kSamplesPerBox,
+           lastBox = std::min(last / kSamplesPerBox, sampleBoxes_.size() - 1);
+    size_t nearest = firstBox;
+    float nearestBound = INFINITY;
+    for (size_t b = firstBox; b <= lastBox; ++b)
+      if (float bound = sampleBoxes_[b].SqrDistance(point); bound < nearestBound) {
+        nearestBound = bound;
+        nearest = b;
+      }
+    scanBox(nearest);
+    for (size_t b = firstBox; b <= lastBox; ++b)
+      if (b != nearest && sampleBoxes_[b].SqrDistance(point) < best) scanBox(b);
   }
   if (bestRow < tablePositions_.size()) bestT = static_cast<double>(bestRow * kProjectStride) / rows;
 

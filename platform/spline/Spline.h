@@ -113,6 +113,13 @@ class SplineCurve {
   struct Segment {
     Vector3 a, b, c, d;
   };
+  struct Box {
+    Vector3 lo, hi;
+    float SqrDistance(const Vector3& p) const {
+      Vector3 d = glm::max(glm::max(lo - p, p - hi), Vector3(0.0f));
+      return glm::dot(d, d);
+    }
+  };
   struct Local {
     int segment;
     float u;
@@ -131,6 +138,7 @@ class SplineCurve {
   Vector3 ForwardAt(double t, Local at) const;
   void BuildSegments();
   void BuildTable();
+  void BuildSampleBoxes();
 
   std::vector<SplinePoint> points_;
   SplineType type_ = SplineType::CatmullRom;
@@ -144,6 +152,7 @@ class SplineCurve {
   std::vector<uint32_t> rowOfSlice_;
   std::vector<Row> rows_;
   std::vector<Vector3> tablePositions_;  // the coarse pass of Project
+  std::vector<Box> sampleBoxes_;         // per segment, around its share of tablePositions_
 };
 
 }  // namespace engine
