@@ -78,7 +78,6 @@ void SplineCurve::Transform(const Matrix4x4& m, float scale) {
   }
   for (Segment& g : segments_) g = {MultiplyPoint(m, g.a), l * g.b, l * g.c, l * g.d};
   for (Vector3& p : tablePositions_) p = MultiplyPoint(m, p);
-  BuildSampleBoxes();
   fallbackForward_ = Direction(l * fallbackForward_, Vec3::forward);
   fallbackUp_ = Direction(l * fallbackUp_, Vec3::up);
   // t(s) within a row is written in the row's own fraction, so only the lengths change.
@@ -87,6 +86,7 @@ void SplineCurve::Transform(const Matrix4x4& m, float scale) {
     r.invLength /= scale;
   }
   length_ *= scale;
+  BuildSampleBoxes();
 }
 
 int SplineCurve::segmentCount() const {
@@ -245,6 +245,10 @@ void SplineCurve::BuildTable() {
 
 void SplineCurve::BuildSampleBoxes() {
   sampleBoxes_.clear();
+  maxSampleReach_ = 0.0f;
+  for (size_t row = kProjectStride; row < rows_.size(); row += kProjectStride)
+    maxSampleReach_ =
+        std::max(maxSampleReach_, static_cast<float>(rows_[row].s - rows_[row - kProjectStride].s));
   // Each box holds one segment's samples and the first of the next, so boxes cover every sample.
   for (size_t start = 0; start + 1 < tablePositions_.size(); start += kSamplesPerBox) {
     Box box{tablePositions_[start], tablePositions_[start]};
@@ -337,7 +341,7 @@ double SplineCurve::Project(const Vector3& point, double from, double to) const 
     Vector3 d = CurvePosition(ToLocal(t)) - point;
     return glm::dot(d, d);
   };
-  // Coarse pass over the stored rows inside the range, with both ends as candidates.
+  // The ends are candidates of their own.
   double bestT = t0;
   float best = distance2(t0);
   if (float d = distance2(t1); d < best) {
@@ -347,67 +351,99 @@ double SplineCurve::Project(const Vector3& point, double from, double to) const 
   int rows = static_cast<int>(rows_.size()) - 1;
   auto first = static_cast<size_t>(std::ceil(t0 * rows / kProjectStride));
   auto last = std::min(static_cast<size_t>(t1 * rows / kProjectStride), tablePositions_.size() - 1);
-  size_t bestRow = tablePositions_.size();
-  auto scanBox = [&](size_t box) {
-    size_t end = std::min(last, (box + 1) * kSamplesPerBox);
-    for (size_t i = std::max(first, box * kSamplesPerBox); i <= end; ++i) {
+  if (first > last) return ProjectResult(point, bestT, best, from, to);
+
+  auto sampleDistance = [&](size_t i) { return Vec3::Distance(tablePositions_[i], point); };
+  auto sampleT = [rows](size_t i) { return static_cast<double>(i * kProjectStride) / rows; };
+  // Golden-section search for the nearest point between a sample's neighbours.
+  auto refine = [&](size_t sample) {
+    double step = static_cast<double>(kProjectStride) / rows;
+    double lo = std::max(t0, sampleT(sample) - step), hi = std::min(t1, sampleT(sample) + step);
+    constexpr double kGolden = 0.6180339887498949;
+    double a = hi - kGolden * (hi - lo), b = lo + kGolden * (hi - lo);
+    float da = distance2(a), db = distance2(b);
+    for (int i = 0; i < 40 && hi - lo > 1e-12; ++i) {
+      if (da < db) {
+        hi = b, b = a, db = da;
+        a = hi - kGolden * (hi - lo);
+        da = distance2(a);
+      } else {
+        lo = a, a = b, da = db;
+        b = lo + kGolden * (hi - lo);
+        db = distance2(b);
+      }
+    }
+    double t = 0.5 * (lo + hi);
+    if (float d = distance2(t); d < best) {
+      best = d;
+      bestT = t;
+    }
+  };
+  size_t firstBox = first / kSamplesPerBox,
+         lastBox = std::min(last / kSamplesPerBox, sampleBoxes_.size() - 1);
+  auto boxSamples = [&](size_t box) {
+    return std::pair{std::max(first, box * kSamplesPerBox), std::min(last, (box + 1) * kSamplesPerBox)};
+  };
+
+  // 1. The nearest sample: its box first, for a tight bound, then only the boxes that could beat it.
+  size_t nearestBox = firstBox, nearestSample = first;
+  float nearestBound = INFINITY, nearest = INFINITY;
+  std::vector<float> bounds(lastBox - firstBox + 1);  // squared distance to each box, read thrice
+  for (size_t b = firstBox; b <= lastBox; ++b) {
+    float bound = bounds[b - firstBox] = sampleBoxes_[b].SqrDistance(point);
+    if (bound < nearestBound) {
+      nearestBound = bound;
+      nearestBox = b;
+    }
+  }
+  auto scan = [&](size_t box) {
+    auto [lo, hi] = boxSamples(box);
+    for (size_t i = lo; i <= hi; ++i) {
       Vector3 d = tablePositions_[i] - point;
-      float d2 = glm::dot(d, d);
-      if (d2 < best) {
-        best = d2;
-        bestRow = i;
+      if (float d2 = glm::dot(d, d); d2 < nearest) {
+        nearest = d2;
+        nearestSample = i;
       }
     }
   };
-  // The box nearest the point first, so its samples set a tight bound; then only the boxes that
-  // could hold a nearer sample. The same answer as trying every sample, at a fraction of the cost.
-  if (first <= last) {
-    size_t firstBox = first / kSamplesPerBox,
-           lastBox = std::min(last / kSamplesPerBox, sampleBoxes_.size() - 1);
-    size_t nearest = firstBox;
-    float nearestBound = INFINITY;
-    for (size_t b = firstBox; b <= lastBox; ++b)
-      if (float bound = sampleBoxes_[b].SqrDistance(point); bound < nearestBound) {
-        nearestBound = bound;
-        nearest = b;
-      }
-    scanBox(nearest);
-    for (size_t b = firstBox; b <= lastBox; ++b)
-      if (b != nearest && sampleBoxes_[b].SqrDistance(point) < best) scanBox(b);
-  }
-  if (bestRow < tablePositions_.size()) bestT = static_cast<double>(bestRow * kProjectStride) / rows;
+  scan(nearestBox);
+  for (size_t b = firstBox; b <= lastBox; ++b)
+    if (b != nearestBox && bounds[b - firstBox] < nearest) scan(b);
+  refine(nearestSample);
 
-  // Refine on the curve between the neighbouring rows (golden-section search on the distance).
-  double step = static_cast<double>(kProjectStride) / rows;
-  double lo = std::max(t0, bestT - step), hi = std::min(t1, bestT + step);
-  constexpr double kGolden = 0.6180339887498949;
-  double a = hi - kGolden * (hi - lo), b = lo + kGolden * (hi - lo);
-  float da = distance2(a), db = distance2(b);
-  for (int i = 0; i < 40 && hi - lo > 1e-12; ++i) {
-    if (da < db) {
-      hi = b;
-      b = a;
-      db = da;
-      a = hi - kGolden * (hi - lo);
-      da = distance2(a);
-    } else {
-      lo = a;
-      a = b;
-      da = db;
-      b = lo + kGolden * (hi - lo);
-      db = distance2(b);
+  // 2. Another stretch of the curve (the far leg of a hairpin) can pass nearer between its samples
+  // than any sample shows. Within a sample's neighbours the curve stays within their arc length of
+  // it, so only the local minima among the samples that this bound cannot rule out are refined.
+  float bestDistance = std::sqrt(best);
+  float reach = bestDistance + maxSampleReach_;
+  for (size_t b = firstBox; b <= lastBox; ++b) {
+    if (bounds[b - firstBox] >= reach * reach) continue;
+    auto [lo, hi] = boxSamples(b);
+    for (size_t i = lo; i <= hi; ++i) {
+      if (i == nearestSample) continue;
+      size_t row = i * kProjectStride;
+      double before = i > 0 ? rows_[row].s - rows_[row - kProjectStride].s : 0.0;
+      double after = row + kProjectStride < rows_.size() ? rows_[row + kProjectStride].s - rows_[row].s : 0.0;
+      float di = sampleDistance(i);
+      if (di - static_cast<float>(std::max(before, after)) >= bestDistance) continue;
+      if ((i > first && sampleDistance(i - 1) < di) || (i < last && sampleDistance(i + 1) < di)) continue;
+      refine(i);
+      bestDistance = std::sqrt(best);
     }
   }
-  double refined = 0.5 * (lo + hi);
-  float dRefined = distance2(refined);
-  if (dRefined < best) {
-    best = dRefined;
-    bestT = refined;
-  }
+  return ProjectResult(point, bestT, best, from, to);
+}
+
+double SplineCurve::ProjectResult(const Vector3& point, double bestT, float best, double from,
+                                  double to) const {
   // An end that is as near as the search result is the answer itself, exactly (a follower placed
   // there then counts as arrived).
-  if (distance2(t1) <= best) return to;
-  if (distance2(t0) <= best) return from;
+  auto endNearest = [&](double percent) {
+    Vector3 d = EvaluatePosition(percent) - point;
+    return glm::dot(d, d) <= best;
+  };
+  if (endNearest(to)) return to;
+  if (endNearest(from)) return from;
   return std::clamp(PercentAtParameter(bestT), from, to);
 }
 

@@ -135,6 +135,8 @@ class SplineCurve {
   // The curve parameter at a percent already in [0, 1].
   double ParameterAt(double percent) const;
   double PercentAtParameter(double t) const;
+  // The percent Project answers for the nearest parameter it found (`best` its squared distance).
+  double ProjectResult(const Vector3& point, double bestT, float best, double from, double to) const;
   Vector3 ForwardAt(double t, Local at) const;
   void BuildSegments();
   void BuildTable();
@@ -153,6 +155,7 @@ class SplineCurve {
   std::vector<Row> rows_;
   std::vector<Vector3> tablePositions_;  // the coarse pass of Project
   std::vector<Box> sampleBoxes_;         // per segment, around its share of tablePositions_
+  float maxSampleReach_ = 0.0f;          // the longest arc between two neighbouring samples
 };
 
 }  // namespace engine
