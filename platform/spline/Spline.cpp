@@ -355,25 +355,11 @@ double SplineCurve::Project(const Vector3& point, double from, double to) const 
 
   auto sampleDistance = [&](size_t i) { return Vec3::Distance(tablePositions_[i], point); };
   auto sampleT = [rows](size_t i) { return static_cast<double>(i * kProjectStride) / rows; };
-  // Golden-section search for the nearest point between a sample's neighbours.
+  // The nearest point between a sample's neighbours.
   auto refine = [&](size_t sample) {
     double step = static_cast<double>(kProjectStride) / rows;
-    double lo = std::max(t0, sampleT(sample) - step), hi = std::min(t1, sampleT(sample) + step);
-    constexpr double kGolden = 0.6180339887498949;
-    double a = hi - kGolden * (hi - lo), b = lo + kGolden * (hi - lo);
-    float da = distance2(a), db = distance2(b);
-    for (int i = 0; i < 40 && hi - lo > 1e-12; ++i) {
-      if (da < db) {
-        hi = b, b = a, db = da;
-        a = hi - kGolden * (hi - lo);
-        da = distance2(a);
-      } else {
-        lo = a, a = b, da = db;
-        b = lo + kGolden * (hi - lo);
-        db = distance2(b);
-      }
-    }
-    double t = 0.5 * (lo + hi);
+    double t =
+        NearestBetween(point, std::max(t0, sampleT(sample) - step), std::min(t1, sampleT(sample) + step));
     if (float d = distance2(t); d < best) {
       best = d;
       bestT = t;
@@ -432,6 +418,33 @@ double SplineCurve::Project(const Vector3& point, double from, double to) const 
     }
   }
   return ProjectResult(point, bestT, best, from, to);
+}
+
+double SplineCurve::NearestBetween(const Vector3& point, double lo, double hi) const {
+  auto distance2 = [&](double t) {
+    Vector3 d = CurvePosition(ToLocal(t)) - point;
+    return glm::dot(d, d);
+  };
+  // Golden-section search: the distance has one minimum this close to a sample.
+  constexpr double kGolden = 0.6180339887498949;
+  double a = hi - kGolden * (hi - lo), b = lo + kGolden * (hi - lo);
+  float da = distance2(a), db = distance2(b);
+  for (int i = 0; i < 40 && hi - lo > 1e-12; ++i) {
+    if (da < db) {
+      hi = b;
+      b = a;
+      db = da;
+      a = hi - kGolden * (hi - lo);
+      da = distance2(a);
+    } else {
+      lo = a;
+      a = b;
+      da = db;
+      b = lo + kGolden * (hi - lo);
+      db = distance2(b);
+    }
+  }
+  return 0.5 * (lo + hi);
 }
 
 double SplineCurve::ProjectResult(const Vector3& point, double bestT, float best, double from,

@@ -135,6 +135,8 @@ class SplineCurve {
   // The curve parameter at a percent already in [0, 1].
   double ParameterAt(double percent) const;
   double PercentAtParameter(double t) const;
+  // The parameter in [lo, hi] of the point of the curve nearest `point`.
+  double NearestBetween(const Vector3& point, double lo, double hi) const;
   // The percent Project answers for the nearest parameter it found (`best` its squared distance).
   double ProjectResult(const Vector3& point, double bestT, float best, double from, double to) const;
   Vector3 ForwardAt(double t, Local at) const;
