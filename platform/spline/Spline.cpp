@@ -14,6 +14,8 @@ constexpr int kStepsPerSegment = 16;
 // Project scans every second row before refining near the best one, skipping the segments whose
 // box of samples lies farther than the best sample found.
 constexpr int kProjectStride = 2;
+// Slices of the length per table row in the lookup: most lookups then land on their row at once.
+constexpr int kSlicesPerRow = 4;
 constexpr size_t kSamplesPerBox = kStepsPerSegment / kProjectStride;
 
 // Five-point Gauss-Legendre on [-1, 1]: exact for polynomials up to degree 9, and the speed of a
@@ -230,10 +232,11 @@ void SplineCurve::BuildTable() {
   }
   rows_.back().t = 1.0;
 
-  rowOfSlice_.resize(static_cast<size_t>(count));
+  int slices = count * kSlicesPerRow;
+  rowOfSlice_.resize(static_cast<size_t>(slices));
   size_t found = 0;
-  for (int slice = 0; slice < count; ++slice) {
-    double start = length_ * slice / count;
+  for (int slice = 0; slice < slices; ++slice) {
+    double start = length_ * slice / slices;
     while (found + 2 < rows_.size() && rows_[found + 1].s <= start) ++found;
     rowOfSlice_[static_cast<size_t>(slice)] = static_cast<uint32_t>(found);
   }
