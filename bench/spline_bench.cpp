@@ -1,5 +1,5 @@
-// The spline hot paths on a 200-point track: Evaluate, Project, Travel, and one follower update.
-// Goals: Evaluate under 100 ns, Project under 5 us. Each benchmark reports ns per call.
+// The spline hot paths on a 200-point track: Evaluate, Project, Travel, one follower update, and
+// the rebuild behind them. Goals: Evaluate under 100 ns, Project under 5 us. Time is per call.
 
 #include <benchmark/benchmark.h>
 
@@ -108,6 +108,33 @@ void BM_FollowerUpdate(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FollowerUpdate);
+
+// What a local-space track pays after its object moved, or any track after an edit: measuring the
+// curve and building its arc-length table.
+void BM_Rebuild(benchmark::State& state) {
+  Track track;
+  for (auto _ : state) {
+    track.spline->RebuildImmediate();
+    benchmark::DoNotOptimize(track.spline->CalculateLength());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Rebuild)->Unit(benchmark::kMicrosecond);
+
+// A local-space track whose object moves every call: the curve is moved, not measured again.
+void BM_MovedLocalTrack(benchmark::State& state) {
+  Track track;
+  track.spline->SetSpace(SplineSpace::Local);
+  Transform* t = track.spline->transform();
+  float x = 0.0f;
+  for (auto _ : state) {
+    x += 0.01f;
+    t->SetPosition({x, 0.0f, 0.0f});
+    benchmark::DoNotOptimize(track.spline->EvaluatePosition(0.5));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MovedLocalTrack)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

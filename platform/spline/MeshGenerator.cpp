@@ -5,13 +5,10 @@
 
 namespace engine {
 
-void MeshGenerator::Awake() {
-  SplineUser::Awake();
-  BuildNow();
-}
-
+// Built in Start rather than Awake: fields set in code right after AddComponent are in, every
+// receiver of the object exists, and it is still before the first physics step and draw.
 void MeshGenerator::Start() {
-  HandToReceivers(gameObject(), mesh_);
+  BuildNow();
 }
 
 void MeshGenerator::BuildNow() {

@@ -1,6 +1,6 @@
 #pragma once
-// Base of the components that generate a mesh from their spline (SplineMesh, TubeGenerator): they
-// build on waking, again at the end of any frame their spline was rebuilt in or a Rebuild() was
+// Base of the components that generate a mesh from their spline (SplineMesh, SplineTube): they
+// build on Start, again at the end of any frame their spline was rebuilt in or a Rebuild() was
 // asked, and hand the result to every MeshReceiver component of their object.
 
 #include <algorithm>
@@ -23,8 +23,6 @@ class MeshGenerator : public SplineUser {
   const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
 
  protected:
-  void Awake() override;
-  // Components added after this one (a collider added in code) get the mesh built in Awake here.
   void Start() override;
   void OnSplineRebuilt() override { ScheduleBuild(); }
   void BuildNow() final;

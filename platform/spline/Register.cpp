@@ -4,7 +4,7 @@
 #include "platform/spline/SplineComputer.h"
 #include "platform/spline/SplineFollower.h"
 #include "platform/spline/SplineMesh.h"
-#include "platform/spline/TubeGenerator.h"
+#include "platform/spline/SplineTube.h"
 
 namespace engine {
 
@@ -13,7 +13,7 @@ void RegisterSplineComponents() {
   r.Register<SplineComputer>("SplineComputer");
   r.Register<SplineFollower>("SplineFollower");
   r.Register<SplineMesh>("SplineMesh");
-  r.Register<TubeGenerator>("TubeGenerator");
+  r.Register<SplineTube>("SplineTube");
 }
 
 }  // namespace engine

@@ -11,8 +11,12 @@ namespace {
 // Table rows per curve segment. Between rows t(s) is a cubic Hermite with the exact dt/ds at both
 // ends, so 16 rows keep percent within ~1e-7 of the true arc-length fraction on track-like curves.
 constexpr int kStepsPerSegment = 16;
-// Project scans every second row before refining near the best one.
+// Project scans every second row before refining near the best one, skipping the segments whose
+// box of samples lies farther than the best sample found.
 constexpr int kProjectStride = 2;
+// Slices of the length per table row in the lookup: most lookups then land on their row at once.
+constexpr int kSlicesPerRow = 4;
+constexpr size_t kSamplesPerBox = kStepsPerSegment / kProjectStride;
 
 // Five-point Gauss-Legendre on [-1, 1]: exact for polynomials up to degree 9, and the speed of a
 // cubic is smooth enough between two rows that this is the arc length to float precision.
@@ -53,6 +57,38 @@ void SplineCurve::Build(std::vector<SplinePoint> points, SplineType type, bool c
   fallbackForward_ = Direction(fallbackForward, Vec3::forward);
   fallbackUp_ = Direction(fallbackUp, Vec3::up);
   BuildTable();
+}
+
+float SplineCurve::SimilarityScale(const Matrix4x4& m) {
+  glm::mat3 l(m);
+  float k2 = glm::dot(l[0], l[0]);
+  if (k2 < 1e-12f) return 0.0f;
+  auto near = [k2](float v, float target) { return std::fabs(v - target) <= 1e-5f * k2; };
+  bool similar = near(glm::dot(l[1], l[1]), k2) && near(glm::dot(l[2], l[2]), k2) &&
+                 near(glm::dot(l[0], l[1]), 0) && near(glm::dot(l[0], l[2]), 0) &&
+                 near(glm::dot(l[1], l[2]), 0);
+  return similar ? std::sqrt(k2) : 0.0f;
+}
+
+void SplineCurve::Transform(const Matrix4x4& m, float scale) {
+  glm::mat3 l(m);
+  for (SplinePoint& p : points_) {
+    p.position = MultiplyPoint(m, p.position);
+    p.normal = l * p.normal;
+    p.tangent = l * p.tangent;
+    p.tangent2 = l * p.tangent2;
+  }
+  for (Segment& g : segments_) g = {MultiplyPoint(m, g.a), l * g.b, l * g.c, l * g.d};
+  for (Vector3& p : tablePositions_) p = MultiplyPoint(m, p);
+  fallbackForward_ = Direction(l * fallbackForward_, Vec3::forward);
+  fallbackUp_ = Direction(l * fallbackUp_, Vec3::up);
+  // t(s) within a row is written in the row's own fraction, so only the lengths change.
+  for (Row& r : rows_) {
+    r.s *= scale;
+    r.invLength /= scale;
+  }
+  length_ *= scale;
+  BuildSampleBoxes();
 }
 
 int SplineCurve::segmentCount() const {
@@ -196,25 +232,44 @@ void SplineCurve::BuildTable() {
   }
   rows_.back().t = 1.0;
 
-  rowOfSlice_.resize(static_cast<size_t>(count));
+  int slices = count * kSlicesPerRow;
+  rowOfSlice_.resize(static_cast<size_t>(slices));
   size_t found = 0;
-  for (int slice = 0; slice < count; ++slice) {
-    double start = length_ * slice / count;
+  for (int slice = 0; slice < slices; ++slice) {
+    double start = length_ * slice / slices;
     while (found + 2 < rows_.size() && rows_[found + 1].s <= start) ++found;
     rowOfSlice_[static_cast<size_t>(slice)] = static_cast<uint32_t>(found);
   }
 
   for (size_t row = 0; row < rows_.size(); row += kProjectStride)
     tablePositions_.push_back(CurvePosition(ToLocal(rows_[row].t)));
+  BuildSampleBoxes();
 }
 
-double SplineCurve::ParameterAt(double s) const {
+void SplineCurve::BuildSampleBoxes() {
+  sampleBoxes_.clear();
+  maxSampleReach_ = 0.0f;
+  for (size_t row = kProjectStride; row < rows_.size(); row += kProjectStride)
+    maxSampleReach_ =
+        std::max(maxSampleReach_, static_cast<float>(rows_[row].s - rows_[row - kProjectStride].s));
+  // Each box holds one segment's samples and the first of the next, so boxes cover every sample.
+  for (size_t start = 0; start + 1 < tablePositions_.size(); start += kSamplesPerBox) {
+    Box box{tablePositions_[start], tablePositions_[start]};
+    size_t end = std::min(start + kSamplesPerBox, tablePositions_.size() - 1);
+    for (size_t i = start + 1; i <= end; ++i) {
+      box.lo = glm::min(box.lo, tablePositions_[i]);
+      box.hi = glm::max(box.hi, tablePositions_[i]);
+    }
+    sampleBoxes_.push_back(box);
+  }
+}
+
+double SplineCurve::ParameterAt(double percent) const {
   if (rows_.empty()) return 0.0;
-  if (length_ <= 0.0) return std::clamp(s, 0.0, 1.0);
-  s = std::clamp(s, 0.0, length_);
+  if (length_ <= 0.0) return percent;
   size_t slices = rowOfSlice_.size();
-  size_t k =
-      rowOfSlice_[std::min(static_cast<size_t>(s / length_ * static_cast<double>(slices)), slices - 1)];
+  size_t k = rowOfSlice_[std::min(static_cast<size_t>(percent * static_cast<double>(slices)), slices - 1)];
+  double s = percent * length_;
   while (k + 2 < rows_.size() && rows_[k + 1].s <= s) ++k;
   const Row& r = rows_[k];
   double x = (s - r.s) * r.invLength;
@@ -261,10 +316,11 @@ void SplineCurve::Evaluate(double percent, SplineSample& out) const {
     SetFrame(fallbackForward_, p.normal, out);
     return;
   }
-  double t = ParameterAt(percent * length_);
+  double t = ParameterAt(percent);
   Local at = ToLocal(t);
-  const SplinePoint& a = PointAt(at.segment);
-  const SplinePoint& b = PointAt(at.segment + 1);
+  auto i = static_cast<size_t>(at.segment);
+  const SplinePoint& a = points_[i];
+  const SplinePoint& b = points_[i + 1 == points_.size() ? 0 : i + 1];  // a closed spline's last segment
   out.position = CurvePosition(at);
   out.size = a.size + (b.size - a.size) * at.u;
   out.color = Color::LerpUnclamped(a.color, b.color, at.u);
@@ -274,7 +330,7 @@ void SplineCurve::Evaluate(double percent, SplineSample& out) const {
 Vector3 SplineCurve::EvaluatePosition(double percent) const {
   if (points_.empty()) return Vector3(0.0f);
   if (points_.size() == 1) return points_[0].position;
-  return CurvePosition(ToLocal(ParameterAt(ClampPercent(percent) * length_)));
+  return CurvePosition(ToLocal(ParameterAt(ClampPercent(percent))));
 }
 
 double SplineCurve::Project(const Vector3& point, double from, double to) const {
@@ -283,12 +339,12 @@ double SplineCurve::Project(const Vector3& point, double from, double to) const 
   if (from > to) std::swap(from, to);
   if (segmentCount() == 0) return from;
 
-  double t0 = ParameterAt(from * length_), t1 = ParameterAt(to * length_);
+  double t0 = ParameterAt(from), t1 = ParameterAt(to);
   auto distance2 = [&](double t) {
     Vector3 d = CurvePosition(ToLocal(t)) - point;
     return glm::dot(d, d);
   };
-  // Coarse pass over the stored rows inside the range, with both ends as candidates.
+  // The ends are candidates of their own.
   double bestT = t0;
   float best = distance2(t0);
   if (float d = distance2(t1); d < best) {
@@ -298,20 +354,81 @@ double SplineCurve::Project(const Vector3& point, double from, double to) const 
   int rows = static_cast<int>(rows_.size()) - 1;
   auto first = static_cast<size_t>(std::ceil(t0 * rows / kProjectStride));
   auto last = std::min(static_cast<size_t>(t1 * rows / kProjectStride), tablePositions_.size() - 1);
-  size_t bestRow = tablePositions_.size();
-  for (size_t i = first; i <= last; ++i) {
-    Vector3 d = tablePositions_[i] - point;
-    float d2 = glm::dot(d, d);
-    if (d2 < best) {
-      best = d2;
-      bestRow = i;
+  if (first > last) return ProjectResult(point, bestT, best, from, to);
+
+  auto sampleDistance = [&](size_t i) { return Vec3::Distance(tablePositions_[i], point); };
+  auto sampleT = [rows](size_t i) { return static_cast<double>(i * kProjectStride) / rows; };
+  // The nearest point between a sample's neighbours.
+  auto refine = [&](size_t sample) {
+    double step = static_cast<double>(kProjectStride) / rows;
+    double t =
+        NearestBetween(point, std::max(t0, sampleT(sample) - step), std::min(t1, sampleT(sample) + step));
+    if (float d = distance2(t); d < best) {
+      best = d;
+      bestT = t;
+    }
+  };
+  size_t firstBox = first / kSamplesPerBox,
+         lastBox = std::min(last / kSamplesPerBox, sampleBoxes_.size() - 1);
+  auto boxSamples = [&](size_t box) {
+    return std::pair{std::max(first, box * kSamplesPerBox), std::min(last, (box + 1) * kSamplesPerBox)};
+  };
+
+  // 1. The nearest sample: its box first, for a tight bound, then only the boxes that could beat it.
+  size_t nearestBox = firstBox, nearestSample = first;
+  float nearestBound = INFINITY, nearest = INFINITY;
+  std::vector<float> bounds(lastBox - firstBox + 1);  // squared distance to each box, read thrice
+  for (size_t b = firstBox; b <= lastBox; ++b) {
+    float bound = bounds[b - firstBox] = sampleBoxes_[b].SqrDistance(point);
+    if (bound < nearestBound) {
+      nearestBound = bound;
+      nearestBox = b;
     }
   }
-  if (bestRow < tablePositions_.size()) bestT = static_cast<double>(bestRow * kProjectStride) / rows;
+  auto scan = [&](size_t box) {
+    auto [lo, hi] = boxSamples(box);
+    for (size_t i = lo; i <= hi; ++i) {
+      Vector3 d = tablePositions_[i] - point;
+      if (float d2 = glm::dot(d, d); d2 < nearest) {
+        nearest = d2;
+        nearestSample = i;
+      }
+    }
+  };
+  scan(nearestBox);
+  for (size_t b = firstBox; b <= lastBox; ++b)
+    if (b != nearestBox && bounds[b - firstBox] < nearest) scan(b);
+  refine(nearestSample);
 
-  // Refine on the curve between the neighbouring rows (golden-section search on the distance).
-  double step = static_cast<double>(kProjectStride) / rows;
-  double lo = std::max(t0, bestT - step), hi = std::min(t1, bestT + step);
+  // 2. Another stretch of the curve (the far leg of a hairpin) can pass nearer between its samples
+  // than any sample shows. Within a sample's neighbours the curve stays within their arc length of
+  // it, so only the local minima among the samples that this bound cannot rule out are refined.
+  float bestDistance = std::sqrt(best);
+  float reach = bestDistance + maxSampleReach_;
+  for (size_t b = firstBox; b <= lastBox; ++b) {
+    if (bounds[b - firstBox] >= reach * reach) continue;
+    auto [lo, hi] = boxSamples(b);
+    for (size_t i = lo; i <= hi; ++i) {
+      if (i == nearestSample) continue;
+      size_t row = i * kProjectStride;
+      double before = i > 0 ? rows_[row].s - rows_[row - kProjectStride].s : 0.0;
+      double after = row + kProjectStride < rows_.size() ? rows_[row + kProjectStride].s - rows_[row].s : 0.0;
+      float di = sampleDistance(i);
+      if (di - static_cast<float>(std::max(before, after)) >= bestDistance) continue;
+      if ((i > first && sampleDistance(i - 1) < di) || (i < last && sampleDistance(i + 1) < di)) continue;
+      refine(i);
+      bestDistance = std::sqrt(best);
+    }
+  }
+  return ProjectResult(point, bestT, best, from, to);
+}
+
+double SplineCurve::NearestBetween(const Vector3& point, double lo, double hi) const {
+  auto distance2 = [&](double t) {
+    Vector3 d = CurvePosition(ToLocal(t)) - point;
+    return glm::dot(d, d);
+  };
+  // Golden-section search: the distance has one minimum this close to a sample.
   constexpr double kGolden = 0.6180339887498949;
   double a = hi - kGolden * (hi - lo), b = lo + kGolden * (hi - lo);
   float da = distance2(a), db = distance2(b);
@@ -330,16 +447,19 @@ double SplineCurve::Project(const Vector3& point, double from, double to) const 
       db = distance2(b);
     }
   }
-  double refined = 0.5 * (lo + hi);
-  float dRefined = distance2(refined);
-  if (dRefined < best) {
-    best = dRefined;
-    bestT = refined;
-  }
+  return 0.5 * (lo + hi);
+}
+
+double SplineCurve::ProjectResult(const Vector3& point, double bestT, float best, double from,
+                                  double to) const {
   // An end that is as near as the search result is the answer itself, exactly (a follower placed
   // there then counts as arrived).
-  if (distance2(t1) <= best) return to;
-  if (distance2(t0) <= best) return from;
+  auto endNearest = [&](double percent) {
+    Vector3 d = EvaluatePosition(percent) - point;
+    return glm::dot(d, d) <= best;
+  };
+  if (endNearest(to)) return to;
+  if (endNearest(from)) return from;
   return std::clamp(PercentAtParameter(bestT), from, to);
 }
 

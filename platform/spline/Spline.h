@@ -15,6 +15,9 @@
 
 namespace engine {
 
+// CatmullRom passes through every point with tangent (next - previous) / 2; Bezier runs from point to
+// point pulled by each point's handles; BSpline is smoother and passes near the inner points (and
+// exactly through the ends of an open one); Linear is straight from point to point.
 enum class SplineType { CatmullRom, Bezier, BSpline, Linear };
 ENGINE_ENUM_NAMES(SplineType, "CatmullRom", "Bezier", "BSpline", "Linear")
 
@@ -71,6 +74,12 @@ class SplineCurve {
   void Build(std::vector<SplinePoint> points, SplineType type, bool closed,
              const Vector3& fallbackForward = Vec3::forward, const Vector3& fallbackUp = Vec3::up);
 
+  // Moves the curve by `m`, whose linear part must keep shape (rotation, uniform scale `scale`,
+  // mirroring): far cheaper than a Build, as every length just scales.
+  void Transform(const Matrix4x4& m, float scale);
+  // The uniform scale of `m`'s linear part, or 0 when it distorts (non-uniform scale, skew).
+  static float SimilarityScale(const Matrix4x4& m);
+
   int pointCount() const { return static_cast<int>(points_.size()); }
   const std::vector<SplinePoint>& points() const { return points_; }
   SplineType type() const { return type_; }
@@ -104,6 +113,13 @@ class SplineCurve {
   struct Segment {
     Vector3 a, b, c, d;
   };
+  struct Box {
+    Vector3 lo, hi;
+    float SqrDistance(const Vector3& p) const {
+      Vector3 d = glm::max(glm::max(lo - p, p - hi), Vector3(0.0f));
+      return glm::dot(d, d);
+    }
+  };
   struct Local {
     int segment;
     float u;
@@ -116,11 +132,17 @@ class SplineCurve {
   Vector3 CurvePosition(Local at) const;
   Vector3 CurveDerivative(Local at) const;  // d position / d u
   double SpeedIntegral(int segment, double u0, double u1) const;
-  double ParameterAt(double s) const;
+  // The curve parameter at a percent already in [0, 1].
+  double ParameterAt(double percent) const;
   double PercentAtParameter(double t) const;
+  // The parameter in [lo, hi] of the point of the curve nearest `point`.
+  double NearestBetween(const Vector3& point, double lo, double hi) const;
+  // The percent Project answers for the nearest parameter it found (`best` its squared distance).
+  double ProjectResult(const Vector3& point, double bestT, float best, double from, double to) const;
   Vector3 ForwardAt(double t, Local at) const;
   void BuildSegments();
   void BuildTable();
+  void BuildSampleBoxes();
 
   std::vector<SplinePoint> points_;
   SplineType type_ = SplineType::CatmullRom;
@@ -134,6 +156,8 @@ class SplineCurve {
   std::vector<uint32_t> rowOfSlice_;
   std::vector<Row> rows_;
   std::vector<Vector3> tablePositions_;  // the coarse pass of Project
+  std::vector<Box> sampleBoxes_;         // per segment, around its share of tablePositions_
+  float maxSampleReach_ = 0.0f;          // the longest arc between two neighbouring samples
 };
 
 }  // namespace engine

@@ -89,13 +89,24 @@ const SplineCurve& SplineComputer::curve() const {
   // few points to have an orientation of its own (it then answers with the object's).
   bool followsTransform = t && (space_ == SplineSpace::Local || points_.size() < 2);
   uint64_t transformVersion = followsTransform ? t->WorldVersion() : 0;
-  if (curveDirty_ || transformVersion != builtTransformVersion_) {
-    Vector3 forward = t ? t->Forward() : Vec3::forward;
-    Vector3 up = t ? t->Up() : Vec3::up;
-    curve_.Build(GetPoints(SplineSpace::World), type_, closed_, forward, up);
-    curveDirty_ = false;
-    builtTransformVersion_ = transformVersion;
+  if (!curveDirty_ && transformVersion == builtTransformVersion_) return curve_;
+
+  if (space_ == SplineSpace::Local && t) {
+    // Measured once per edit in local space; moving, turning or uniformly scaling the object only
+    // moves that curve. A distorting transform changes the lengths unevenly: measure anew.
+    if (curveDirty_) localCurve_.Build(points_, type_, closed_);
+    const Matrix4x4& m = t->LocalToWorldMatrix();
+    if (float k = SplineCurve::SimilarityScale(m); k > 0.0f) {
+      curve_ = localCurve_;
+      curve_.Transform(m, k);
+    } else {
+      curve_.Build(GetPoints(SplineSpace::World), type_, closed_, t->Forward(), t->Up());
+    }
+  } else {
+    curve_.Build(points_, type_, closed_, t ? t->Forward() : Vec3::forward, t ? t->Up() : Vec3::up);
   }
+  curveDirty_ = false;
+  builtTransformVersion_ = transformVersion;
   return curve_;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // SplineComputer: a spline as a component. Its control points live in world space or in the space
 // of its own transform (local: moving the object moves the spline). Every query answers in world
-// space, by percent of the arc length (see Spline.h).
+// space, by percent of the arc length (see Spline.h). Moving, turning or uniformly scaling a
+// local-space spline's object is cheap; a non-uniform scale makes the next query measure it anew.
+// Queries build lazily, so call them from the main thread (or once there before handing the
+// spline to worker threads).
 //
 // Editing points (SetPoint, SetPoints, AddPoint, SetType, ...) is seen by queries at once; the users
 // of the spline (followers, meshes) hear of it at the end of the frame, or at once through
@@ -67,17 +70,15 @@ class SplineComputer : public Behaviour {
   const SplineCurve& curve() const;
 
  private:
-  SplinePoint ToWorld(const SplinePoint& p) const;
-  SplinePoint FromWorld(const SplinePoint& p) const;
   SplinePoint Convert(const SplinePoint& p, SplineSpace from, SplineSpace to) const;
-  void MarkChanged();
 
   SplineType type_ = SplineType::CatmullRom;
   bool closed_ = false;
   SplineSpace space_ = SplineSpace::World;
   std::vector<SplinePoint> points_;
 
-  mutable SplineCurve curve_;
+  mutable SplineCurve curve_;       // in world space: what every query reads
+  mutable SplineCurve localCurve_;  // local-space splines: measured per edit, moved with the object
   mutable bool curveDirty_ = true;
   mutable uint64_t builtTransformVersion_ = 0;
   uint64_t version_ = 0;

@@ -2,6 +2,10 @@
 // SplineFollower: moves its object along a spline at a speed in units per second (scaled time),
 // forward or backward, in the frame update or in the physics step. It stops at the ends (a closed
 // spline wraps around when `wrapMode` is Loop) and reports reaching them.
+//
+// The applied rotation is the spline's own (its forward), whichever way the follower moves; a
+// rotationOffset of (0, 180, 0) faces a backward runner the way it goes. A follower should not sit
+// on the object of a local-space spline it follows: moving the object would move the spline.
 
 #include "platform/core/SceneEvent.h"
 #include "platform/spline/SplineUser.h"

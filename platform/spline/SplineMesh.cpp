@@ -37,8 +37,12 @@ Piece Prepare(const Mesh& source, const SplineMeshDefinition& def) {
   p.vertices.reserve(source.vertices.size());
   for (const Vector3& v : source.vertices) p.vertices.push_back(turn * (v * def.scale));
   bool hasNormals = source.normals.size() == source.vertices.size();
+  // Normals go through the inverse scale. Its multiple by |determinant| needs no division, so a
+  // flattening zero in the scale is no NaN.
+  const Vector3& k = def.scale;
+  Vector3 normalScale = Vector3(k.y * k.z, k.x * k.z, k.x * k.y) * (k.x * k.y * k.z < 0.0f ? -1.0f : 1.0f);
   for (size_t i = 0; hasNormals && i < source.normals.size(); ++i)
-    p.normals.push_back(Vec3::Normalized(turn * (source.normals[i] / def.scale)));
+    p.normals.push_back(Vec3::Normalized(turn * (source.normals[i] * normalScale)));
   if (!p.vertices.empty()) {
     auto [lo, hi] = std::minmax_element(p.vertices.begin(), p.vertices.end(),
                                         [](const Vector3& a, const Vector3& b) { return a.z < b.z; });

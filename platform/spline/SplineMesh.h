@@ -8,7 +8,8 @@
 // range; x and y go along the sample's right and up, scaled by the sample size and `size`. Every
 // vertex carries its spline percent in uv2 (both components), so the rope shader can clip there.
 //
-// The mesh is in the space of this object. After each build it is handed to every component of this
+// The mesh is in the space of this object (built where the spline is at build time: a spline on
+// another object that moves takes a Rebuild()). After each build it is handed to every component of this
 // object implementing MeshReceiver: that is how the renderer's mesh filter draws it and the physics
 // mesh collider collides with it.
 
@@ -26,7 +27,7 @@ struct SplineMeshDefinition {
   // An asset path, resolved through SplineMesh::SetMeshLoader. `source`, set by code, wins over it.
   std::string mesh;
   std::shared_ptr<Mesh> source;
-  // Applied to the source before bending: rotation (euler degrees), then scale. The offset moves
+  // Applied to the source before bending: scaled, then turned (euler degrees). The offset moves
   // the bent copy in the sample's frame (x right, y up, z forward).
   Vector3 offset{0.0f};
   Vector3 scale{1.0f};

@@ -49,6 +49,12 @@ TEST_F(SplineComputerTest, LocalSpaceSplineFollowsItsMovedObject) {
   EXPECT_NEAR(s->CalculateLength(), 20.0, 1e-4);
   ExpectNear(s->EvaluatePosition(0.25), {15, 0, 0});
 
+  // A non-uniform scale stretches it unevenly: along local z (world x) three times.
+  g->transform()->SetLocalScale({1, 1, 3});
+  EXPECT_NEAR(s->CalculateLength(), 30.0, 1e-4);
+  ExpectNear(s->EvaluatePosition(0.5), {25, 0, 0});
+  g->transform()->SetLocalScale({2, 2, 2});
+
   // Points written in world space land where they were asked, and stay with the object.
   s->SetPoint(0, SplinePoint({10, 0, -4}));
   ExpectNear(s->GetPoint(0, SplineSpace::Local).position, {2, 0, 0}, 1e-4f);  // -z is local +x
@@ -153,5 +159,43 @@ TEST_F(SplineComputerTest, LoadsFromSceneData) {
   } catch (const LoadError& e) {
     EXPECT_THAT(e.what(), testing::HasSubstr("bad.json"));
     EXPECT_THAT(e.what(), testing::HasSubstr("colour"));
+  }
+}
+
+TEST_F(SplineComputerTest, MovedLocalSplineAnswersAsTheSameSplineBuiltInTheWorld) {
+  const std::vector<Vector3> local = {{0, 0, 0}, {1, 2, 3}, {4, 2, 4}, {5, -1, 9}, {9, 0, 10}};
+  GameObject* parent = GameObject::Create("Parent");
+  GameObject* g = GameObject::Create("Track");
+  g->transform()->SetParent(parent->transform(), false);
+  auto* s = g->AddComponent<SplineComputer>();
+  s->SetSpace(SplineSpace::Local);
+  s->SetPoints(PointsAt(local), SplineSpace::Local);
+  s->Evaluate(0.5);  // measured once here, before the moves
+
+  struct Pose {
+    const char* name;
+    Vector3 position, euler, scale, parentScale;
+  };
+  const Pose poses[] = {
+      {"moved and turned", {3, -2, 7}, {10, 70, 5}, {1, 1, 1}, {1, 1, 1}},
+      {"uniformly scaled", {0, 1, 0}, {0, 200, 30}, {0.5f, 0.5f, 0.5f}, {3, 3, 3}},
+      {"mirrored", {1, 1, 1}, {0, 45, 0}, {-2, 2, 2}, {1, 1, 1}},
+      {"stretched", {1, 1, 1}, {0, 45, 0}, {1, 1, 1}, {1, 4, 1}},
+  };
+  for (const Pose& pose : poses) {
+    SCOPED_TRACE(pose.name);
+    parent->transform()->SetLocalScale(pose.parentScale);
+    g->transform()->SetLocalPosition(pose.position);
+    g->transform()->SetLocalEulerAngles(pose.euler);
+    g->transform()->SetLocalScale(pose.scale);
+    SplineComputer* world = MakeSpline({});
+    world->SetPoints(s->GetPoints(SplineSpace::World));
+    EXPECT_NEAR(s->CalculateLength(), world->CalculateLength(), 1e-4 * world->CalculateLength());
+    for (double p : {0.0, 0.2, 0.45, 0.8, 1.0}) {
+      SplineSample a = s->Evaluate(p), b = world->Evaluate(p);
+      ExpectNear(a.position, b.position, 1e-3f);
+      ExpectNear(a.forward, b.forward, 1e-3f);
+      ExpectNear(a.up, b.up, 1e-3f);
+    }
   }
 }

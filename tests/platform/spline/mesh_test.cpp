@@ -8,7 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MeshReceiver.h"
 #include "platform/spline/SplineMesh.h"
-#include "platform/spline/TubeGenerator.h"
+#include "platform/spline/SplineTube.h"
 #include "tests/platform/spline/SplineFixtures.h"
 #include "tests/support/TestSupport.h"
 
@@ -185,7 +185,7 @@ TEST_F(SplineMeshTest, MissingSourcesAndSplinesBuildAnEmptyMesh) {
 
 TEST_F(SplineMeshTest, TubeFacesOutwardAndCarriesItsPercents) {
   SplineComputer* s = MakeSpline({{0, 0, 0}, {3, 1, 5}, {0, 2, 10}});
-  auto* tube = s->gameObject()->AddComponent<TubeGenerator>();
+  auto* tube = s->gameObject()->AddComponent<SplineTube>();
   tube->spline = s;
   tube->sides = 6;
   tube->segments = 20;
@@ -226,10 +226,29 @@ TEST_F(SplineMeshTest, RunawayCountsBuildFewerLongerCopiesOverTheSameRange) {
   EXPECT_FLOAT_EQ(m.bounds().max().z, 10.0f);
 
   // A tube asked for no sides and no segments still makes a closed tube.
-  auto* tube = s->gameObject()->AddComponent<TubeGenerator>();
+  auto* tube = s->gameObject()->AddComponent<SplineTube>();
   tube->spline = s;
   tube->sides = -4;
   tube->segments = 0;
   tube->RebuildImmediate();
   EXPECT_EQ(tube->mesh()->vertexCount(), 2 * 4);  // 2 rings of 3 sides and the seam vertex
+}
+
+TEST_F(SplineMeshTest, ScaledAndMirroredDefinitionsKeepTrianglesFacingTheirNormals) {
+  const Vector3 scales[] = {{1, 1, 1}, {-1, 1, 1}, {2, 0, 1}, {1, 1, -3}};
+  for (const Vector3& scale : scales) {
+    SCOPED_TRACE(testing::Message() << "scale " << scale.x << "," << scale.y << "," << scale.z);
+    SplineComputer* s = MakeSpline({{0, 0, 0}, {2, 0, 5}, {0, 0, 10}});
+    SplineMesh* road = MakeRoad(s, 0.0, 1.0, 3);
+    road->channels[0].meshes[0].scale = scale;
+    road->RebuildImmediate();
+    const Mesh& m = *road->mesh();
+    ASSERT_GT(m.GetTriangles().size(), 0u);
+    for (const Vector3& n : m.normals) ASSERT_NEAR(glm::length(n), 1.0f, 1e-4f);
+    const std::vector<uint32_t>& tris = m.GetTriangles();
+    for (size_t t = 0; t < tris.size(); t += 3) {
+      Vector3 a = m.vertices[tris[t]], b = m.vertices[tris[t + 1]], c = m.vertices[tris[t + 2]];
+      EXPECT_GT(glm::dot(glm::cross(b - a, c - a), m.normals[tris[t]]), 0.0f) << "triangle " << t / 3;
+    }
+  }
 }

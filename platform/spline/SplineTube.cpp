@@ -1,4 +1,4 @@
-#include "platform/spline/TubeGenerator.h"
+#include "platform/spline/SplineTube.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 
 namespace engine {
 
-void TubeGenerator::Generate(const SplineComputer& s, MeshBuilder& out) {
+void SplineTube::Generate(const SplineComputer& s, MeshBuilder& out) {
   auto [from, to] = ClipRange(clipFrom, clipTo);
   // Bounded so a bad value in the data cannot ask for millions of vertices.
   int ringSides = std::clamp(sides, 3, 256);
