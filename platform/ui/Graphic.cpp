@@ -44,10 +44,6 @@ void Graphic::Awake() {
   EnsureRectTransform(gameObject());
 }
 
-RectTransform* Graphic::rectTransform() const {
-  return dynamic_cast<RectTransform*>(transform());
-}
-
 Canvas* Graphic::canvas() const {
   return GetComponentInParent<Canvas>();
 }

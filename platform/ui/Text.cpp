@@ -176,12 +176,14 @@ Text::LayoutResult Text::LayOut(float size, float wrapWidth, float scale, bool p
 }
 
 void Text::Refresh() {
-  RectTransform* rt = rectTransform();
   Canvas* c = canvas();
-  float scale = c ? c->ScaleFactor() : 1.0f;
+  Refresh(c ? c->ScaleFactor() : 1.0f);
+}
+
+void Text::Refresh(float scale) {
+  RectTransform* rt = rectTransform();
   Font* f = ResolveFont();
-  Key key{text,
-          fontSize,
+  Key key{fontSize,
           lineSpacing,
           scale,
           resizeTextMinSize,
@@ -196,7 +198,7 @@ void Text::Refresh() {
           f,
           spriteAsset.get(),
           f ? f->Generation() : 0};
-  if (laidOut_ && key == key_) return;
+  if (laidOut_ && key == key_ && text == keyText_) return;
   float wrap = horizontalOverflow == HorizontalWrapMode::Wrap && rt ? rt->Size().x : 0.0f;
   fitted_ = fontSize;
   if (resizeTextForBestFit) {
@@ -220,6 +222,7 @@ void Text::Refresh() {
     result_ = LayOut(fitted_, wrap, scale, true);
   }
   key_ = key;
+  keyText_ = text;
   laidOut_ = true;
 }
 
@@ -245,7 +248,7 @@ float Text::PreferredHeight() {
 }
 
 void Text::Populate(MeshSink& sink) {
-  Refresh();
+  Refresh(sink.CanvasScale());
   Font* f = ResolveFont();
   if (!f) return;
   for (const PlacedGlyph& g : result_.glyphs) {

@@ -70,8 +70,8 @@ class Text : public Graphic {
   }
 
  private:
+  // What the layout depends on besides the text itself (kept apart so checking costs no copy).
   struct Key {
-    std::string text;
     float size, spacing, scale, minSize, maxSize;
     Vector2 rectSize;
     Color color;
@@ -90,10 +90,12 @@ class Text : public Graphic {
   };
   Font* ResolveFont();
   void Refresh();
+  void Refresh(float canvasScale);
   // Measures only (no glyphs rasterised or placed) unless `place`.
   LayoutResult LayOut(float size, float wrapWidth, float scale, bool place);
 
   Key key_{};
+  std::string keyText_;
   bool laidOut_ = false;
   bool fontFailed_ = false;
   LayoutResult result_;

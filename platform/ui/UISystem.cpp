@@ -68,16 +68,31 @@ struct WalkState {
   std::optional<Rect> clip;
 };
 
+// Calls `fn` for each live UI behaviour of `role` on `g`, without building a list.
+template <class T, class Fn>
+void ForEach(GameObject* g, UIRole role, Fn&& fn) {
+  for (const auto& c : g->components())
+    if (c->IsAlive())
+      if (auto* u = AsUIBehaviour(c.get()); u && u->uiRole() == role) fn(static_cast<T*>(u));
+}
+
 template <class Fn>
 void Walk(GameObject* g, WalkState state, Fn& fn) {
   if (!g->activeInHierarchy()) return;
-  for (CanvasGroup* cg : g->GetComponents<CanvasGroup>()) {
-    if (!cg->enabled()) continue;
-    state.alpha = cg->ignoreParentGroups ? cg->alpha : state.alpha * cg->alpha;
-    state.blocksRaycasts =
-        cg->ignoreParentGroups ? cg->blocksRaycasts : state.blocksRaycasts && cg->blocksRaycasts;
+  RectMask* mask = nullptr;
+  for (const auto& c : g->components()) {
+    auto* u = c->IsAlive() ? AsUIBehaviour(c.get()) : nullptr;
+    if (!u || !u->enabled()) continue;
+    if (u->uiRole() == UIRole::CanvasGroup) {
+      auto* cg = static_cast<CanvasGroup*>(u);
+      state.alpha = cg->ignoreParentGroups ? cg->alpha : state.alpha * cg->alpha;
+      state.blocksRaycasts =
+          cg->ignoreParentGroups ? cg->blocksRaycasts : state.blocksRaycasts && cg->blocksRaycasts;
+    } else if (u->uiRole() == UIRole::RectMask && !mask) {
+      mask = static_cast<RectMask*>(u);
+    }
   }
-  if (auto* mask = g->GetComponent<RectMask>(); mask && mask->enabled() && mask->rectTransform()) {
+  if (mask && mask->rectTransform()) {
     Rect r = mask->rectTransform()->ScreenRect();
     if (state.clip)
       r = Rect::MinMax(std::max(r.xMin(), state.clip->xMin()), std::max(r.yMin(), state.clip->yMin()),
@@ -95,8 +110,9 @@ void UISystem::Layout() {
     c->FitToScreen(ScreenSize());
     if (RectTransform* r = c->rectTransform()) r->Resync();
     auto layout = [](GameObject* g, const WalkState&) {
-      for (LayoutGroup* lg : g->GetComponents<LayoutGroup>())
+      ForEach<LayoutGroup>(g, UIRole::LayoutGroup, [](LayoutGroup* lg) {
         if (lg->enabled()) lg->SetLayout();
+      });
     };
     Walk(c->gameObject(), WalkState{}, layout);
   }
@@ -105,13 +121,14 @@ void UISystem::Layout() {
 void UISystem::BuildDrawList() {
   draws_.Clear();
   for (Canvas* c : CanvasesInOrder()) {
-    auto draw = [this](GameObject* g, const WalkState& s) {
+    const float scale = c->ScaleFactor();
+    auto draw = [this, scale](GameObject* g, const WalkState& s) {
       if (s.alpha <= 0.0f) return;
-      for (Graphic* gr : g->GetComponents<Graphic>()) {
-        if (!gr->enabled()) continue;
-        MeshSink sink(draws_, g->transform()->LocalToWorldMatrix(), s.alpha, s.clip);
+      ForEach<Graphic>(g, UIRole::Graphic, [&](Graphic* gr) {
+        if (!gr->enabled()) return;
+        MeshSink sink(draws_, g->transform()->LocalToWorldMatrix(), s.alpha, s.clip, scale);
         gr->Populate(sink);
-      }
+      });
     };
     Walk(c->gameObject(), WalkState{}, draw);
   }
@@ -127,8 +144,9 @@ std::optional<RaycastHit> UISystem::Raycast(const Vector2& p) {
     Graphic* top = nullptr;
     auto hit = [&](GameObject* g, const WalkState& s) {
       if (!s.blocksRaycasts || (s.clip && !s.clip->Contains(p))) return;
-      for (Graphic* gr : g->GetComponents<Graphic>())
+      ForEach<Graphic>(g, UIRole::Graphic, [&](Graphic* gr) {
         if (gr->enabled() && gr->raycastTarget && gr->HitTest(p)) top = gr;
+      });
     };
     Walk(c->gameObject(), WalkState{}, hit);
     if (top) return RaycastHit{top, c};
