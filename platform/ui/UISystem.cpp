@@ -48,11 +48,13 @@ void UISystem::RemoveCanvas(Canvas* c) {
   std::erase_if(canvases_, [c](const Ref<Canvas>& r) { return !r || r.Get() == c; });
 }
 
-std::vector<Canvas*> UISystem::CanvasesInOrder() {
+std::vector<Canvas*> UISystem::CanvasesInOrder(bool includeDisabled) {
   std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
   std::vector<Canvas*> out;
   for (const auto& r : canvases_)
-    if (r->isActiveAndEnabled() && r->IsRootCanvas()) out.push_back(r.Get());
+    if ((includeDisabled ? r->gameObject()->activeInHierarchy() : r->isActiveAndEnabled()) &&
+        r->IsRootCanvas())
+      out.push_back(r.Get());
   std::stable_sort(out.begin(), out.end(),
                    [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   return out;
@@ -106,7 +108,8 @@ void Walk(GameObject* g, WalkState state, Fn& fn) {
 }  // namespace
 
 void UISystem::Layout() {
-  for (Canvas* c : CanvasesInOrder()) {
+  // A disabled canvas neither draws nor takes input, but its rects still follow the screen.
+  for (Canvas* c : CanvasesInOrder(true)) {
     c->FitToScreen(ScreenSize());
     if (RectTransform* r = c->rectTransform()) r->Resync();
     auto layout = [](GameObject* g, const WalkState&) {

@@ -49,8 +49,9 @@ class UISystem {
   // a canvas the graphic drawn last. Only enabled canvases with an enabled GraphicRaycaster count.
   std::optional<RaycastHit> Raycast(const Vector2& screenPoint);
 
-  // Enabled root canvases in drawing order (sorting order, then creation).
-  std::vector<Canvas*> CanvasesInOrder();
+  // Enabled root canvases on active objects in drawing order (sorting order, then creation);
+  // with `includeDisabled`, the disabled ones too.
+  std::vector<Canvas*> CanvasesInOrder(bool includeDisabled = false);
   uint64_t AddCanvas(Canvas* c);
   void RemoveCanvas(Canvas* c);
 

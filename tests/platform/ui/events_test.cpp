@@ -249,3 +249,40 @@ TEST_F(EventsTest, InputFieldTakesTypedTextUpToItsLimitAndSubmits) {
   es.TextInput("x");
   EXPECT_EQ(field->text(), "hélo");
 }
+
+TEST_F(EventsTest, ElasticScrollSpringsBackAndInertiaCarriesOn) {
+  ui::Canvas* canvas = MakeCanvas("Canvas");
+  RectTransform* view = MakeRect(canvas->transform(), "view", kCentre);
+  view->gameObject()->AddComponent<ui::Image>();
+  RectTransform* content = MakeRect(view, "content", {{0, 1}, {0, 1}, {0, 1}, {0, 0}, {200, 1000}});
+  auto* scroll = view->gameObject()->AddComponent<ui::ScrollRect>();
+  scroll->content.Reset(content);
+  scroll->horizontal = false;
+  Screen(1080, 1920);
+  ui::EventSystem& es = ui::Events();
+
+  // Pulled down past the top edge: it gives way less than the pointer moved, then springs back.
+  es.PointerDown(0, {540, 960});
+  es.PointerMove(0, {540, 940});
+  es.PointerMove(0, {540, 840});
+  EXPECT_LT(content->AnchoredPosition().y, 0.0f);
+  EXPECT_GT(content->AnchoredPosition().y, -100.0f);
+  es.PointerUp(0, {540, 840});
+  Frames(60);
+  EXPECT_NEAR(content->AnchoredPosition().y, 0.0f, 0.5f);
+
+  // A quick flick upwards keeps moving after release and slows down.
+  es.PointerDown(0, {540, 900});
+  es.PointerMove(0, {540, 920});
+  for (int i = 1; i <= 3; ++i) {
+    es.PointerMove(0, {540, 920.0f + 30.0f * i});
+    Frames(1);
+  }
+  es.PointerUp(0, {540, 1010});
+  float released = content->AnchoredPosition().y;
+  EXPECT_GT(scroll->velocity().y, 0.0f);
+  Frames(10);
+  float later = content->AnchoredPosition().y;
+  EXPECT_GT(later, released + 10.0f);
+  EXPECT_LT(scroll->velocity().y, 30.0f / (1.0f / 60.0f));
+}
