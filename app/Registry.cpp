@@ -1,10 +1,12 @@
 #include "app/Registry.h"
 
+#include "platform/render/Register.h"
 #include "platform/ui/Register.h"
 
 namespace app {
 
 void RegisterAllComponents() {
+  engine::RegisterRenderComponents();
   engine::RegisterUIComponents();
 }
 

@@ -1,11 +1,13 @@
 // rope-run: the game. Parses the flags, loads the project and the boot scene, and runs the frame
 // loop in a window or headless.
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 
+#include "app/Display.h"
 #include "app/Options.h"
 #include "app/Registry.h"
 #include "app/Summary.h"
@@ -17,6 +19,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/render/Graphics.h"
 
 #ifndef ROPE_DATA_DIR
 #define ROPE_DATA_DIR "data"
@@ -30,6 +33,49 @@ bool ReachedLimit(const app::Options& o, int frames, double seconds) {
   return false;
 }
 
+// Headless: fixed steps of --dt. Without --frames or --seconds the run stops after the last
+// screenshot frame asked for, else after ten minutes of game time.
+bool RunHeadless(const app::Options& o, engine::Runtime& runtime, app::Display& display, int& frames,
+                 std::string& error) {
+  app::Options limited = o;
+  int lastShot = app::LastScreenshotFrame(display);
+  if (!o.frames && !o.seconds) {
+    if (lastShot > 0)
+      limited.frames = lastShot;
+    else
+      limited.seconds = 600.0;
+  }
+  double seconds = 0.0;
+  while (!ReachedLimit(limited, frames, seconds) && !engine::Application::quitRequested()) {
+    app::PrepareFrame(display, frames + 1);
+    runtime.Frame(static_cast<float>(o.dt));
+    ++frames;
+    seconds += o.dt;
+    if (!app::WriteDueScreenshots(display, frames, error)) return false;
+  }
+  return true;
+}
+
+// In a window: real time, until the window closes, the game quits or a --frames/--seconds limit.
+bool RunWindowed(const app::Options& o, engine::Runtime& runtime, app::Display& display, int& frames,
+                 std::string& error) {
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  double seconds = 0.0;
+  while (!ReachedLimit(o, frames, seconds) && !engine::Application::quitRequested()) {
+    if (!display.window->PollEvents()) break;
+    auto now = Clock::now();
+    double dt = std::chrono::duration<double>(now - last).count();
+    last = now;
+    runtime.Frame(static_cast<float>(dt));
+    ++frames;
+    seconds += dt;
+    engine::Graphics::Present();
+    if (!app::WriteDueScreenshots(display, frames, error)) return false;
+  }
+  return true;
+}
+
 int Run(const app::Options& o) {
   engine::Runtime runtime;
   runtime.random().Seed(o.seed ? *o.seed : static_cast<unsigned long long>(std::time(nullptr)));
@@ -37,35 +83,36 @@ int Run(const app::Options& o) {
   std::string data = o.dataDir.empty() ? ROPE_DATA_DIR : o.dataDir;
   engine::Project::Load(data);
   engine::Time::SetFixedDeltaTime(engine::Project::Settings().fixedTimestep);
-  engine::Application::SetPersistentDataPath(o.userDataDir.empty() ? engine::Application::DefaultPersistentDataPath()
-                                                                     : o.userDataDir);
+
+  app::Display display;
+  std::string error;
+  if (!app::OpenDisplay(o, display, error)) {
+    std::cerr << "rope-run: " << error << "\n";
+    return 1;
+  }
+
+  engine::Application::SetPersistentDataPath(
+      o.userDataDir.empty() ? engine::Application::DefaultPersistentDataPath() : o.userDataDir);
   engine::PlayerPrefs::Open(engine::Application::persistentDataPath());
   runtime.AddQuitHook([] { engine::PlayerPrefs::Save(); });
 
   app::RegisterAllComponents();
   engine::SceneManager::LoadScene(0);
 
-  bool headless = o.headless;
-  if (!headless) {
-    std::cerr << "rope-run: this build has no window yet; running headless\n";
-    headless = true;
-  }
-
   int frames = 0;
-  double seconds = 0.0;
-  // Without a limit a headless run would never end; it stops after ten minutes of game time.
-  app::Options limited = o;
-  if (!o.frames && !o.seconds) limited.seconds = 600.0;
-  while (!ReachedLimit(limited, frames, seconds) && !engine::Application::quitRequested()) {
-    runtime.Frame(static_cast<float>(o.dt));
-    ++frames;
-    seconds += o.dt;
-  }
+  bool ok = display.headless ? RunHeadless(o, runtime, display, frames, error)
+                             : RunWindowed(o, runtime, display, frames, error);
+  if (ok) ok = app::WriteRemainingScreenshots(display, frames, error);
 
   runtime.SendApplicationQuit();
   engine::PlayerPrefs::Save();
   std::string line = app::SummaryLine(frames);
   engine::PlayerPrefs::Close();
+  engine::Graphics::Stop();
+  if (!ok) {
+    std::cerr << "rope-run: " << error << "\n";
+    return 1;
+  }
   if (!engine::Application::failure().empty()) {
     std::cerr << "rope-run: " << engine::Application::failure() << "\n";
     return 1;

@@ -256,6 +256,10 @@ struct FieldCodec<Json> {
   static Json Write(const Json& v, SaveContext&) { return v; }
 };
 
+// "[i]" for error paths. Built by append: GCC 12 at -O3 reports a false -Wrestrict on
+// `"[" + std::to_string(i) + "]"` inside these templates.
+inline std::string IndexName(size_t i) { return std::string("[").append(std::to_string(i)).append("]"); }
+
 template <int N>
 inline void ReadFloats(const Json& j, float* out, LoadContext& ctx, int minCount = N) {
   if (!j.is_array() || static_cast<int>(j.size()) < minCount || static_cast<int>(j.size()) > N)
@@ -323,7 +327,7 @@ struct FieldCodec<std::vector<T>> {
     out.clear();
     out.resize(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
-      ctx.fieldStack.push_back("[" + std::to_string(i) + "]");
+      ctx.fieldStack.push_back(IndexName(i));
       T value{};
       FieldCodec<T>::Read(j[i], value, ctx);
       out[i] = std::move(value);
@@ -342,7 +346,7 @@ struct FieldCodec<std::array<T, N>> {
   static void Read(const Json& j, std::array<T, N>& out, LoadContext& ctx) {
     if (!j.is_array() || j.size() > N) ctx.Fail("expected an array of at most " + std::to_string(N) + " elements");
     for (size_t i = 0; i < j.size(); ++i) {
-      ctx.fieldStack.push_back("[" + std::to_string(i) + "]");
+      ctx.fieldStack.push_back(IndexName(i));
       FieldCodec<T>::Read(j[i], out[i], ctx);
       ctx.fieldStack.pop_back();
     }
