@@ -1,6 +1,6 @@
 // A screen of 200 widgets (50 images, 50 rich-text labels, a grid of 50 buttons with labels):
-// microseconds per frame headless, layout and batching only. The offscreen (GPU) cost belongs to
-// the renderer's device and is measured there.
+// microseconds per frame headless (layout and batching only), and milliseconds per frame drawn
+// offscreen by the GL device (read back, so the time includes the GPU finishing the frame).
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Project.h"
 #include "platform/core/Runtime.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/Window.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -115,6 +117,28 @@ void BM_UiRuntimeFrame(benchmark::State& state) {
   for (auto _ : state) s.rt->Frame(1.0f / 60.0f);
 }
 BENCHMARK(BM_UiRuntimeFrame)->Unit(benchmark::kMicrosecond);
+
+// The same screen drawn offscreen at 540x960 (software GL where there is no GPU).
+void BM_UiOffscreenFrame(benchmark::State& state) {
+  std::string error;
+  auto window = Window::Open(WindowMode::Offscreen, {540, 960}, "bench_ui", error);
+  if (!window) {
+    state.SkipWithError(("no offscreen GL context: " + error).c_str());
+    return;
+  }
+  Screen s;
+  if (!Graphics::Start(error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    s.rt->Frame(1.0f / 60.0f);
+    benchmark::DoNotOptimize(Graphics::ReadPixels());
+  }
+  state.counters["drawCalls"] = static_cast<double>(Graphics::stats().drawCalls);
+  Graphics::Stop();
+}
+BENCHMARK(BM_UiOffscreenFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
