@@ -25,6 +25,8 @@ class MeshSink {
       : list_(list), toScreen_(toScreen), alpha_(alpha), clip_(clip), canvasScale_(canvasScale) {}
   // Screen pixels per canvas unit of the canvas being drawn (text rasterises at this size).
   float CanvasScale() const { return canvasScale_; }
+  // Multiplies every colour that follows (a button's state tint).
+  void SetTint(const Color& tint) { tint_ = tint; }
   // A polygon, as a fan from its first point (convex, or star-shaped around the first point). A
   // null texture draws white.
   void Polygon(const std::shared_ptr<Texture2D>& texture, const Vector2* pos, const Vector2* uv, size_t count,
@@ -39,6 +41,7 @@ class MeshSink {
   float alpha_;
   std::optional<Rect> clip_;
   float canvasScale_;
+  Color tint_ = Color::white();
 };
 
 class Graphic : public UIBehaviour {
@@ -47,6 +50,9 @@ class Graphic : public UIBehaviour {
   Color color = Color::white();
   bool raycastTarget = true;
   std::string material;  // shader/material name for the renderer; empty for the default UI material
+  // Set by a button's colour transition and multiplied into `color` when drawing, so the authored
+  // colour stays as it is.
+  Color transitionTint = Color::white();
 
   RectTransform* rectTransform() const { return rect_.Get(transform()); }
   Canvas* canvas() const;

@@ -1,11 +1,15 @@
 #include "platform/ui/UISystem.h"
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
+#include "platform/render/Window.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputBridge.h"
 #include "platform/ui/LayoutGroup.h"
@@ -23,9 +27,15 @@ UISystem::UISystem() {
   hooks_.push_back(rt.AddHook(
       Phase::Layout, [this] { BuildDrawList(); }, 1000));
   InstallInputBridge(rt);
+  // Typed text (SDL text input, which the input field starts) goes to the selected input field.
+  textListener_ = Window::AddEventListener([](const SDL_Event& e) {
+    if (e.type == SDL_TEXTINPUT && Runtime::Current()) Events().TextInput(e.text.text);
+  });
 }
 
-UISystem::~UISystem() = default;
+UISystem::~UISystem() {
+  Window::RemoveEventListener(textListener_);
+}
 
 Vector2 UISystem::ScreenSize() {
   return Vector2(Draw2D::ScreenSize());
@@ -130,6 +140,7 @@ void UISystem::BuildDrawList() {
       ForEach<Graphic>(g, UIRole::Graphic, [&](Graphic* gr) {
         if (!gr->enabled()) return;
         MeshSink sink(draws_, g->transform()->LocalToWorldMatrix(), s.alpha, s.clip, scale);
+        sink.SetTint(gr->transitionTint);
         gr->Populate(sink);
       });
     };

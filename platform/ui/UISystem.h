@@ -60,6 +60,7 @@ class UISystem {
   uint64_t nextSerial_ = 1;
   DrawList draws_;
   std::vector<int> hooks_;
+  int textListener_ = 0;
 };
 
 // The UI service of the current runtime (installs the layout and render hooks on first use).

@@ -286,3 +286,31 @@ TEST_F(EventsTest, ElasticScrollSpringsBackAndInertiaCarriesOn) {
   EXPECT_GT(later, released + 10.0f);
   EXPECT_LT(scroll->velocity().y, 30.0f / (1.0f / 60.0f));
 }
+
+TEST_F(EventsTest, ButtonTransitionsTintOrScaleWithoutTouchingTheAuthoredColour) {
+  ui::Canvas* canvas = MakeCanvas("Canvas");
+  ui::Image* bg = MakeImage(canvas->transform(), "Buy", kCentre);
+  bg->color = Color(1, 0, 0, 1);
+  auto* button = bg->gameObject()->AddComponent<ui::Button>();
+  button->pressedColor = Color(0.5f, 0.5f, 0.5f, 1);
+  Screen(1080, 1920);
+  Frames(1);
+  auto drawnRed = [] {
+    ui::UI().BuildDrawList();
+    return ui::UI().Draws().Batch(0).vertices[0].color.r;
+  };
+  EXPECT_FLOAT_EQ(drawnRed(), 1.0f);
+  ui::Events().PointerDown(0, {540, 960});
+  EXPECT_FLOAT_EQ(drawnRed(), 0.5f);
+  EXPECT_EQ(bg->color, Color(1, 0, 0, 1));
+  ui::Events().PointerUp(0, {540, 960});
+  Frames(1);
+  EXPECT_NEAR(drawnRed(), button->highlightedColor.r, 1e-6f);  // the mouse still hovers
+
+  button->transition = ui::Transition::Scale;
+  bg->transitionTint = Color::white();
+  ui::Events().PointerDown(0, {540, 960});
+  EXPECT_NEAR(bg->transform()->LocalScale().x, button->pressedScale, 1e-6f);
+  ui::Events().PointerUp(0, {540, 960});
+  EXPECT_NEAR(bg->transform()->LocalScale().x, 1.0f, 1e-6f);
+}
