@@ -25,6 +25,11 @@ bool BreaksAnywhere(char32_t c) {
 
 }  // namespace
 
+std::shared_ptr<Sprite> Text::SpriteAt(int index) const {
+  if (!spriteAsset || index < 0 || index >= static_cast<int>(spriteAsset->sprites.size())) return nullptr;
+  return spriteAsset->sprites[static_cast<size_t>(index)];
+}
+
 Font* Text::ResolveFont() {
   if (font) return font.get();
   if (fontFailed_) return nullptr;
@@ -60,9 +65,7 @@ Text::LayoutResult Text::LayOut(float size, float wrapWidth, float scale, bool p
         items.push_back({&r, 0, r.ems * r.size, true, false, false});
         break;
       case TextRun::Kind::Sprite: {
-        auto s = spriteAsset && r.sprite < static_cast<int>(spriteAsset->sprites.size())
-                     ? spriteAsset->sprites[r.sprite]
-                     : nullptr;
+        auto s = SpriteAt(r.sprite);
         float w = s && s->rect.height > 0 ? r.size * s->rect.width / s->rect.height : r.size;
         items.push_back({&r, 0, w, true, false, false});
         break;
@@ -147,13 +150,16 @@ Text::LayoutResult Text::LayOut(float size, float wrapWidth, float scale, bool p
       const Item& it = items[i];
       if (it.run->kind == TextRun::Kind::Sprite) {
         float h = it.run->size;
-        auto s = spriteAsset && it.run->sprite < static_cast<int>(spriteAsset->sprites.size())
-                     ? spriteAsset->sprites[it.run->sprite]
-                     : nullptr;
+        auto s = SpriteAt(it.run->sprite);
+        // A sprite the set lacks keeps its place but draws nothing.
+        if (!s) {
+          x += it.width;
+          continue;
+        }
         PlacedGlyph pg;
         pg.sprite = it.run->sprite;
         pg.rect = Rect(x, baseline + f->Descent(h), it.width, h);
-        pg.uv = s ? s->UvRect() : Rect(0, 0, 1, 1);
+        pg.uv = s->UvRect();
         pg.color = Color::white() * Color(1, 1, 1, it.run->color.a);
         out.glyphs.push_back(pg);
       } else if (it.cp != 0) {
@@ -253,9 +259,7 @@ void Text::Populate(MeshSink& sink) {
   if (!f) return;
   for (const PlacedGlyph& g : result_.glyphs) {
     if (g.sprite >= 0) {
-      auto s = spriteAsset && g.sprite < static_cast<int>(spriteAsset->sprites.size())
-                   ? spriteAsset->sprites[g.sprite]
-                   : nullptr;
+      auto s = SpriteAt(g.sprite);
       sink.RectQuad(s ? s->texture : nullptr, g.rect, g.uv, g.color);
     } else {
       sink.RectQuad(f->Atlas(), g.rect, g.uv, g.color, UIMaterial::Text);

@@ -89,6 +89,7 @@ class Text : public Graphic {
     bool fits = true;
   };
   Font* ResolveFont();
+  std::shared_ptr<Sprite> SpriteAt(int index) const;
   void Refresh();
   void Refresh(float canvasScale);
   // Measures only (no glyphs rasterised or placed) unless `place`.

@@ -115,7 +115,13 @@ TEST_F(GraphicsTest, InlineSpritesTakeTheTextSizeAndTheirOwnBatch) {
   ui::UI().BuildDrawList();
   EXPECT_EQ(ui::UI().Draws().BatchCount(), 3u);  // text, sprite, text
 
+  // A sprite the set lacks keeps its place and draws nothing.
+  label->text = "x<sprite=7>y";
+  ASSERT_EQ(label->Glyphs().size(), 2u);
+  EXPECT_GT(label->Glyphs()[1].rect.xMin() - label->Glyphs()[0].rect.xMax(), 40.0f);
+
   // Typed as is with rich text off: every character is a glyph (on one line, so none is cut off).
+  label->text = "x<sprite=1><space=1>y";
   label->supportRichText = false;
   label->horizontalOverflow = ui::HorizontalWrapMode::Overflow;
   EXPECT_EQ(label->Glyphs().size(), std::string("x<sprite=1><space=1>y").size());
