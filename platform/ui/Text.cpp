@@ -42,12 +42,13 @@ Font* Text::ResolveFont() {
   return font.get();
 }
 
-Text::LayoutResult Text::LayOut(float size, float wrapWidth, float scale, bool place) {
+Text::LayoutResult Text::LayOut(const std::string& source, float size, float wrapWidth, float scale,
+                                bool place) {
   LayoutResult out;
   Font* f = ResolveFont();
   if (!f) return out;
   const float k = size / std::max(fontSize, 1e-3f);  // best fit scales every run
-  std::vector<TextRun> runs = ParseRichText(text, size, color, supportRichText);
+  std::vector<TextRun> runs = ParseRichText(source, size, color, supportRichText);
   for (auto& r : runs)
     r.size =
         r.kind == TextRun::Kind::Text || r.kind == TextRun::Kind::Sprite || r.kind == TextRun::Kind::Space
@@ -111,7 +112,7 @@ Text::LayoutResult Text::LayOut(float size, float wrapWidth, float scale, bool p
 
   // Line metrics: the tallest run on each line sets its height.
   struct LineInfo {
-    float width = 0, ascent = 0, height = 0;
+    float width = 0, fullWidth = 0, ascent = 0, height = 0;
   };
   std::vector<LineInfo> infos;
   for (auto [a, b] : lines) {
@@ -125,9 +126,11 @@ Text::LayoutResult Text::LayOut(float size, float wrapWidth, float scale, bool p
       li.ascent = std::max(li.ascent, f->Ascent(items[i].run->size));
       li.height = std::max(li.height, f->LineHeight(items[i].run->size) * lineSpacing);
       if (i < trimmed) li.width += items[i].width;
+      li.fullWidth += items[i].width;
     }
     infos.push_back(li);
     out.extent.x = std::max(out.extent.x, li.width);
+    out.fullWidth = std::max(out.fullWidth, li.fullWidth);
     out.extent.y += li.height;
   }
   out.lines = static_cast<int>(lines.size());
@@ -214,18 +217,18 @@ void Text::Refresh(float scale) {
     int hi = std::max(lo, static_cast<int>(std::floor(resizeTextMaxSize)));
     while (lo < hi) {
       int mid = (lo + hi + 1) / 2;
-      if (LayOut(static_cast<float>(mid), wrap, scale, false).fits)
+      if (LayOut(text, static_cast<float>(mid), wrap, scale, false).fits)
         lo = mid;
       else
         hi = mid - 1;
     }
     fitted_ = static_cast<float>(lo);
   }
-  result_ = LayOut(fitted_, wrap, scale, true);
+  result_ = LayOut(text, fitted_, wrap, scale, true);
   // Rasterising may have filled the atlas and started it over, leaving earlier uvs stale: once more.
   if (f && f->Generation() != key.fontGeneration) {
     key.fontGeneration = f->Generation();
-    result_ = LayOut(fitted_, wrap, scale, true);
+    result_ = LayOut(text, fitted_, wrap, scale, true);
   }
   key_ = key;
   keyText_ = text;
@@ -246,8 +249,14 @@ float Text::FittedSize() {
 }
 float Text::PreferredWidth() {
   Canvas* c = canvas();
-  return LayOut(fontSize, 0.0f, c ? c->ScaleFactor() : 1.0f, false).extent.x;
+  return LayOut(text, fontSize, 0.0f, c ? c->ScaleFactor() : 1.0f, false).extent.x;
 }
+
+float Text::TextWidth(const std::string& s) {
+  Canvas* c = canvas();
+  return LayOut(s, fontSize, 0.0f, c ? c->ScaleFactor() : 1.0f, false).fullWidth;
+}
+
 float Text::PreferredHeight() {
   Refresh();
   return result_.extent.y;

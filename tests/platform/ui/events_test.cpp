@@ -242,10 +242,21 @@ TEST_F(EventsTest, InputFieldTakesTypedTextUpToItsLimitAndSubmits) {
   EXPECT_EQ(shown->text, "hélo");
   EXPECT_FALSE(hint->enabled());
 
+  // The caret shows while focused, standing after the third character.
+  Frames(1);
+  ASSERT_NE(field->caret(), nullptr);
+  EXPECT_TRUE(field->caret()->enabled());
+  float caretX = field->caret()->rectTransform()->ScreenRect().center().x;
+  es.Key(ui::EditKey::End);
+  Frames(1);
+  EXPECT_GT(field->caret()->rectTransform()->ScreenRect().center().x, caretX + 5.0f);
+
   es.Key(ui::EditKey::Submit);
   EXPECT_EQ(submitted, std::vector<std::string>{"hélo"});
   EXPECT_EQ(ended, std::vector<std::string>{"hélo"});
   EXPECT_FALSE(field->isFocused());
+  Frames(1);
+  EXPECT_FALSE(field->caret()->enabled());
   es.TextInput("x");
   EXPECT_EQ(field->text(), "hélo");
 }
