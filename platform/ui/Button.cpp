@@ -28,7 +28,7 @@ void Selectable::ApplyState() {
   appliedOnce_ = true;
   if (transition == Transition::ColorTint && targetGraphic) {
     const Color* c[] = {&normalColor, &highlightedColor, &pressedColor, &disabledColor};
-    targetGraphic->color = *c[static_cast<int>(s)];
+    targetGraphic->transitionTint = *c[static_cast<int>(s)];
   } else if (transition == Transition::Scale) {
     if (!baseScaleKnown_) {
       baseScale_ = transform()->LocalScale();

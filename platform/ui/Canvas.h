@@ -6,6 +6,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UIBehaviour.h"
 
 namespace engine::ui {
 
@@ -17,7 +18,7 @@ class Canvas : public Behaviour {
   int sortingOrder = 0;
   float scaleFactor = 1.0f;  // used without a CanvasScaler
 
-  RectTransform* rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+  RectTransform* rectTransform() const { return rect_.Get(transform()); }
   // The screen pixels per canvas unit.
   float ScaleFactor() const;
   bool IsRootCanvas() const;
@@ -34,6 +35,7 @@ class Canvas : public Behaviour {
   void OnDestroy() override;
 
  private:
+  RectCache rect_;
   float appliedScale_ = 1.0f;
   uint64_t serial_ = 0;
 };
@@ -61,8 +63,9 @@ class CanvasScaler : public Behaviour {
   void Awake() override;
 };
 
-class CanvasGroup : public Behaviour {
+class CanvasGroup : public UIBehaviour {
  public:
+  CanvasGroup() : UIBehaviour(UIRole::CanvasGroup) {}
   float alpha = 1.0f;
   bool interactable = true;
   bool blocksRaycasts = true;
@@ -82,8 +85,9 @@ class CanvasGroup : public Behaviour {
 };
 
 // Clips the graphics below it to its rect (a scroll view's viewport).
-class RectMask : public Behaviour {
+class RectMask : public UIBehaviour {
  public:
+  RectMask() : UIBehaviour(UIRole::RectMask) {}
   RectTransform* rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
 
  protected:

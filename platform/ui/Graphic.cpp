@@ -17,7 +17,8 @@ void MeshSink::Polygon(const std::shared_ptr<Texture2D>& texture, const Vector2*
   if (count < 3) return;
   Draw2DBatch& b = list_.Target(texture, material, clip_);
   auto base = static_cast<uint32_t>(b.vertices.size());
-  Color c(color.r, color.g, color.b, color.a * alpha_);
+  Color c = color * tint_;
+  c.a *= alpha_;
   for (size_t i = 0; i < count; ++i) b.vertices.push_back({ToScreen(toScreen_, pos[i]), uv[i], c});
   for (uint32_t i = 1; i + 1 < count; ++i) {
     b.indices.push_back(base);
@@ -42,10 +43,6 @@ RectTransform* EnsureRectTransform(GameObject* g) {
 
 void Graphic::Awake() {
   EnsureRectTransform(gameObject());
-}
-
-RectTransform* Graphic::rectTransform() const {
-  return dynamic_cast<RectTransform*>(transform());
 }
 
 Canvas* Graphic::canvas() const {

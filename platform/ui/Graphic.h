@@ -10,6 +10,7 @@
 #include "platform/core/Fields.h"
 #include "platform/ui/DrawList.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UIBehaviour.h"
 
 namespace engine::ui {
 
@@ -19,8 +20,13 @@ class Canvas;
 // in screen pixels, with the canvas groups' alpha applied and the masks' clip rect.
 class MeshSink {
  public:
-  MeshSink(DrawList& list, const Matrix4x4& toScreen, float alpha, const std::optional<Rect>& clip)
-      : list_(list), toScreen_(toScreen), alpha_(alpha), clip_(clip) {}
+  MeshSink(DrawList& list, const Matrix4x4& toScreen, float alpha, const std::optional<Rect>& clip,
+           float canvasScale = 1.0f)
+      : list_(list), toScreen_(toScreen), alpha_(alpha), clip_(clip), canvasScale_(canvasScale) {}
+  // Screen pixels per canvas unit of the canvas being drawn (text rasterises at this size).
+  float CanvasScale() const { return canvasScale_; }
+  // Multiplies every colour that follows (a button's state tint).
+  void SetTint(const Color& tint) { tint_ = tint; }
   // A polygon, as a fan from its first point (convex, or star-shaped around the first point). A
   // null texture draws white.
   void Polygon(const std::shared_ptr<Texture2D>& texture, const Vector2* pos, const Vector2* uv, size_t count,
@@ -34,15 +40,21 @@ class MeshSink {
   Matrix4x4 toScreen_;
   float alpha_;
   std::optional<Rect> clip_;
+  float canvasScale_;
+  Color tint_ = Color::white();
 };
 
-class Graphic : public Behaviour {
+class Graphic : public UIBehaviour {
  public:
+  Graphic() : UIBehaviour(UIRole::Graphic) {}
   Color color = Color::white();
   bool raycastTarget = true;
   std::string material;  // shader/material name for the renderer; empty for the default UI material
+  // Set by a button's colour transition and multiplied into `color` when drawing, so the authored
+  // colour stays as it is.
+  Color transitionTint = Color::white();
 
-  RectTransform* rectTransform() const;
+  RectTransform* rectTransform() const { return rect_.Get(transform()); }
   Canvas* canvas() const;
   // Adds this graphic's geometry (in its rect space) to the frame.
   virtual void Populate(MeshSink& sink) = 0;
@@ -57,6 +69,9 @@ class Graphic : public Behaviour {
 
  protected:
   void Awake() override;
+
+ private:
+  RectCache rect_;
 };
 
 // Gives `g` a RectTransform when it has a plain one (UI components need one).

@@ -2,7 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <cmath>
+
 #include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 
@@ -26,7 +29,40 @@ void InputField::Start() {
   EnsureRectTransform(gameObject());
   text_ = EncodeUtf8(Cut(DecodeUtf8(text_), characterLimit));
   caret_ = static_cast<int>(DecodeUtf8(text_).size());
+  if (textComponent && textComponent->rectTransform()) {
+    GameObject* g = GameObject::Create("Caret", gameObject()->scene());
+    auto* r = g->AddComponent<RectTransform>();
+    r->SetParent(textComponent->transform(), false);
+    caretImage_.Reset(g->AddComponent<Image>());
+    caretImage_->raycastTarget = false;
+  }
   Show();
+}
+
+void InputField::LateUpdate() {
+  Image* img = caretImage_.Get();
+  Text* t = textComponent.Get();
+  if (!img || !t) return;
+  blink_ += Runtime::Get().time().unscaledDeltaTime;
+  bool lit = caretBlinkRate <= 0.0f || std::fmod(blink_ * caretBlinkRate, 1.0f) < 0.5f;
+  img->SetEnabled(focused_ && lit);
+  if (!focused_) return;
+  // The caret stands after the caret-th character of the one line, placed as the label aligns it.
+  RectTransform* tr = t->rectTransform();
+  Rect r = tr->rect();
+  std::u32string cps = DecodeUtf8(text_);
+  float height = t->fontSize * 1.2f;
+  float before = t->TextWidth(EncodeUtf8(std::u32string_view(cps).substr(0, static_cast<size_t>(caret_))));
+  float all = t->TextWidth(text_);
+  float align = static_cast<float>(static_cast<int>(t->alignment) % 3) * 0.5f;
+  float vertical = static_cast<float>(static_cast<int>(t->alignment) / 3) * 0.5f;
+  float x = r.xMin() + (r.width - all) * align + before;
+  float y = r.yMax() - (r.height - height) * vertical - height * 0.5f;
+  RectTransform* cr = img->rectTransform();
+  cr->SetAnchors(tr->Pivot(), tr->Pivot());
+  cr->SetSizeDelta({caretWidth, height});
+  cr->SetAnchoredPosition({x + caretWidth * 0.5f, y});
+  img->color = t->color;
 }
 
 void InputField::OnDisable() {
@@ -48,6 +84,7 @@ void InputField::SetCaretPosition(int p) {
 void InputField::ActivateInputField() {
   if (focused_ || !interactable || !CanvasGroup::InteractableOf(gameObject())) return;
   focused_ = true;
+  blink_ = 0.0f;
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StartTextInput();
   if (Events().Selected() != gameObject()) Events().SetSelected(gameObject());
 }
@@ -84,6 +121,7 @@ void InputField::OnTextInput(const std::string& utf8) {
 
 void InputField::OnEditKey(EditKey key) {
   if (!focused_) return;
+  blink_ = 0.0f;  // the caret shows at once after any key
   std::u32string cur = DecodeUtf8(text_);
   int n = static_cast<int>(cur.size());
   caret_ = Mathf::Clamp(caret_, 0, n);

@@ -1,11 +1,13 @@
 #pragma once
 // A one-line text entry: pressing it selects it (and starts SDL text input in a window); typed
 // text goes in at the caret up to the character limit; Return submits and ends editing, Escape
-// ends editing. The text shows in `textComponent`, the placeholder while the text is empty.
+// ends editing. The text shows in `textComponent`, the placeholder while the text is empty, and
+// a blinking caret (a thin image the field adds beside the text) while it is focused.
 
 #include <string>
 
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/ValueEvent.h"
 
@@ -18,13 +20,17 @@ class InputField : public Behaviour,
  public:
   Ref<Text> textComponent;
   Ref<Graphic> placeholder;
-  int characterLimit = 0;  // code points; 0 for no limit
+  float caretWidth = 4.0f;       // canvas units
+  float caretBlinkRate = 0.85f;  // blinks a second; 0 keeps it on
+  int characterLimit = 0;        // code points; 0 for no limit
   bool interactable = true;
   ValueEvent<std::string> onValueChanged;
   ValueEvent<std::string> onEndEdit;
   ValueEvent<std::string> onSubmit;
 
   const std::string& text() const { return text_; }
+  // The caret image (made at Start when there is a text component), shown only while focused.
+  Image* caret() const { return caretImage_.Get(); }
   // Sets the text (cut to the limit) and moves the caret to its end.
   void SetText(const std::string& t);
   int caretPosition() const { return caret_; }
@@ -49,6 +55,7 @@ class InputField : public Behaviour,
 
  protected:
   void Start() override;
+  void LateUpdate() override;
   void OnDisable() override;
 
  private:
@@ -57,6 +64,8 @@ class InputField : public Behaviour,
   std::string text_;
   int caret_ = 0;
   bool focused_ = false;
+  Ref<Image> caretImage_;
+  float blink_ = 0.0f;
 };
 
 }  // namespace engine::ui

@@ -6,6 +6,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UIBehaviour.h"
 
 namespace engine::ui {
 
@@ -46,12 +47,13 @@ class LayoutElement : public Behaviour {
   }
 };
 
-class LayoutGroup : public Behaviour {
+class LayoutGroup : public UIBehaviour {
  public:
+  LayoutGroup() : UIBehaviour(UIRole::LayoutGroup) {}
   Padding padding;
   TextAnchor childAlignment = TextAnchor::UpperLeft;
 
-  RectTransform* rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+  RectTransform* rectTransform() const { return rect_.Get(transform()); }
   // Places the children now.
   virtual void SetLayout() = 0;
   // The active children that take part, in sibling order.
@@ -63,6 +65,9 @@ class LayoutGroup : public Behaviour {
   static void Place(RectTransform* child, const Vector2& topLeft, const Vector2& size);
   // 0, 0.5 or 1: where the alignment puts leftover space on an axis (x from the left, y from the top).
   Vector2 AlignmentFactor() const;
+
+ private:
+  RectCache rect_;
 };
 
 // Row (horizontal) or column (vertical) of children.

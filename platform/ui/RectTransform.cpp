@@ -4,11 +4,14 @@
 
 namespace engine {
 
-namespace {
-const RectTransform* AsRect(const Transform* t) {
-  return dynamic_cast<const RectTransform*>(t);
+RectTransform* RectCache::Get(Transform* t) const {
+  if (!t) return nullptr;
+  if (seen_.Get() != t) {
+    seen_.Reset(t);
+    rect_ = dynamic_cast<RectTransform*>(t);
+  }
+  return rect_;
 }
-}  // namespace
 
 void RectTransform::Describe(Fields<RectTransform>& f) {
   f.Field("anchorMin", &RectTransform::anchorMin_)
@@ -19,7 +22,7 @@ void RectTransform::Describe(Fields<RectTransform>& f) {
 }
 
 Rect RectTransform::ParentRect() const {
-  const RectTransform* p = AsRect(Parent());
+  const RectTransform* p = parentRect_.Get(Parent());
   return p ? p->rect() : Rect();
 }
 
@@ -133,7 +136,7 @@ void RectTransform::OnPoseChanged() {
 
 void RectTransform::OnHierarchyChanged() {
   ++layoutVersion_;
-  if (auto* p = dynamic_cast<RectTransform*>(Parent())) ++p->layoutVersion_;
+  if (auto* p = parentRect_.Get(Parent())) ++p->layoutVersion_;
   Resync();
 }
 

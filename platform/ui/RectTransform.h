@@ -12,6 +12,19 @@
 
 namespace engine {
 
+class RectTransform;
+
+// Remembers whether a transform is a RectTransform, so hot paths (layout, drawing) cast once per
+// transform instead of every call. A replaced or destroyed transform is noticed through its Ref.
+class RectCache {
+ public:
+  RectTransform* Get(Transform* t) const;
+
+ private:
+  mutable Ref<Transform> seen_;
+  mutable RectTransform* rect_ = nullptr;
+};
+
 class RectTransform : public Transform {
  public:
   enum class Axis { Horizontal, Vertical };
@@ -72,6 +85,7 @@ class RectTransform : public Transform {
   Vector2 sizeDelta_{100.0f, 100.0f};
   Vector2 written_{0.0f, 0.0f};  // the local xy this rect last wrote, to spot outside writes
   bool syncing_ = false;
+  RectCache parentRect_;
   uint64_t layoutVersion_ = 1;
 };
 

@@ -25,6 +25,11 @@ bool BreaksAnywhere(char32_t c) {
 
 }  // namespace
 
+std::shared_ptr<Sprite> Text::SpriteAt(int index) const {
+  if (!spriteAsset || index < 0 || index >= static_cast<int>(spriteAsset->sprites.size())) return nullptr;
+  return spriteAsset->sprites[static_cast<size_t>(index)];
+}
+
 Font* Text::ResolveFont() {
   if (font) return font.get();
   if (fontFailed_) return nullptr;
@@ -37,12 +42,13 @@ Font* Text::ResolveFont() {
   return font.get();
 }
 
-Text::LayoutResult Text::LayOut(float size, float wrapWidth, float scale, bool place) {
+Text::LayoutResult Text::LayOut(const std::string& source, float size, float wrapWidth, float scale,
+                                bool place) {
   LayoutResult out;
   Font* f = ResolveFont();
   if (!f) return out;
   const float k = size / std::max(fontSize, 1e-3f);  // best fit scales every run
-  std::vector<TextRun> runs = ParseRichText(text, size, color, supportRichText);
+  std::vector<TextRun> runs = ParseRichText(source, size, color, supportRichText);
   for (auto& r : runs)
     r.size =
         r.kind == TextRun::Kind::Text || r.kind == TextRun::Kind::Sprite || r.kind == TextRun::Kind::Space
@@ -60,9 +66,7 @@ Text::LayoutResult Text::LayOut(float size, float wrapWidth, float scale, bool p
         items.push_back({&r, 0, r.ems * r.size, true, false, false});
         break;
       case TextRun::Kind::Sprite: {
-        auto s = spriteAsset && r.sprite < static_cast<int>(spriteAsset->sprites.size())
-                     ? spriteAsset->sprites[r.sprite]
-                     : nullptr;
+        auto s = SpriteAt(r.sprite);
         float w = s && s->rect.height > 0 ? r.size * s->rect.width / s->rect.height : r.size;
         items.push_back({&r, 0, w, true, false, false});
         break;
@@ -108,7 +112,7 @@ Text::LayoutResult Text::LayOut(float size, float wrapWidth, float scale, bool p
 
   // Line metrics: the tallest run on each line sets its height.
   struct LineInfo {
-    float width = 0, ascent = 0, height = 0;
+    float width = 0, fullWidth = 0, ascent = 0, height = 0;
   };
   std::vector<LineInfo> infos;
   for (auto [a, b] : lines) {
@@ -122,9 +126,11 @@ Text::LayoutResult Text::LayOut(float size, float wrapWidth, float scale, bool p
       li.ascent = std::max(li.ascent, f->Ascent(items[i].run->size));
       li.height = std::max(li.height, f->LineHeight(items[i].run->size) * lineSpacing);
       if (i < trimmed) li.width += items[i].width;
+      li.fullWidth += items[i].width;
     }
     infos.push_back(li);
     out.extent.x = std::max(out.extent.x, li.width);
+    out.fullWidth = std::max(out.fullWidth, li.fullWidth);
     out.extent.y += li.height;
   }
   out.lines = static_cast<int>(lines.size());
@@ -147,13 +153,16 @@ Text::LayoutResult Text::LayOut(float size, float wrapWidth, float scale, bool p
       const Item& it = items[i];
       if (it.run->kind == TextRun::Kind::Sprite) {
         float h = it.run->size;
-        auto s = spriteAsset && it.run->sprite < static_cast<int>(spriteAsset->sprites.size())
-                     ? spriteAsset->sprites[it.run->sprite]
-                     : nullptr;
+        auto s = SpriteAt(it.run->sprite);
+        // A sprite the set lacks keeps its place but draws nothing.
+        if (!s) {
+          x += it.width;
+          continue;
+        }
         PlacedGlyph pg;
         pg.sprite = it.run->sprite;
         pg.rect = Rect(x, baseline + f->Descent(h), it.width, h);
-        pg.uv = s ? s->UvRect() : Rect(0, 0, 1, 1);
+        pg.uv = s->UvRect();
         pg.color = Color::white() * Color(1, 1, 1, it.run->color.a);
         out.glyphs.push_back(pg);
       } else if (it.cp != 0) {
@@ -176,12 +185,14 @@ Text::LayoutResult Text::LayOut(float size, float wrapWidth, float scale, bool p
 }
 
 void Text::Refresh() {
-  RectTransform* rt = rectTransform();
   Canvas* c = canvas();
-  float scale = c ? c->ScaleFactor() : 1.0f;
+  Refresh(c ? c->ScaleFactor() : 1.0f);
+}
+
+void Text::Refresh(float scale) {
+  RectTransform* rt = rectTransform();
   Font* f = ResolveFont();
-  Key key{text,
-          fontSize,
+  Key key{fontSize,
           lineSpacing,
           scale,
           resizeTextMinSize,
@@ -196,7 +207,7 @@ void Text::Refresh() {
           f,
           spriteAsset.get(),
           f ? f->Generation() : 0};
-  if (laidOut_ && key == key_) return;
+  if (laidOut_ && key == key_ && text == keyText_) return;
   float wrap = horizontalOverflow == HorizontalWrapMode::Wrap && rt ? rt->Size().x : 0.0f;
   fitted_ = fontSize;
   if (resizeTextForBestFit) {
@@ -206,20 +217,21 @@ void Text::Refresh() {
     int hi = std::max(lo, static_cast<int>(std::floor(resizeTextMaxSize)));
     while (lo < hi) {
       int mid = (lo + hi + 1) / 2;
-      if (LayOut(static_cast<float>(mid), wrap, scale, false).fits)
+      if (LayOut(text, static_cast<float>(mid), wrap, scale, false).fits)
         lo = mid;
       else
         hi = mid - 1;
     }
     fitted_ = static_cast<float>(lo);
   }
-  result_ = LayOut(fitted_, wrap, scale, true);
+  result_ = LayOut(text, fitted_, wrap, scale, true);
   // Rasterising may have filled the atlas and started it over, leaving earlier uvs stale: once more.
   if (f && f->Generation() != key.fontGeneration) {
     key.fontGeneration = f->Generation();
-    result_ = LayOut(fitted_, wrap, scale, true);
+    result_ = LayOut(text, fitted_, wrap, scale, true);
   }
   key_ = key;
+  keyText_ = text;
   laidOut_ = true;
 }
 
@@ -237,22 +249,26 @@ float Text::FittedSize() {
 }
 float Text::PreferredWidth() {
   Canvas* c = canvas();
-  return LayOut(fontSize, 0.0f, c ? c->ScaleFactor() : 1.0f, false).extent.x;
+  return LayOut(text, fontSize, 0.0f, c ? c->ScaleFactor() : 1.0f, false).extent.x;
 }
+
+float Text::TextWidth(const std::string& s) {
+  Canvas* c = canvas();
+  return LayOut(s, fontSize, 0.0f, c ? c->ScaleFactor() : 1.0f, false).fullWidth;
+}
+
 float Text::PreferredHeight() {
   Refresh();
   return result_.extent.y;
 }
 
 void Text::Populate(MeshSink& sink) {
-  Refresh();
+  Refresh(sink.CanvasScale());
   Font* f = ResolveFont();
   if (!f) return;
   for (const PlacedGlyph& g : result_.glyphs) {
     if (g.sprite >= 0) {
-      auto s = spriteAsset && g.sprite < static_cast<int>(spriteAsset->sprites.size())
-                   ? spriteAsset->sprites[g.sprite]
-                   : nullptr;
+      auto s = SpriteAt(g.sprite);
       sink.RectQuad(s ? s->texture : nullptr, g.rect, g.uv, g.color);
     } else {
       sink.RectQuad(f->Atlas(), g.rect, g.uv, g.color, UIMaterial::Text);

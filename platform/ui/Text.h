@@ -50,6 +50,9 @@ class Text : public Graphic {
   float FittedSize();
   // The width of the widest line, unwrapped.
   float PreferredWidth();
+  // The unwrapped width `s` would take in this label (its font, size and rich-text setting),
+  // trailing spaces included.
+  float TextWidth(const std::string& s);
   float PreferredHeight();
   void Populate(MeshSink& sink) override;
 
@@ -70,8 +73,8 @@ class Text : public Graphic {
   }
 
  private:
+  // What the layout depends on besides the text itself (kept apart so checking costs no copy).
   struct Key {
-    std::string text;
     float size, spacing, scale, minSize, maxSize;
     Vector2 rectSize;
     Color color;
@@ -85,15 +88,19 @@ class Text : public Graphic {
   struct LayoutResult {
     std::vector<PlacedGlyph> glyphs;
     Vector2 extent{0.0f};  // width of the widest line, total height
+    float fullWidth = 0;   // the widest line with its trailing spaces
     int lines = 0;
     bool fits = true;
   };
   Font* ResolveFont();
+  std::shared_ptr<Sprite> SpriteAt(int index) const;
   void Refresh();
+  void Refresh(float canvasScale);
   // Measures only (no glyphs rasterised or placed) unless `place`.
-  LayoutResult LayOut(float size, float wrapWidth, float scale, bool place);
+  LayoutResult LayOut(const std::string& source, float size, float wrapWidth, float scale, bool place);
 
   Key key_{};
+  std::string keyText_;
   bool laidOut_ = false;
   bool fontFailed_ = false;
   LayoutResult result_;

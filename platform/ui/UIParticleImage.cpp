@@ -24,6 +24,7 @@ void UIParticleImage::Play() {
   time_ = 0.0f;
   rateEmitted_ = emitted_ = arrived_ = 0;
   playing_ = emitting_ = true;
+  random_.Seed(Runtime::Get().random().seed() * 0x9E3779B97F4A7C15ull + ++plays_);
   onStarted.Invoke();
   // Bursts at time 0 and the first rate particle leave at once.
   Step(0.0f);
@@ -47,7 +48,7 @@ void UIParticleImage::Emit(float age) {
   if (ParticleCount() >= maxParticles) return;
   RectTransform* r = rectTransform();
   Rect from = r ? r->ScreenRect() : Rect();
-  Random& rnd = Runtime::Get().random();
+  Random& rnd = random_;
   Vector2 start(from.x + rnd.Value() * from.width, from.y + rnd.Value() * from.height);
   Vector2 to = TargetPoint();
   Vector2 dir = to - start;

@@ -2,7 +2,8 @@
 // Images that fly from an emitter rect to a target rect along a curve (coins and gems collected
 // into a counter). Emission follows a rate over the duration plus bursts, up to a maximum alive
 // count. Every particle takes exactly `flightTime` seconds, so a run sees each arrival on a frame
-// known in advance; only the curve's bend is random (the engine's seeded generator).
+// known in advance; only the start point and the curve's bend are random, from the emitter's own
+// generator seeded from the run's seed, so playing it never shifts the game's random sequence.
 //
 // Events: onStarted when playing begins, onFirstArrived for the first particle to reach the
 // target, onEachArrived for every particle (after onFirstArrived for the first), onLastArrived
@@ -11,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Random.h"
 #include "platform/core/SceneEvent.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Sprite.h"
@@ -103,6 +105,8 @@ class UIParticleImage : public Graphic {
   bool playing_ = false;
   bool emitting_ = false;
   bool started_ = false;
+  Random random_;
+  uint64_t plays_ = 0;
 };
 
 }  // namespace engine::ui

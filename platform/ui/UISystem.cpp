@@ -1,11 +1,15 @@
 #include "platform/ui/UISystem.h"
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
+#include "platform/render/Window.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputBridge.h"
 #include "platform/ui/LayoutGroup.h"
@@ -23,9 +27,15 @@ UISystem::UISystem() {
   hooks_.push_back(rt.AddHook(
       Phase::Layout, [this] { BuildDrawList(); }, 1000));
   InstallInputBridge(rt);
+  // Typed text (SDL text input, which the input field starts) goes to the selected input field.
+  textListener_ = Window::AddEventListener([](const SDL_Event& e) {
+    if (e.type == SDL_TEXTINPUT && Runtime::Current()) Events().TextInput(e.text.text);
+  });
 }
 
-UISystem::~UISystem() = default;
+UISystem::~UISystem() {
+  Window::RemoveEventListener(textListener_);
+}
 
 Vector2 UISystem::ScreenSize() {
   return Vector2(Draw2D::ScreenSize());
@@ -48,11 +58,13 @@ void UISystem::RemoveCanvas(Canvas* c) {
   std::erase_if(canvases_, [c](const Ref<Canvas>& r) { return !r || r.Get() == c; });
 }
 
-std::vector<Canvas*> UISystem::CanvasesInOrder() {
+std::vector<Canvas*> UISystem::CanvasesInOrder(bool includeDisabled) {
   std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
   std::vector<Canvas*> out;
   for (const auto& r : canvases_)
-    if (r->isActiveAndEnabled() && r->IsRootCanvas()) out.push_back(r.Get());
+    if ((includeDisabled ? r->gameObject()->activeInHierarchy() : r->isActiveAndEnabled()) &&
+        r->IsRootCanvas())
+      out.push_back(r.Get());
   std::stable_sort(out.begin(), out.end(),
                    [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   return out;
@@ -68,16 +80,31 @@ struct WalkState {
   std::optional<Rect> clip;
 };
 
+// Calls `fn` for each live UI behaviour of `role` on `g`, without building a list.
+template <class T, class Fn>
+void ForEach(GameObject* g, UIRole role, Fn&& fn) {
+  for (const auto& c : g->components())
+    if (c->IsAlive())
+      if (auto* u = AsUIBehaviour(c.get()); u && u->uiRole() == role) fn(static_cast<T*>(u));
+}
+
 template <class Fn>
 void Walk(GameObject* g, WalkState state, Fn& fn) {
   if (!g->activeInHierarchy()) return;
-  for (CanvasGroup* cg : g->GetComponents<CanvasGroup>()) {
-    if (!cg->enabled()) continue;
-    state.alpha = cg->ignoreParentGroups ? cg->alpha : state.alpha * cg->alpha;
-    state.blocksRaycasts =
-        cg->ignoreParentGroups ? cg->blocksRaycasts : state.blocksRaycasts && cg->blocksRaycasts;
+  RectMask* mask = nullptr;
+  for (const auto& c : g->components()) {
+    auto* u = c->IsAlive() ? AsUIBehaviour(c.get()) : nullptr;
+    if (!u || !u->enabled()) continue;
+    if (u->uiRole() == UIRole::CanvasGroup) {
+      auto* cg = static_cast<CanvasGroup*>(u);
+      state.alpha = cg->ignoreParentGroups ? cg->alpha : state.alpha * cg->alpha;
+      state.blocksRaycasts =
+          cg->ignoreParentGroups ? cg->blocksRaycasts : state.blocksRaycasts && cg->blocksRaycasts;
+    } else if (u->uiRole() == UIRole::RectMask && !mask) {
+      mask = static_cast<RectMask*>(u);
+    }
   }
-  if (auto* mask = g->GetComponent<RectMask>(); mask && mask->enabled() && mask->rectTransform()) {
+  if (mask && mask->rectTransform()) {
     Rect r = mask->rectTransform()->ScreenRect();
     if (state.clip)
       r = Rect::MinMax(std::max(r.xMin(), state.clip->xMin()), std::max(r.yMin(), state.clip->yMin()),
@@ -91,12 +118,14 @@ void Walk(GameObject* g, WalkState state, Fn& fn) {
 }  // namespace
 
 void UISystem::Layout() {
-  for (Canvas* c : CanvasesInOrder()) {
+  // A disabled canvas neither draws nor takes input, but its rects still follow the screen.
+  for (Canvas* c : CanvasesInOrder(true)) {
     c->FitToScreen(ScreenSize());
     if (RectTransform* r = c->rectTransform()) r->Resync();
     auto layout = [](GameObject* g, const WalkState&) {
-      for (LayoutGroup* lg : g->GetComponents<LayoutGroup>())
+      ForEach<LayoutGroup>(g, UIRole::LayoutGroup, [](LayoutGroup* lg) {
         if (lg->enabled()) lg->SetLayout();
+      });
     };
     Walk(c->gameObject(), WalkState{}, layout);
   }
@@ -105,13 +134,15 @@ void UISystem::Layout() {
 void UISystem::BuildDrawList() {
   draws_.Clear();
   for (Canvas* c : CanvasesInOrder()) {
-    auto draw = [this](GameObject* g, const WalkState& s) {
+    const float scale = c->ScaleFactor();
+    auto draw = [this, scale](GameObject* g, const WalkState& s) {
       if (s.alpha <= 0.0f) return;
-      for (Graphic* gr : g->GetComponents<Graphic>()) {
-        if (!gr->enabled()) continue;
-        MeshSink sink(draws_, g->transform()->LocalToWorldMatrix(), s.alpha, s.clip);
+      ForEach<Graphic>(g, UIRole::Graphic, [&](Graphic* gr) {
+        if (!gr->enabled()) return;
+        MeshSink sink(draws_, g->transform()->LocalToWorldMatrix(), s.alpha, s.clip, scale);
+        sink.SetTint(gr->transitionTint);
         gr->Populate(sink);
-      }
+      });
     };
     Walk(c->gameObject(), WalkState{}, draw);
   }
@@ -127,8 +158,9 @@ std::optional<RaycastHit> UISystem::Raycast(const Vector2& p) {
     Graphic* top = nullptr;
     auto hit = [&](GameObject* g, const WalkState& s) {
       if (!s.blocksRaycasts || (s.clip && !s.clip->Contains(p))) return;
-      for (Graphic* gr : g->GetComponents<Graphic>())
+      ForEach<Graphic>(g, UIRole::Graphic, [&](Graphic* gr) {
         if (gr->enabled() && gr->raycastTarget && gr->HitTest(p)) top = gr;
+      });
     };
     Walk(c->gameObject(), WalkState{}, hit);
     if (top) return RaycastHit{top, c};

@@ -49,8 +49,9 @@ class UISystem {
   // a canvas the graphic drawn last. Only enabled canvases with an enabled GraphicRaycaster count.
   std::optional<RaycastHit> Raycast(const Vector2& screenPoint);
 
-  // Enabled root canvases in drawing order (sorting order, then creation).
-  std::vector<Canvas*> CanvasesInOrder();
+  // Enabled root canvases on active objects in drawing order (sorting order, then creation);
+  // with `includeDisabled`, the disabled ones too.
+  std::vector<Canvas*> CanvasesInOrder(bool includeDisabled = false);
   uint64_t AddCanvas(Canvas* c);
   void RemoveCanvas(Canvas* c);
 
@@ -59,6 +60,7 @@ class UISystem {
   uint64_t nextSerial_ = 1;
   DrawList draws_;
   std::vector<int> hooks_;
+  int textListener_ = 0;
 };
 
 // The UI service of the current runtime (installs the layout and render hooks on first use).

@@ -242,10 +242,86 @@ TEST_F(EventsTest, InputFieldTakesTypedTextUpToItsLimitAndSubmits) {
   EXPECT_EQ(shown->text, "hélo");
   EXPECT_FALSE(hint->enabled());
 
+  // The caret shows while focused, standing after the third character.
+  Frames(1);
+  ASSERT_NE(field->caret(), nullptr);
+  EXPECT_TRUE(field->caret()->enabled());
+  float caretX = field->caret()->rectTransform()->ScreenRect().center().x;
+  es.Key(ui::EditKey::End);
+  Frames(1);
+  EXPECT_GT(field->caret()->rectTransform()->ScreenRect().center().x, caretX + 5.0f);
+
   es.Key(ui::EditKey::Submit);
   EXPECT_EQ(submitted, std::vector<std::string>{"hélo"});
   EXPECT_EQ(ended, std::vector<std::string>{"hélo"});
   EXPECT_FALSE(field->isFocused());
+  Frames(1);
+  EXPECT_FALSE(field->caret()->enabled());
   es.TextInput("x");
   EXPECT_EQ(field->text(), "hélo");
+}
+
+TEST_F(EventsTest, ElasticScrollSpringsBackAndInertiaCarriesOn) {
+  ui::Canvas* canvas = MakeCanvas("Canvas");
+  RectTransform* view = MakeRect(canvas->transform(), "view", kCentre);
+  view->gameObject()->AddComponent<ui::Image>();
+  RectTransform* content = MakeRect(view, "content", {{0, 1}, {0, 1}, {0, 1}, {0, 0}, {200, 1000}});
+  auto* scroll = view->gameObject()->AddComponent<ui::ScrollRect>();
+  scroll->content.Reset(content);
+  scroll->horizontal = false;
+  Screen(1080, 1920);
+  ui::EventSystem& es = ui::Events();
+
+  // Pulled down past the top edge: it gives way less than the pointer moved, then springs back.
+  es.PointerDown(0, {540, 960});
+  es.PointerMove(0, {540, 940});
+  es.PointerMove(0, {540, 840});
+  EXPECT_LT(content->AnchoredPosition().y, 0.0f);
+  EXPECT_GT(content->AnchoredPosition().y, -100.0f);
+  es.PointerUp(0, {540, 840});
+  Frames(60);
+  EXPECT_NEAR(content->AnchoredPosition().y, 0.0f, 0.5f);
+
+  // A quick flick upwards keeps moving after release and slows down.
+  es.PointerDown(0, {540, 900});
+  es.PointerMove(0, {540, 920});
+  for (int i = 1; i <= 3; ++i) {
+    es.PointerMove(0, {540, 920.0f + 30.0f * i});
+    Frames(1);
+  }
+  es.PointerUp(0, {540, 1010});
+  float released = content->AnchoredPosition().y;
+  EXPECT_GT(scroll->velocity().y, 0.0f);
+  Frames(10);
+  float later = content->AnchoredPosition().y;
+  EXPECT_GT(later, released + 10.0f);
+  EXPECT_LT(scroll->velocity().y, 30.0f / (1.0f / 60.0f));
+}
+
+TEST_F(EventsTest, ButtonTransitionsTintOrScaleWithoutTouchingTheAuthoredColour) {
+  ui::Canvas* canvas = MakeCanvas("Canvas");
+  ui::Image* bg = MakeImage(canvas->transform(), "Buy", kCentre);
+  bg->color = Color(1, 0, 0, 1);
+  auto* button = bg->gameObject()->AddComponent<ui::Button>();
+  button->pressedColor = Color(0.5f, 0.5f, 0.5f, 1);
+  Screen(1080, 1920);
+  Frames(1);
+  auto drawnRed = [] {
+    ui::UI().BuildDrawList();
+    return ui::UI().Draws().Batch(0).vertices[0].color.r;
+  };
+  EXPECT_FLOAT_EQ(drawnRed(), 1.0f);
+  ui::Events().PointerDown(0, {540, 960});
+  EXPECT_FLOAT_EQ(drawnRed(), 0.5f);
+  EXPECT_EQ(bg->color, Color(1, 0, 0, 1));
+  ui::Events().PointerUp(0, {540, 960});
+  Frames(1);
+  EXPECT_NEAR(drawnRed(), button->highlightedColor.r, 1e-6f);  // the mouse still hovers
+
+  button->transition = ui::Transition::Scale;
+  bg->transitionTint = Color::white();
+  ui::Events().PointerDown(0, {540, 960});
+  EXPECT_NEAR(bg->transform()->LocalScale().x, button->pressedScale, 1e-6f);
+  ui::Events().PointerUp(0, {540, 960});
+  EXPECT_NEAR(bg->transform()->LocalScale().x, 1.0f, 1e-6f);
 }

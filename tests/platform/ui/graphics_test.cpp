@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "platform/core/Project.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Register.h"
@@ -112,7 +115,13 @@ TEST_F(GraphicsTest, InlineSpritesTakeTheTextSizeAndTheirOwnBatch) {
   ui::UI().BuildDrawList();
   EXPECT_EQ(ui::UI().Draws().BatchCount(), 3u);  // text, sprite, text
 
+  // A sprite the set lacks keeps its place and draws nothing.
+  label->text = "x<sprite=7>y";
+  ASSERT_EQ(label->Glyphs().size(), 2u);
+  EXPECT_GT(label->Glyphs()[1].rect.xMin() - label->Glyphs()[0].rect.xMax(), 40.0f);
+
   // Typed as is with rich text off: every character is a glyph (on one line, so none is cut off).
+  label->text = "x<sprite=1><space=1>y";
   label->supportRichText = false;
   label->horizontalOverflow = ui::HorizontalWrapMode::Overflow;
   EXPECT_EQ(label->Glyphs().size(), std::string("x<sprite=1><space=1>y").size());
@@ -205,4 +214,41 @@ TEST_F(GraphicsTest, UiObjectsLoadFromSceneData) {
   Json bad = ParseJson(
       R"({"objects": [{"name": "X", "components": [{"type": "Image", "fillAmount": "full"}]}]})", "bad.json");
   EXPECT_THROW(SceneLoader::BuildScene(*rt().ActiveScene(), bad, "bad.json"), LoadError);
+}
+
+TEST_F(GraphicsTest, SpriteAtlasesLoadFromJsonAndPngWithClearErrors) {
+  testing_support::TempDir data;
+  std::filesystem::create_directories(data.path() / "ui");
+  Texture2D png(8, 4);
+  for (int x = 0; x < 8; ++x)
+    for (int y = 0; y < 4; ++y) png.SetPixel32(x, y, y == 3 ? Color32(255, 0, 0) : Color32(0, 0, 255));
+  ASSERT_TRUE(png.SaveToPNG((data.path() / "ui/atlas_test.png").string()));
+  data.Write("ui/atlas_test.json", R"({"texture": "ui/atlas_test.png", "sprites": [
+      {"name": "left", "rect": [0, 0, 4, 1]}, {"name": "panel", "rect": [4, 0, 4, 4], "border": [1, 1, 1, 1]}]})");
+  data.Write("ui/atlas_bad.json",
+             R"({"texture": "ui/atlas_test.png", "sprites": [{"name": "x", "rect": [6, 0, 4, 4]}]})");
+  data.Write("ui/atlas_nopng.json", R"({"texture": "ui/missing.png"})");
+  Project::SetDataRoot(data.str());
+
+  auto left = AssetCache::Load<ui::Sprite>("ui/atlas_test.json#left");
+  auto byIndex = AssetCache::Load<ui::Sprite>("ui/atlas_test.json#1");
+  EXPECT_EQ(byIndex->name, "panel");
+  EXPECT_EQ(byIndex->border, Vector4(1, 1, 1, 1));
+  // Rects count from the image's top-left; the top row (red in the texture's last row) is y 3.
+  EXPECT_EQ(left->rect, Rect(0, 3, 4, 1));
+  EXPECT_EQ(left->texture->GetPixel32(0, static_cast<int>(left->rect.y)), Color32(255, 0, 0));
+  EXPECT_NEAR(left->UvRect().y, 0.75f, 1e-6f);
+
+  auto expectError = [](const std::string& path, const std::string& needle) {
+    try {
+      AssetCache::Load<ui::Sprite>(path);
+      ADD_FAILURE() << path << " loaded";
+    } catch (const LoadError& e) {
+      EXPECT_NE(std::string(e.what()).find(needle), std::string::npos) << e.what();
+    }
+  };
+  expectError("ui/atlas_test.json#nosuch", "no sprite 'nosuch'");
+  expectError("ui/atlas_bad.json#x", "outside the 8x4 texture");
+  expectError("ui/atlas_nopng.json#0", "missing.png");
+  Project::SetDataRoot(testing_support::DataRoot());
 }

@@ -160,3 +160,30 @@ TEST_F(LayoutTest, GridFillsRowsFromTheTopLeft) {
   Frames(1);
   ExpectRect(cells[4]->ScreenRect(), {0, 1920 - 220 - 100, 100, 100});
 }
+
+TEST_F(LayoutTest, ScalerMatchesWidthHeightOrBetweenInLogSpace) {
+  ui::Canvas* canvas = MakeCanvas("Canvas");
+  auto* scaler = canvas->GetComponent<ui::CanvasScaler>();
+  struct ScaleCase {
+    float match;
+    Vector2 screen;
+    float scale;
+  };
+  const ScaleCase cases[] = {
+      {0.0f, {540, 1170}, 0.5f},
+      {1.0f, {540, 1170}, 1170.0f / 1920.0f},
+      {0.5f, {540, 1170}, std::sqrt(0.5f * 1170.0f / 1920.0f)},
+      {0.0f, {2160, 3840}, 2.0f},
+  };
+  for (const auto& c : cases) {
+    scaler->matchWidthOrHeight = c.match;
+    Screen(c.screen.x, c.screen.y);
+    EXPECT_NEAR(canvas->ScaleFactor(), c.scale, 1e-4f);
+    // The canvas always covers the screen, in canvas units.
+    ExpectRect(canvas->rectTransform()->ScreenRect(), {0, 0, c.screen.x, c.screen.y}, 0.05f);
+  }
+  scaler->uiScaleMode = ui::ScaleMode::ConstantPixelSize;
+  scaler->scaleFactor = 1.5f;
+  Screen(540, 960);
+  EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 1.5f);
+}

@@ -124,3 +124,18 @@ TEST(ClipPolygon, KeepsOnlyThePartInsideTheRect) {
   }
   EXPECT_TRUE(ui::ClipPolygonToRect(square, Rect(20, 20, 5, 5)).empty());
 }
+
+TEST_F(ParticlesTest, PlayingLeavesTheEngineRandomSequenceAlone) {
+  ui::Canvas* canvas = MakeCanvas("Canvas");
+  auto* emitter =
+      MakeRect(canvas->transform(), "Stars", {})->gameObject()->AddComponent<ui::UIParticleImage>();
+  emitter->playOnEnable = false;
+  emitter->rateOverLifetime = 0;
+  emitter->bursts = {{0.0f, 10}};
+  Screen(1080, 1920);
+  Random reference(rt().random().seed());
+  emitter->Play();
+  Frames(3);
+  EXPECT_EQ(emitter->EmittedCount(), 10);
+  EXPECT_EQ(rt().random().Value(), reference.Value());
+}

@@ -1,0 +1,113 @@
+// Pixels: the UI drawn by the GL device offscreen. Skipped where no offscreen GL context opens.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/render/Graphics.h"
+#include "platform/render/Window.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "tests/platform/ui/UiFixture.h"
+
+using namespace engine;
+using namespace ui_test;
+
+namespace {
+
+// One offscreen context for the process, closed before exit. Mesa's shader disk cache is off: its
+// writer thread can still be starting when a short test process exits, and the leak checker then
+// crashes suspending it.
+class OffscreenContext : public ::testing::Environment {
+ public:
+  static Window* Get(std::string& error) {
+    if (!opened_) {
+      opened_ = true;
+      setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+      window_ = Window::Open(WindowMode::Offscreen, {270, 480}, "ui tests", error_);
+    }
+    error = error_;
+    return window_.get();
+  }
+  void TearDown() override { window_.reset(); }
+
+ private:
+  static inline bool opened_ = false;
+  static inline std::string error_;
+  static inline std::unique_ptr<Window> window_;
+};
+const auto* const kContext = ::testing::AddGlobalTestEnvironment(new OffscreenContext);
+
+class UiOffscreenTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    std::string openError;
+    if (!OffscreenContext::Get(openError))
+      GTEST_SKIP() << "no offscreen GL context on this machine: " << openError;
+    std::string error;
+    ASSERT_TRUE(Graphics::Start(error)) << error;
+    Screen(270, 480);  // a quarter of the reference resolution
+  }
+  std::shared_ptr<Texture2D> Shot() {
+    Frames(1);
+    return Graphics::ReadPixels();
+  }
+};
+
+bool Bright(const Color& c) {
+  return c.r > 0.5f && c.g > 0.5f && c.b > 0.5f;
+}
+
+}  // namespace
+
+TEST_F(UiOffscreenTest, FilledImageDrawsOnlyItsFilledPart) {
+  ui::Canvas* canvas = MakeCanvas("Canvas");
+  // Canvas units (400x200 at 80,80) are a quarter size on screen: pixels 20..120 x 20..70.
+  auto* image = MakeRect(canvas->transform(), "Bar", {{0, 0}, {0, 0}, {0, 0}, {80, 80}, {400, 200}})
+                    ->gameObject()
+                    ->AddComponent<ui::Image>();
+  image->color = Color::red();
+  image->type = ui::ImageType::Filled;
+  image->fillAmount = 0.5f;
+  auto shot = Shot();
+  ASSERT_TRUE(shot);
+  struct Probe {
+    int x, y;
+    bool red;
+  };
+  const Probe probes[] = {{22, 22, true},   {68, 68, true},  {45, 45, true}, {72, 45, false},
+                          {110, 45, false}, {45, 18, false}, {45, 72, false}};
+  for (const auto& p : probes) {
+    SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+    Color c = shot->GetPixel(p.x, p.y);
+    EXPECT_EQ(c.r > 0.9f && c.g < 0.1f, p.red) << c.r << " " << c.g << " " << c.b;
+  }
+}
+
+TEST_F(UiOffscreenTest, TextLabelInksInsideItsRect) {
+  ui::Canvas* canvas = MakeCanvas("Canvas");
+  // 600x200 canvas units centred: screen pixels 60..210 x 215..265.
+  auto* label =
+      MakeRect(canvas->transform(), "Title", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 200}})
+          ->gameObject()
+          ->AddComponent<ui::Text>();
+  label->text = "HELLO";
+  label->fontSize = 120;
+  label->alignment = ui::TextAnchor::MiddleCenter;
+  auto shot = Shot();
+  ASSERT_TRUE(shot);
+  int inside = 0, outside = 0;
+  double sumX = 0;
+  for (int y = 0; y < shot->height(); ++y)
+    for (int x = 0; x < shot->width(); ++x) {
+      if (!Bright(shot->GetPixel(x, y))) continue;
+      bool in = x >= 60 && x < 210 && y >= 215 && y < 265;
+      (in ? inside : outside)++;
+      if (in) sumX += x;
+    }
+  EXPECT_GT(inside, 150);
+  EXPECT_EQ(outside, 0);
+  ASSERT_GT(inside, 0);
+  EXPECT_NEAR(sumX / inside, 135.0, 8.0);  // centred
+}
