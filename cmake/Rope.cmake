@@ -33,7 +33,9 @@ function(rope_test)
   endif()
   gtest_discover_tests(${T_NAME}
     WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
-    PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT}
+    # Mesa's shader-cache thread can still be starting when a short GL test exits, which the
+    # leak checker trips over; tests do not need the cache.
+    PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "MESA_SHADER_CACHE_DISABLE=true"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
