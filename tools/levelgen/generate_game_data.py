@@ -30,7 +30,7 @@ def ref(path):
 # ---------------------------------------------------------------- materials
 
 def materials():
-    write("materials/road.json", {"shader": "Lit", "properties": {"_BaseColor": [0.93, 0.87, 0.78, 1]}})
+    write("materials/road.json", {"shader": "Lit", "properties": {"_BaseColor": [0.78, 0.73, 0.68, 1]}})
     write("materials/wall.json", {"shader": "Lit", "properties": {"_BaseColor": [0.95, 0.55, 0.45, 1]}})
     write("materials/marker.json", {"shader": "Lit", "properties": {"_BaseColor": [1.0, 0.85, 0.2, 1]}})
     write("materials/player.json", {"shader": "Lit", "properties": {"_BaseColor": [0.3, 0.6, 1.0, 1]}})
@@ -72,15 +72,16 @@ def level(index, shape, length, gap=None, tag=""):
     for c in channels:
         road_channels.append(dict(c, meshes=[{"mesh": "primitive:cube", "scale": [ROAD_WIDTH, 0.4, 1.0],
                                               "offset": [0, -0.2, 0]}], autoCount=True))
-        wall_channels.append(dict(c, meshes=[
-            {"mesh": "primitive:cube", "scale": [0.3, 1.2, 1.0], "offset": [-WALL_OFFSET, 0.6, 0]},
-            {"mesh": "primitive:cube", "scale": [0.3, 1.2, 1.0], "offset": [WALL_OFFSET, 0.6, 0]}],
-            autoCount=True))
+        # One channel per side: the meshes of one channel take turns along it.
+        for side in (-1, 1):
+            wall_channels.append(dict(c, meshes=[
+                {"mesh": "primitive:cube", "scale": [0.3, 1.2, 1.0], "offset": [side * WALL_OFFSET, 0.6, 0]}],
+                autoCount=True))
     return {
         "id": "track", "name": "Level_%02d%s" % (index, tag), "layer": "Ground",
         "components": [
             {"type": "SplineComputer", "splineType": "CatmullRom", "points": track_points(shape, length)},
-            {"type": "SplineMesh", "channels": road_channels},
+            {"type": "SplineMesh", "spline": ref("track"), "channels": road_channels},
             {"type": "MeshFilter"},
             {"type": "MeshRenderer", "materials": ["materials/road.json"]},
             {"type": "MeshCollider"},
