@@ -30,6 +30,8 @@ def ref(path):
 # ---------------------------------------------------------------- materials
 
 def materials():
+    write("materials/sky.json", {"shader": "Skybox", "properties": {
+        "_SkyColor": [0.45, 0.72, 0.95, 1], "_HorizonColor": [0.85, 0.93, 0.98, 1], "_GroundColor": [0.7, 0.8, 0.75, 1]}})
     write("materials/road.json", {"shader": "Lit", "properties": {"_BaseColor": [0.78, 0.73, 0.68, 1]}})
     write("materials/wall.json", {"shader": "Lit", "properties": {"_BaseColor": [0.95, 0.55, 0.45, 1]}})
     write("materials/marker.json", {"shader": "Lit", "properties": {"_BaseColor": [1.0, 0.85, 0.2, 1]}})
@@ -188,11 +190,12 @@ def game_scene(level_paths, overrides, name, variation_b):
         {"name": "RenderSettings", "components": [{"type": "RenderSettings", "settings": {
             "fog": False, "fogColor": "#BFE3F5", "fogStartDistance": 40, "fogEndDistance": 220,
             "ambientLight": [0.55, 0.55, 0.6, 1], "lightDirection": [-0.3, -1, 0.5], "lightColor": [1, 0.97, 0.9, 1],
-            "shadowColor": [0.55, 0.5, 0.65, 1]}}]},
+            "shadowColor": [0.55, 0.5, 0.65, 1], "skybox": "materials/sky.json"}}]},
         {"id": "camera", "name": "Main Camera", "tag": "MainCamera", "position": [0, 6.5, -9],
          "rotation": [19.021, 0, 0], "components": [
              {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 5000,
-              "layerCullDistances": layer_cull, "backgroundColor": [0.75, 0.89, 0.96, 1]},
+              "layerCullDistances": layer_cull, "backgroundColor": [0.75, 0.89, 0.96, 1],
+              "clearFlags": "Skybox"},
              {"type": "CameraMan"}, {"type": "CameraMovement"}]},
         {"id": "playerFollower", "name": "PlayerFollower", "components": [
             {"type": "SplineFollower", "follow": False}],
