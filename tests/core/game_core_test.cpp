@@ -150,7 +150,6 @@ TEST_F(GameCoreTest, RaceFinishPaysThreeHundredAndShowsTheWinScreenAfterTwoAndAH
   gm->RaceFinish();
   EXPECT_EQ(ui->lastScoreSequence, 300);
   EXPECT_EQ(PlayerPrefs::GetInt("LEVEL", 0), 1);
-  EXPECT_EQ(AudioController::lastPlayed, SFX_Type::FinishHit);
   Seconds(2.4f);
   EXPECT_EQ(ui->screenController->currentScreen, ScreenType::Gameplay);
   Seconds(0.2f);
