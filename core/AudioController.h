@@ -26,7 +26,8 @@ struct AudioClipPreset {
   bool progressivePitch = false;
   int consecutivePlays = 0;
   bool canPlay = true;
-  int lastFramePlayed = 0;
+  // Before any request, so the first one is never throttled (frames count from 0).
+  int lastFramePlayed = -1000000;
   HapticType HapticType = HapticType::none;
 
   // Decides whether this request may sound and advances the burst; the clip to play (null
