@@ -107,8 +107,10 @@ void FXManager::ThrowObject(ObstacleData* obsData) {
     root->tag = PoolManager::Untagged;
     if (obsData->myAnimator)
       obsData->myAnimator->SetEnabled(false);
-    else if (obsData->hasTween)
+    else if (obsData->hasTween) {
       tw::Kill(tw::TweenId(root->transform()));
+      tw::Kill(tw::TweenId(root));
+    }
   } else if (obsData->myAnimator) {
     obsData->myAnimator->SetEnabled(false);
   }

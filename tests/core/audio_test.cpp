@@ -205,6 +205,10 @@ TEST_F(AudioTest, SettingsReadTheStoreAndTogglesPersist) {
   EXPECT_FALSE(_Settings::canVibrate);
   EXPECT_EQ(PlayerPrefs::GetInt("VIBRATIONS", -1), 0);
   PlayerPrefs::Save();
+  PlayerPrefs::Close();
+  PlayerPrefs::Open(userData_->str());
+  EXPECT_EQ(PlayerPrefs::GetInt("VIBRATIONS", -1), 0) << "the saved switch is read back from the store";
+  EXPECT_EQ(PlayerPrefs::GetInt("SOUND", -1), 1);
   settings->SetVibrations();
   EXPECT_EQ(PlayerPrefs::GetInt("VIBRATIONS", -1), 1);
 }
