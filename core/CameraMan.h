@@ -1,35 +1,34 @@
 #pragma once
-// Cameras. Stand-ins until the camera rig is built: the switcher keeps which action cameras are
-// on, the follow camera does nothing.
+// The action cameras: authored virtual cameras of the render rig, one per ActionCameraType, each
+// switched by showing or hiding its object; the brain on the main camera blends to the
+// highest-priority one shown.
 
-#include <array>
+#include <vector>
 
+#include "core/CameraMovement.h"
 #include "core/GameTypes.h"
 #include "platform/core/Component.h"
+#include "platform/core/Fields.h"
+#include "platform/core/GameObject.h"
 
 namespace game {
 
 class CameraMan : public engine::Behaviour {
  public:
   static inline engine::Ref<CameraMan> agent;
-  std::array<bool, 10> on{};
-  void Awake() override { agent.Reset(this); }
-  void SetCamera(ActionCameraType type, bool active) { on[static_cast<size_t>(type)] = active; }
-  void ResetCameras() {
-    on.fill(false);
-    on[static_cast<size_t>(ActionCameraType::Running)] = true;
-    on[static_cast<size_t>(ActionCameraType::MainMenu)] = true;
-  }
-};
+  // Indexed by ActionCameraType.
+  std::vector<engine::Ref<engine::GameObject>> cameras;
 
-class CameraMovement : public engine::Behaviour {
- public:
-  static inline engine::Ref<CameraMovement> agent;
-  int aligned = 0;
-  void Awake() override { agent.Reset(this); }
-  void OnGameStart() {}
-  void AlignCamera() { ++aligned; }
-  void _FixedUpdate() {}
+  void SetCamera(ActionCameraType type, bool activeStatus);
+  // The running and main-menu cameras on, every other one off (the soft reset).
+  void ResetCameras();
+  bool IsOn(ActionCameraType type) const;
+
+  static void Describe(engine::Fields<CameraMan>& f);
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
 };
 
 }  // namespace game

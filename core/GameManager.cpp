@@ -5,6 +5,7 @@
 #include "core/LevelManager.h"
 #include "core/LoadingUI.h"
 #include "core/PlaySceneManager.h"
+#include "core/PoolManager.h"
 #include "core/StartUp.h"
 #include "economy/GameBalance.h"
 #include "finishes/FinishCastleAttack.h"
@@ -26,11 +27,21 @@ namespace game {
 
 using engine::tween::DelayedCall;
 
-int GameManager::level() { return engine::PlayerPrefs::GetInt("LEVEL", 0); }
-int GameManager::CastlLevel() { return PlayerPrefsUtility::GetEncryptedInt("CASTLE_LEVEL", 0); }
-int GameManager::Gems() { return engine::PlayerPrefs::GetInt("GEMS", 0); }
-bool GameManager::isBonusLevel() const { return levelManager && levelManager->isBonusLevel; }
-bool GameManager::isRaceLevel() const { return levelManager && levelManager->isRaceLevel; }
+int GameManager::level() {
+  return engine::PlayerPrefs::GetInt("LEVEL", 0);
+}
+int GameManager::CastlLevel() {
+  return PlayerPrefsUtility::GetEncryptedInt("CASTLE_LEVEL", 0);
+}
+int GameManager::Gems() {
+  return engine::PlayerPrefs::GetInt("GEMS", 0);
+}
+bool GameManager::isBonusLevel() const {
+  return levelManager && levelManager->isBonusLevel;
+}
+bool GameManager::isRaceLevel() const {
+  return levelManager && levelManager->isRaceLevel;
+}
 
 void GameManager::Describe(engine::Fields<GameManager>& f) {
   f.Field("levelManager", &GameManager::levelManager)
@@ -61,7 +72,8 @@ namespace {
 // Fog is drawn by the shaders only on devices the quality chooser rates above 2.
 void ApplyFogSettings() {
   engine::RenderSettings::Get().fog = false;
-  engine::Shader::SetGlobalInt("_GlobalFog", engine::AutoQualityChooser::Instance().currentQualityLevel > 2 ? 1 : 0);
+  engine::Shader::SetGlobalInt("_GlobalFog",
+                               engine::AutoQualityChooser::Instance().currentQualityLevel > 2 ? 1 : 0);
 }
 }  // namespace
 
@@ -116,7 +128,9 @@ void GameManager::Win(float /*score*/, int gemReward, float delay) {
   engine::PlayerPrefs::SetInt("LEVEL", level() + 1);
 }
 
-void GameManager::RaceFinish() { Win(0.0f, 300, 2.5f); }
+void GameManager::RaceFinish() {
+  Win(0.0f, 300, 2.5f);
+}
 
 void GameManager::Continue() {
   if (isGameOver) return;
@@ -128,7 +142,8 @@ void GameManager::Continue() {
   // After a raid the siege has already raised the castle level, so this pays the next castle's.
   int castle = CastlLevel();
   float damage = FinishCastleAttack::agent ? FinishCastleAttack::agent->damageDone : 0.0f;
-  int reward = GameBalance::GetRewardForWreack(castle, damage) + raidLootAmount + GameBalance::GetBaseReward(castle) + 100;
+  int reward = GameBalance::GetRewardForWreack(castle, damage) + raidLootAmount +
+               GameBalance::GetBaseReward(castle) + 100;
   if (UIManager::agent) UIManager::agent->DisplayScoreSequence(reward);
   EndSequenceScheme();
 }

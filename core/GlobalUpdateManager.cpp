@@ -5,7 +5,9 @@
 
 namespace game {
 
-void GlobalUpdateManager::Awake() { engine::ClaimSingleton(agent, this, engine::SingletonPolicy::ReplaceOlder); }
+void GlobalUpdateManager::Awake() {
+  engine::ClaimSingleton(agent, this, engine::SingletonPolicy::ReplaceOlder);
+}
 
 void GlobalUpdateManager::Update() {
   GameManager* gm = GameManager::agent.Get();

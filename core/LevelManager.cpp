@@ -27,7 +27,8 @@ LevelKind KindOfLevel(int levelIndex) {
 }
 
 const std::string& ChooseLevelTemplate(const std::vector<std::string>& levels,
-                                       const std::vector<LevelOverride>& overrides, int levelIndex, int abTestValue) {
+                                       const std::vector<LevelOverride>& overrides, int levelIndex,
+                                       int abTestValue) {
   const int n = static_cast<int>(levels.size());
   if (levelIndex < n) {
     const std::string* chosen = &levels[static_cast<size_t>(levelIndex)];
@@ -72,7 +73,8 @@ void LevelManager::Describe(engine::Fields<LevelManager>& f) {
   f.Method("StartRaceLevels", &LevelManager::StartRaceLevels).Method("SpawnLevel", &LevelManager::SpawnLevel);
   f.Validate([](const LevelManager& m) -> std::string {
     if (m.levelsVariantA.size() <= 20)
-      return "the level list needs more than 20 entries (levels past its end loop over entries 20 and up); it has " +
+      return "the level list needs more than 20 entries (levels past its end loop over entries 20 and up); "
+             "it has " +
              std::to_string(m.levelsVariantA.size());
     if (!m._splineFollower) return "_splineFollower is missing";
     if (!m.RV_Bike || !m.RV_Skin) return "RV_Bike and RV_Skin are required";
@@ -81,7 +83,9 @@ void LevelManager::Describe(engine::Fields<LevelManager>& f) {
   });
 }
 
-void LevelManager::Awake() { engine::ClaimSingleton(agent, this, engine::SingletonPolicy::ReplaceOlder); }
+void LevelManager::Awake() {
+  engine::ClaimSingleton(agent, this, engine::SingletonPolicy::ReplaceOlder);
+}
 
 void LevelManager::Start() {
   if (GameManager* gm = GameManager::agent.Get()) {
@@ -114,7 +118,8 @@ void LevelManager::GetCurrentLevel() {
     return;
   }
 
-  const std::string& path = ChooseLevelTemplate(levelsVariantA, levelOverrides2, level, AnalitycsManager::abTestValue);
+  const std::string& path =
+      ChooseLevelTemplate(levelsVariantA, levelOverrides2, level, AnalitycsManager::abTestValue);
   engine::GameObject* root = nullptr;
   try {
     root = engine::InstantiateTemplate(path, nullptr, engine::Vector3(0.0f), engine::Quat::Identity());
@@ -263,7 +268,8 @@ void LevelManager::ShowPickup(engine::Transform* pickup, engine::Transform* pare
   if (engine::Transform* model = pickup->GetChild(0)) {
     model->SetLocalScale(engine::Vector3(baseScale));
     model->SetLocalRotation(engine::Quat::Identity());
-    _sequence.Join(tw::LocalRotate(model, {0, 359, 0}, 3.0f, tw::RotateMode::Beyond360).SetEase(tw::Ease::Linear));
+    _sequence.Join(
+        tw::LocalRotate(model, {0, 359, 0}, 3.0f, tw::RotateMode::Beyond360).SetEase(tw::Ease::Linear));
     _sequence.Join(tw::Scale(model, pulseScale, 1.5f));
     _sequence.Join(tw::Scale(model, baseScale, 1.5f).SetDelay(1.5f));
   }
@@ -275,14 +281,18 @@ void LevelManager::ShowPickup(engine::Transform* pickup, engine::Transform* pare
   pickup->SetParent(nullptr, true);
 }
 
-void LevelManager::SetRVBikePosition(engine::Transform* parent) { ShowPickup(RV_Bike.Get(), parent, 0.5331334f, 0.6f); }
+void LevelManager::SetRVBikePosition(engine::Transform* parent) {
+  ShowPickup(RV_Bike.Get(), parent, 0.5331334f, 0.6f);
+}
 
 void LevelManager::SetRVSkatePosition(engine::Transform* parent) {
   if (!RV_Skate) return;
   ShowPickup(RV_Skate.Get(), parent, 1.0f, 1.1f);
 }
 
-void LevelManager::SetRVSkinPosition(engine::Transform* parent) { ShowPickup(RV_Skin.Get(), parent, 0.85f, 0.95f); }
+void LevelManager::SetRVSkinPosition(engine::Transform* parent) {
+  ShowPickup(RV_Skin.Get(), parent, 0.85f, 0.95f);
+}
 
 bool LevelManager::HasRoadBelow(float percent) const {
   if (!levelMesh) return true;

@@ -10,8 +10,8 @@
 #include "finishes/FinishCastleAttack.h"
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
-#include "platform/core/Routine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Routine.h"
 #include "platform/spline/SplineFollower.h"
 #include "platform/spline/SplineMesh.h"
 #include "platform/tween/Tween.h"
@@ -26,7 +26,8 @@ struct LevelOverride {
   int levelToOverride = 0;
   std::string levelObject;  // template path
   static void Describe(engine::Fields<LevelOverride>& f) {
-    f.Field("levelToOverride", &LevelOverride::levelToOverride).Field("levelObject", &LevelOverride::levelObject);
+    f.Field("levelToOverride", &LevelOverride::levelToOverride)
+        .Field("levelObject", &LevelOverride::levelObject);
   }
 };
 
@@ -39,7 +40,8 @@ LevelKind KindOfLevel(int levelIndex);
 // the last match wins; past its end the levels loop over entries 20 and up, and the first
 // override for the looped index applies at any switch value. Requires more than 20 levels.
 const std::string& ChooseLevelTemplate(const std::vector<std::string>& levels,
-                                       const std::vector<LevelOverride>& overrides, int levelIndex, int abTestValue);
+                                       const std::vector<LevelOverride>& overrides, int levelIndex,
+                                       int abTestValue);
 
 // Whether the road exists at `percent` of a track with these channel clip ranges (several
 // channels leave gaps between them, where the ground is missing).

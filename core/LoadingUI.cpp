@@ -24,7 +24,8 @@ void LoadingUI::SetActive(bool value, bool animate) {
 
 void LoadingUI::Show(bool value, bool animate) {
   if (value && quoteText && !quotes.empty())
-    quoteText->text = quotes[static_cast<size_t>(engine::Random::Global().Range(0, static_cast<int>(quotes.size())))];
+    quoteText->text =
+        quotes[static_cast<size_t>(engine::Random::Global().Range(0, static_cast<int>(quotes.size())))];
   fade_.Kill();
   engine::ui::CanvasGroup* g = group.Get();
   if (!animate) {

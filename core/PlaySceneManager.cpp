@@ -10,7 +10,9 @@
 
 namespace game {
 
-void PlaySceneManager::Awake() { engine::ClaimSingleton(agent, this, engine::SingletonPolicy::ReplaceOlder); }
+void PlaySceneManager::Awake() {
+  engine::ClaimSingleton(agent, this, engine::SingletonPolicy::ReplaceOlder);
+}
 
 engine::Routine PlaySceneManager::ResetTheScene() {
   LoadingUI::SetActive(true, true);
@@ -29,6 +31,8 @@ engine::Routine PlaySceneManager::ResetTheScene() {
   if (RewardedVideoManager::agent) RewardedVideoManager::agent->ResetMe();
 }
 
-void PlaySceneManager::ResetScene() { StartCoroutine(ResetTheScene()); }
+void PlaySceneManager::ResetScene() {
+  StartCoroutine(ResetTheScene());
+}
 
 }  // namespace game

@@ -2,19 +2,26 @@
 
 #include "core/AudioController.h"
 #include "core/CameraMan.h"
+#include "core/FXManager.h"
 #include "core/GameManager.h"
 #include "core/GlobalUpdateManager.h"
 #include "core/LevelManager.h"
 #include "core/LoadingUI.h"
 #include "core/PlaySceneManager.h"
+#include "core/PoolManager.h"
 #include "core/StartUp.h"
 #include "core/ThemeManager.h"
+#include "core/_Settings.h"
 #include "customization/CustomizationManager.h"
 #include "economy/CastleScript.h"
 #include "finishes/FinishCastleAttack.h"
 #include "platform/core/ComponentRegistry.h"
+#include "rope/RopeNode.h"
+#include "rope/RopeRenderer.h"
 #include "rope/StringCharacter.h"
 #include "runners/CharacterManager.h"
+#include "runners/ColorManager.h"
+#include "runners/ObstacleData.h"
 #include "runners/StringCharacterAI.h"
 #include "services/AnalitycsManager.h"
 #include "ui/UIManager.h"
@@ -39,10 +46,19 @@ void RegisterGameComponents() {
   r.Register<CameraMovement>("CameraMovement");
   r.Register<AudioController>("AudioController");
   r.Register<PoolManager>("PoolManager");
+  r.Register<FXManager>("FXManager");
+  r.Register<_Settings>("_Settings");
   // Stand-ins of the subsystems built later.
   r.Register<CharacterManager>("CharacterManager");
   r.Register<CharacterMovement>("CharacterMovement");
   r.Register<StringCharacter>("StringCharacter");
+  r.Register<StringPart>("StringPart");
+  r.Register<StringEmitter>("StringEmitter");
+  r.Register<RopeNode>("RopeNode");
+  r.Register<RopeRenderer>("RopeRenderer");
+  r.Register<CharacterGravity>("CharacterGravity");
+  r.Register<ObstacleData>("ObstacleData");
+  r.Register<ColorManager>("ColorManager");
   r.Register<StringCharacterAI>("StringCharacterAI");
   r.Register<MagnetPowerup>("MagnetPowerup");
   r.Register<StringMotocycle>("StringMotocycle");

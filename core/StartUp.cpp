@@ -81,7 +81,9 @@ engine::Routine GameAnalitycsManager::ChooseVariation() {
   co_await engine::Await(op);
 }
 
-void GameLoader::Start() { engine::SceneManager::LoadSceneAsync(defaultSceneID, engine::LoadSceneMode::Additive); }
+void GameLoader::Start() {
+  engine::SceneManager::LoadSceneAsync(defaultSceneID, engine::LoadSceneMode::Additive);
+}
 
 void RESCUE_MANAGER::Start() {
   bool alternative = AnalitycsManager::abTestValue == 1;

@@ -58,7 +58,9 @@ class GameAnalitycsManager : public engine::Behaviour {
 class GameLoader : public engine::Behaviour {
  public:
   int defaultSceneID = 2;
-  static void Describe(engine::Fields<GameLoader>& f) { f.Field("defaultSceneID", &GameLoader::defaultSceneID); }
+  static void Describe(engine::Fields<GameLoader>& f) {
+    f.Field("defaultSceneID", &GameLoader::defaultSceneID);
+  }
 
  protected:
   void Start() override;

@@ -20,7 +20,9 @@ void SetRenderersLayer(engine::GameObject* root, int layer) {
 void Show(const engine::Ref<engine::GameObject>& g, bool on) {
   if (g) g->SetActive(on);
 }
-void SetFog(const engine::Color& c) { engine::RenderSettings::Get().fogColor = c; }
+void SetFog(const engine::Color& c) {
+  engine::RenderSettings::Get().fogColor = c;
+}
 }  // namespace
 
 void ThemeManager::Describe(engine::Fields<ThemeManager>& f) {
@@ -39,7 +41,9 @@ void ThemeManager::Describe(engine::Fields<ThemeManager>& f) {
   });
 }
 
-void ThemeManager::Awake() { engine::ClaimSingleton(agent, this, engine::SingletonPolicy::ReplaceOlder); }
+void ThemeManager::Awake() {
+  engine::ClaimSingleton(agent, this, engine::SingletonPolicy::ReplaceOlder);
+}
 
 void ThemeManager::ResetThemes() {
   Show(bonusTheme.enviroment, false);
@@ -109,8 +113,12 @@ void ThemeManager::SetPortalTheme() {
   currentPortalTheme = next;
 }
 
-void ThemeManager::TransitionToPortalTheme() { SetTheme(currentPortalTheme); }
+void ThemeManager::TransitionToPortalTheme() {
+  SetTheme(currentPortalTheme);
+}
 
-void ThemeManager::GetCurrentTheme(int level) { SetTheme(ThemeIndexForLevel(level, static_cast<int>(Active().size()))); }
+void ThemeManager::GetCurrentTheme(int level) {
+  SetTheme(ThemeIndexForLevel(level, static_cast<int>(Active().size())));
+}
 
 }  // namespace game

@@ -16,7 +16,9 @@ struct Theme {
   engine::Ref<engine::GameObject> enviroment;  // may be absent
   engine::Ref<engine::GameObject> skybox;
   static void Describe(engine::Fields<Theme>& f) {
-    f.Field("fogColor", &Theme::fogColor).Field("enviroment", &Theme::enviroment).Field("skybox", &Theme::skybox);
+    f.Field("fogColor", &Theme::fogColor)
+        .Field("enviroment", &Theme::enviroment)
+        .Field("skybox", &Theme::skybox);
   }
 };
 

@@ -12,6 +12,9 @@ class FinishCastleAttack : public engine::Behaviour {
  public:
   static inline engine::Ref<FinishCastleAttack> agent;
   float damageDone = 0.0f;  // 0 to 1
+  // The ramp's forward and up at the ball, read by the follow camera on the ramp.
+  engine::Vector3 movementDirection{0.0f, 0.0f, 1.0f};
+  engine::Vector3 upVector{0.0f, 1.0f, 0.0f};
   void Awake() override { agent.Reset(this); }
 };
 

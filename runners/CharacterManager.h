@@ -37,10 +37,14 @@ class CharacterManager : public engine::Behaviour {
   }
 };
 
-// Stand-in for the spline running: the game state reads whether the player died by falling.
+// Stand-in for the spline running: the game state reads whether the player died by falling, the
+// follow camera whether the runner rides the vehicle and stands on ground.
 class CharacterMovement : public engine::Behaviour {
  public:
   bool deadByFall = false;
+  bool isOnBike = false;
+  bool grounded = true;
+  bool isGrounded() const { return grounded; }
 };
 
 }  // namespace game

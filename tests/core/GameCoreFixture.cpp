@@ -4,8 +4,8 @@
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Project.h"
 #include "platform/physics/Rigidbody.h"
-#include "services/AnalitycsManager.h"
 #include "platform/spline/SplineFollower.h"
+#include "services/AnalitycsManager.h"
 
 using namespace engine;
 
@@ -80,7 +80,8 @@ void GameCoreTest::BuildScene(int levelCount) {
   chestLane = make("ChestLaneFinish");
   chest = make("ChestFinish");
   castle = make("CastleFinish");
-  for (GameObject* f : {chestLane, chest, castle}) f->transform()->SetParent(finishMarker->transform(), false);
+  for (GameObject* f : {chestLane, chest, castle})
+    f->transform()->SetParent(finishMarker->transform(), false);
 
   GameObject* level = make("Level");
   themes = level->AddComponent<game::ThemeManager>();

@@ -8,6 +8,8 @@ import json
 import math
 import os
 
+import core_templates
+
 DATA = os.path.join(os.path.dirname(__file__), "..", "..", "data")
 
 LEVEL_COUNT = 25          # the list loops over entries 20 and up, so it must hold more than 20
@@ -161,9 +163,6 @@ def pickup(name):
 
 def game_scene(level_paths, overrides, name, variation_b):
     themes_node, theme_manager = themes()
-    layer_cull = [120.0] * 32
-    for l in (2, 6, 7, 10, 14, 17, 19, 23, 29):
-        layer_cull[l] = 5000.0
     objects = [
         {"id": "managers", "name": "GameManager", "components": [
             {"type": "GameManager", "levelManager": ref("level"), "characterManager": ref("player"),
@@ -172,8 +171,8 @@ def game_scene(level_paths, overrides, name, variation_b):
              "CustomizationManager": ref("managers"), "UpgradeManager": ref("managers")},
             {"type": "PlaySceneManager", "_levelManager": ref("level"), "myFinishLineRun": ref("finish"),
              "_customizationManager": ref("managers")},
-            {"type": "GlobalUpdateManager", "_stringCharacterAI": ref("opponent"), "_cameraMovement": ref("camera")},
-            {"type": "AudioController"}, {"type": "PoolManager"}, {"type": "AnalitycsManager"},
+            {"type": "GlobalUpdateManager", "_stringCharacterAI": ref("opponent"), "_cameraMovement": ref("cameraRig")},
+            {"type": "AnalitycsManager"},
             {"type": "Ads_Manager"}, {"type": "RewardedVideoManager"}, {"type": "CurrencyManager"},
             {"type": "VehicleManager"}, {"type": "CustomizationManager"}, {"type": "UpgradeManager"},
             {"type": "NetGuard"}]},
@@ -191,15 +190,17 @@ def game_scene(level_paths, overrides, name, variation_b):
             "fog": False, "fogColor": "#BFE3F5", "fogStartDistance": 40, "fogEndDistance": 220,
             "ambientLight": [0.55, 0.55, 0.6, 1], "lightDirection": [-0.3, -1, 0.5], "lightColor": [1, 0.97, 0.9, 1],
             "shadowColor": [0.55, 0.5, 0.65, 1], "skybox": "materials/sky.json"}}]},
-        {"id": "camera", "name": "Main Camera", "tag": "MainCamera", "position": [0, 6.5, -9],
-         "rotation": [19.021, 0, 0], "components": [
-             {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 5000,
-              "layerCullDistances": layer_cull, "backgroundColor": [0.75, 0.89, 0.96, 1],
-              "clearFlags": "Skybox"},
-             {"type": "CameraMan"}, {"type": "CameraMovement"}]},
+        {"template": "templates/main_camera.json", "id": "camera"},
+        {"template": "templates/pools.json"},
+        {"template": "templates/fx.json"},
+        {"template": "templates/audio.json"},
+        {"template": "templates/settings_panel.json"},
         {"id": "playerFollower", "name": "PlayerFollower", "components": [
-            {"type": "SplineFollower", "follow": False}],
-         "children": [{"name": "Mount", "children": [
+            {"type": "SplineFollower", "follow": False, "direction": "Backward", "rotationOffset": [0, 180, 0]}],
+         "children": [{"template": "templates/camera_rig.json", "id": "cameraRig", "overrides": [
+             {"path": "", "component": "CameraMovement", "fields": {
+                 "target": ref("player"), "camera": ref("camera"), "finishLine": ref("finish")}}]},
+             {"name": "Mount", "children": [
              {"id": "player", "name": "Player", "tag": "Player", "components": [
                  {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
                  {"type": "CapsuleCollider", "center": [0, 1, 0], "radius": 0.5, "height": 2},
@@ -208,7 +209,7 @@ def game_scene(level_paths, overrides, name, variation_b):
                  {"type": "CharacterMovement"}, {"type": "StringCharacter"}],
               "children": [mesh_object("Figure", "capsule", "materials/player.json", position=(0, 1, 0))]}]}]},
         {"id": "opponentFollower", "name": "OpponentFollower", "active": False, "components": [
-            {"type": "SplineFollower", "follow": False}],
+            {"type": "SplineFollower", "follow": False, "direction": "Backward", "rotationOffset": [0, 180, 0]}],
          "children": [{"id": "opponent", "name": "Opponent", "components": [
              {"type": "Rigidbody", "isKinematic": True, "useGravity": False}, {"type": "StringCharacterAI"}],
              "children": [mesh_object("Figure", "capsule", "materials/opponent.json", position=(0, 1, 0))]}]},
@@ -263,6 +264,7 @@ def boot_scene():
 
 def main():
     materials()
+    core_templates.write_all(write)
     level_paths, overrides = levels()
     write("scenes/boot.json", boot_scene())
     write("scenes/game.json", game_scene(level_paths, overrides, "Game", False))
