@@ -29,6 +29,8 @@ class CameraMovement : public engine::Behaviour {
   void Awake() override { agent.Reset(this); }
   void OnGameStart() {}
   void AlignCamera() { ++aligned; }
+  bool wallCamera = false;
+  void SetWallCamera(bool on) { wallCamera = on; }
   void _FixedUpdate() {}
 };
 

@@ -13,7 +13,7 @@
 #include "economy/CastleScript.h"
 #include "finishes/FinishCastleAttack.h"
 #include "platform/core/ComponentRegistry.h"
-#include "rope/StringCharacter.h"
+#include "rope/Register.h"
 #include "runners/CharacterManager.h"
 #include "runners/StringCharacterAI.h"
 #include "services/AnalitycsManager.h"
@@ -39,10 +39,11 @@ void RegisterGameComponents() {
   r.Register<CameraMovement>("CameraMovement");
   r.Register<AudioController>("AudioController");
   r.Register<PoolManager>("PoolManager");
+  r.Register<FXManager>("FXManager");
+  r.Register<ObstacleData>("ObstacleData");
   // Stand-ins of the subsystems built later.
   r.Register<CharacterManager>("CharacterManager");
   r.Register<CharacterMovement>("CharacterMovement");
-  r.Register<StringCharacter>("StringCharacter");
   r.Register<StringCharacterAI>("StringCharacterAI");
   r.Register<MagnetPowerup>("MagnetPowerup");
   r.Register<StringMotocycle>("StringMotocycle");
@@ -62,6 +63,7 @@ void RegisterGameComponents() {
   r.Register<EnemyCastleManager>("EnemyCastleManager");
   r.Register<CustomizationManager>("CustomizationManager");
   r.Register<VehicleManager>("VehicleManager");
+  RegisterRopeComponents();
 }
 
 }  // namespace game

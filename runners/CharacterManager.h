@@ -17,6 +17,8 @@ class CharacterManager : public engine::Behaviour {
   bool isGameOver = false;
   bool isInvincible = false;
   bool pauseRunning = false;
+  float additionalScale = 0.0f;
+  int deaths = 0;
   engine::Ref<game::CharacterMovement> CharacterMovement;
   engine::Ref<game::StringCharacter> StringCharacter;
   engine::Ref<engine::Rigidbody> myRigidbody;
@@ -29,6 +31,10 @@ class CharacterManager : public engine::Behaviour {
   void UpdateNormal() {}
   void UpdateFixed() {}
   void StartWithMoto(bool) {}
+  void Die(bool) {
+    ++deaths;
+    isGameOver = true;
+  }
 
   static void Describe(engine::Fields<CharacterManager>& f) {
     f.Field("CharacterMovement", &CharacterManager::CharacterMovement)
