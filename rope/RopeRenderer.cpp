@@ -1,5 +1,6 @@
 #include "rope/RopeRenderer.h"
 
+#include <array>
 #include <cmath>
 
 #include "platform/jobs/JobSystem.h"
@@ -39,7 +40,8 @@ Vector3 EvaluateRopeSpline(const NativeArray<Vector3>& points, float t) {
   float x = t * static_cast<float>(n - 1);
   int k = static_cast<int>(std::floor(x));
   float u = x - static_cast<float>(k);
-  auto at = [&](int j) { return points[Mathf::Clamp(j, 0, n - 1)]; };
+  const Vector3* c = points.data();
+  auto at = [&](int j) { return c[Mathf::Clamp(j, 0, n - 1)]; };
   return CatmullRom(u, at(k - 1), at(k), at(k + 1), at(k + 2));
 }
 
@@ -108,50 +110,63 @@ void RopeRenderer::GenerateMesh(NativeArray<Vector3>& controlPoints,
   NativeArray<Vector3> splineTangents(s, Allocator::TempJob);
   NativeArray<Vector3> splineNormals(s, Allocator::TempJob);
 
+  Vector3* samplePoints = splinePoints.data();
+  Vector3* sampleTangents = splineTangents.data();
+  Vector3* sampleNormals = splineNormals.data();
   JobHandle sampling = Jobs::ParallelFor(s, 2, [&](int i) {
     float t = static_cast<float>(i) / last;
-    splinePoints[i] = EvaluateRopeSpline(controlPoints, t);
+    samplePoints[i] = EvaluateRopeSpline(controlPoints, t);
     Vector3 tangent = CalculateTangent(controlPoints, t);
-    splineTangents[i] = tangent;
+    sampleTangents[i] = tangent;
     Vector3 side(-tangent.z, 0.0f, tangent.x);  // cross(T, up)
     // A vertical tangent has no sideways direction against up; take it against forward instead.
     if (glm::dot(side, side) < 0.0001f) side = Vector3(tangent.y, -tangent.x, 0.0f);
-    splineNormals[i] = SafeNormalize(side, Vec3::right);
+    sampleNormals[i] = SafeNormalize(side, Vec3::right);
   });
   sampling.Complete();
 
   const float tube = _radius();
+  // Every ring turns through the same angles: take their cosines and sines once per rebuild.
+  std::array<float, kRing> cosines{};
+  std::array<float, kRing> sines{};
+  for (int j = 0; j < kRing; ++j) {
+    float a = (static_cast<float>(j) / SIDES) * 3.14159265358979f * 2.0f;
+    cosines[static_cast<size_t>(j)] = static_cast<float>(std::cos(static_cast<double>(a)));
+    sines[static_cast<size_t>(j)] = static_cast<float>(std::sin(static_cast<double>(a)));
+  }
+  Vector3* outVertices = vertexBuffer.data();
+  Vector3* outNormals = normals.data();
+  Vector2* outUVs = UVs.data();
+  Vector4* outColors = vertexColors.data();
+  int* outTriangles = triangles.data();
   JobHandle rings = Jobs::ParallelFor(
       s, 2,
       [&](int i) {
-        Vector3 p = splinePoints[i];
-        Vector3 t = splineTangents[i];
-        Vector3 n = splineNormals[i];
+        Vector3 p = samplePoints[i];
+        Vector3 t = sampleTangents[i];
+        Vector3 n = sampleNormals[i];
         Vector3 b = glm::cross(t, n);
         float q = static_cast<float>(i) / last;
         Vector4 colour = EvaluateRopeColor(controlColors, q);
         for (int j = 0; j < kRing; ++j) {
-          float a = (static_cast<float>(j) / SIDES) * 3.14159265358979f * 2.0f;
-          auto c = static_cast<float>(std::cos(static_cast<double>(a)));
-          auto sn = static_cast<float>(std::sin(static_cast<double>(a)));
-          Vector3 offset = (b * c + n * sn) * tube;
+          Vector3 offset = (b * cosines[static_cast<size_t>(j)] + n * sines[static_cast<size_t>(j)]) * tube;
           int v = i * kRing + j;
-          vertexBuffer[v] = p + offset;
-          normals[v] = SafeNormalize(offset, n);
-          UVs[v] = Vector2(static_cast<float>(j) / SIDES, q);
-          vertexColors[v] = colour;
+          outVertices[v] = p + offset;
+          outNormals[v] = SafeNormalize(offset, n);
+          outUVs[v] = Vector2(static_cast<float>(j) / SIDES, q);
+          outColors[v] = colour;
         }
         if (i < s - 1) {
           for (int k = 0; k < SIDES; ++k) {
             int base = i * kRing + k;
             int next = base + kRing;
-            int at = 36 * i + 6 * k;
-            triangles[at + 0] = base;
-            triangles[at + 1] = next;
-            triangles[at + 2] = base + 1;
-            triangles[at + 3] = base + 1;
-            triangles[at + 4] = next;
-            triangles[at + 5] = next + 1;
+            int* at = outTriangles + 36 * i + 6 * k;
+            at[0] = base;
+            at[1] = next;
+            at[2] = base + 1;
+            at[3] = base + 1;
+            at[4] = next;
+            at[5] = next + 1;
           }
         }
       },
