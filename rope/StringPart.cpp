@@ -70,6 +70,8 @@ void StringPart::FindChildren() {
 
 void StringPart::Awake() {
   FindChildren();
+  // A figure template cannot name its runner's ground sensor; the runner it is mounted on has it.
+  if (!CharacterGravity) CharacterGravity.Reset(GetComponentInParent<game::CharacterGravity>());
   myColorTexture = MakeColorTexture();
   InitializePlaytimeMaterial();
   if (boneTransform) {
