@@ -8,6 +8,7 @@
 #include "rope/StringCharacter.h"
 #include "rope/StringEmitter.h"
 #include "rope/StringPart.h"
+#include "rope/authoring/RopeAuthoring.h"
 #include "runners/CharacterAnimator.h"
 #include "runners/CharacterGravity.h"
 
@@ -22,6 +23,11 @@ void RegisterRopeComponents() {
   r.Register<RopeNode>("RopeNode");
   r.Register<RopeRenderer>("RopeRenderer");
   r.Register<RopeRendererDebugger>("RopeRendererDebugger");
+  // Authoring tools.
+  r.Register<StringOptimizer>("StringOptimizer");
+  r.Register<SkinTextureExporter>("SkinTextureExporter");
+  r.Register<Wrapper>("Wrapper");
+  r.Register<StringTester>("StringTester");
   // Stand-ins of later subsystems that the figure template names.
   r.Register<CharacterGravity>("CharacterGravity");
   r.Register<CharacterAnimator>("CharacterAnimator");
