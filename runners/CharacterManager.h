@@ -29,7 +29,10 @@ class CharacterManager : public engine::Behaviour {
     isGameOver = false;
   }
   void UpdateNormal() {}
-  void UpdateFixed() {}
+  // The figure's physics step (its health and growth), as the runner hub will drive it.
+  void UpdateFixed() {
+    if (StringCharacter) StringCharacter->_FixedUpdate();
+  }
   void StartWithMoto(bool) {}
   void Die(bool) {
     ++deaths;
