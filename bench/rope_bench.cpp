@@ -67,8 +67,10 @@ void BM_RopeRenderer_UpdateMesh_JobPool(benchmark::State& state) {
   OneTube(state, engine::JobSystem::DefaultWorkerCount());
 }
 
-void BM_RopeRenderer_47TubesOneFrame(benchmark::State& state) {
+void FortySevenTubes(benchmark::State& state, int workers) {
   engine::Runtime runtime;
+  int before = engine::Jobs::WorkerCount();
+  engine::Jobs::SetWorkerCount(workers);
   game::RopeRenderer::SAMPLE_COUNT = 75;
   std::vector<game::RopeRenderer*> tubes;
   std::vector<std::vector<Vector3>> points;
@@ -82,11 +84,20 @@ void BM_RopeRenderer_47TubesOneFrame(benchmark::State& state) {
       Rebuild(tubes[static_cast<size_t>(i)], points[static_cast<size_t>(i)], colours);
     benchmark::ClobberMemory();
   }
+  engine::Jobs::SetWorkerCount(before);
+}
+
+void BM_RopeRenderer_47TubesOneFrame_Inline(benchmark::State& state) {
+  FortySevenTubes(state, 0);
+}
+void BM_RopeRenderer_47TubesOneFrame_JobPool(benchmark::State& state) {
+  FortySevenTubes(state, engine::JobSystem::DefaultWorkerCount());
 }
 
 }  // namespace
 
 BENCHMARK(BM_RopeRenderer_UpdateMesh_Inline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RopeRenderer_UpdateMesh_JobPool)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RopeRenderer_47TubesOneFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RopeRenderer_47TubesOneFrame_Inline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RopeRenderer_47TubesOneFrame_JobPool)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
