@@ -4,6 +4,9 @@
 #include "platform/core/Singleton.h"
 #include "platform/render/MeshRenderer.h"
 #include "rope/RopeRenderer.h"
+#include "rope/StringEmitter.h"
+#include "rope/StringPart.h"
+#include "runners/CharacterGravity.h"
 
 namespace game {
 

@@ -16,9 +16,7 @@
 #include "economy/CastleScript.h"
 #include "finishes/FinishCastleAttack.h"
 #include "platform/core/ComponentRegistry.h"
-#include "rope/RopeNode.h"
-#include "rope/RopeRenderer.h"
-#include "rope/StringCharacter.h"
+#include "rope/Register.h"
 #include "runners/CharacterManager.h"
 #include "runners/ColorManager.h"
 #include "runners/ObstacleData.h"
@@ -48,17 +46,11 @@ void RegisterGameComponents() {
   r.Register<PoolManager>("PoolManager");
   r.Register<FXManager>("FXManager");
   r.Register<_Settings>("_Settings");
+  r.Register<ObstacleData>("ObstacleData");
+  r.Register<ColorManager>("ColorManager");
   // Stand-ins of the subsystems built later.
   r.Register<CharacterManager>("CharacterManager");
   r.Register<CharacterMovement>("CharacterMovement");
-  r.Register<StringCharacter>("StringCharacter");
-  r.Register<StringPart>("StringPart");
-  r.Register<StringEmitter>("StringEmitter");
-  r.Register<RopeNode>("RopeNode");
-  r.Register<RopeRenderer>("RopeRenderer");
-  r.Register<CharacterGravity>("CharacterGravity");
-  r.Register<ObstacleData>("ObstacleData");
-  r.Register<ColorManager>("ColorManager");
   r.Register<StringCharacterAI>("StringCharacterAI");
   r.Register<MagnetPowerup>("MagnetPowerup");
   r.Register<StringMotocycle>("StringMotocycle");
@@ -78,6 +70,7 @@ void RegisterGameComponents() {
   r.Register<EnemyCastleManager>("EnemyCastleManager");
   r.Register<CustomizationManager>("CustomizationManager");
   r.Register<VehicleManager>("VehicleManager");
+  RegisterRopeComponents();
 }
 
 }  // namespace game

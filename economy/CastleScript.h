@@ -23,6 +23,10 @@ class CurrencyManager : public engine::Behaviour {
   static void SetHammerCount(int value) { PlayerPrefsUtility::SetEncryptedInt("HAMMER_COUNT", value); }
 };
 
-class UpgradeManager : public engine::Behaviour {};
+class UpgradeManager : public engine::Behaviour {
+ public:
+  int scaleLevel = 1;
+  int speedLevel = 1;
+};
 
 }  // namespace game

@@ -1,28 +1,34 @@
 #pragma once
-// One pooled node of a rope trail. Stand-in until the rope figure is built: GroundRoutine records
-// its emitter and offset; the fall itself belongs to the rope trail.
+// One node of a rope trail: thrown up where the limb lost it, it wiggles sideways and falls to the
+// ground, asking its emitter to redraw the trail's tube on the way.
 
 #include "platform/core/Color.h"
 #include "platform/core/Component.h"
+#include "platform/core/Fields.h"
 #include "platform/core/Math.h"
-#include "platform/core/Random.h"
-#include "rope/StringEmitter.h"
+#include "platform/core/Routine.h"
 
 namespace game {
+
+class StringEmitter;
 
 class RopeNode : public engine::Behaviour {
  public:
   engine::Color color = engine::Color::white();
   float groundLevel = 0.0f;
   engine::Vector3 force{0.0f};
-  engine::Vector3 right{0.0f};
+  engine::Vector3 right{1.0f, 0.0f, 0.0f};
   engine::Ref<StringEmitter> myEmitter;
   float offset = 0.0f;
 
-  void GroundRoutine(StringEmitter* emitter) {
-    myEmitter.Reset(emitter);
-    offset = engine::Random::Global().Range(0.0f, 0.1f);
-  }
+  void GroundRoutine(StringEmitter* emitter);
+
+  static void Describe(engine::Fields<RopeNode>& f) { f.Field("groundLevel", &RopeNode::groundLevel); }
+
+ private:
+  engine::Routine GroundMe();
+  void RebuildEmitter();
+  engine::RoutineHandle fall_;
 };
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
-// A runner's ground sensing. Stand-in until the runners are built: the flags and the ground level
-// the rope nodes fall to.
+// The runner's ground sensor. Stand-in until the spline running is built: it keeps the fields the
+// rope trail reads (the follower, the ground level, whether the runner is on the track or swinging).
 
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
@@ -15,8 +15,11 @@ class CharacterGravity : public engine::Behaviour {
   bool isOnSpline = false;
   float groundLevel = 0.0f;
   bool isSwinging = false;
+
   static void Describe(engine::Fields<CharacterGravity>& f) {
-    f.Field("isAI", &CharacterGravity::isAI).Field("follower", &CharacterGravity::follower);
+    f.Field("isAI", &CharacterGravity::isAI)
+        .Field("follower", &CharacterGravity::follower)
+        .Field("groundLevel", &CharacterGravity::groundLevel);
   }
 };
 

@@ -17,6 +17,8 @@ class CharacterManager : public engine::Behaviour {
   bool isGameOver = false;
   bool isInvincible = false;
   bool pauseRunning = false;
+  float additionalScale = 0.0f;
+  int deaths = 0;
   engine::Ref<game::CharacterMovement> CharacterMovement;
   engine::Ref<game::StringCharacter> StringCharacter;
   engine::Ref<engine::Rigidbody> myRigidbody;
@@ -27,8 +29,15 @@ class CharacterManager : public engine::Behaviour {
     isGameOver = false;
   }
   void UpdateNormal() {}
-  void UpdateFixed() {}
+  // The figure's physics step (its health and growth), as the runner hub will drive it.
+  void UpdateFixed() {
+    if (StringCharacter) StringCharacter->_FixedUpdate();
+  }
   void StartWithMoto(bool) {}
+  void Die(bool) {
+    ++deaths;
+    isGameOver = true;
+  }
 
   static void Describe(engine::Fields<CharacterManager>& f) {
     f.Field("CharacterMovement", &CharacterManager::CharacterMovement)

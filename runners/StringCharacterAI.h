@@ -8,6 +8,7 @@ namespace game {
 class StringCharacterAI : public engine::Behaviour {
  public:
   bool isPlaying = false;
+  float scaleTarget = 0.0f;
   void StartPlaying() { isPlaying = true; }
   void ResetMy() { isPlaying = false; }
   void _Update() {}

@@ -23,8 +23,14 @@ class UIScreenController : public engine::Behaviour {
   }
 };
 
+enum class SliderType { Cannon, LevelSlider, HealthBarSlider };
+
 class UIManager : public engine::Behaviour {
  public:
+  float healthSlider = 1.0f;
+  void SetSlider(SliderType type, float value) {
+    if (type == SliderType::HealthBarSlider) healthSlider = value;
+  }
   static inline engine::Ref<UIManager> agent;
   engine::Ref<UIScreenController> screenController;
   bool shouldShowHatOffer = false;
@@ -47,7 +53,9 @@ class UIManager : public engine::Behaviour {
     if (screenController) screenController->SetScreen(s, rv, combined);
   }
 
-  static void Describe(engine::Fields<UIManager>& f) { f.Field("screenController", &UIManager::screenController); }
+  static void Describe(engine::Fields<UIManager>& f) {
+    f.Field("screenController", &UIManager::screenController);
+  }
 };
 
 // The castle map bar of the HUD.

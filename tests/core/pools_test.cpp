@@ -4,6 +4,10 @@
 #include "core/AudioController.h"
 #include "core/FXManager.h"
 #include "core/PoolManager.h"
+#include "platform/spline/SplineFollower.h"
+#include "rope/StringEmitter.h"
+#include "rope/StringPart.h"
+#include "runners/CharacterGravity.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
@@ -160,7 +164,7 @@ TEST_F(PoolsTest, RestPoolzTakesEverythingBack) {
   for (auto& s : pools->splines) {
     EXPECT_EQ(s->tag, PoolManager::IdleRope);
     EXPECT_FALSE(s->activeSelf());
-    EXPECT_EQ(s->GetComponent<RopeRenderer>()->disposals, 1);
+    EXPECT_FALSE(s->GetComponent<RopeRenderer>()->vertexBuffer.IsCreated()) << "its tube buffers are freed";
     EXPECT_EQ(s->GetComponent<MeshRenderer>()->sharedMaterial(), playerMaterial);
   }
   for (auto& y : pools->yarnsPool) {

@@ -204,10 +204,11 @@ def game_scene(level_paths, overrides, name, variation_b):
              {"id": "player", "name": "Player", "tag": "Player", "components": [
                  {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
                  {"type": "CapsuleCollider", "center": [0, 1, 0], "radius": 0.5, "height": 2},
-                 {"type": "CharacterManager", "StringCharacter": ref("player"), "myRigidbody": ref("player"),
+                 {"type": "CharacterManager", "StringCharacter": ref("player/Figure"), "myRigidbody": ref("player"),
                   "CharacterMovement": ref("player")},
-                 {"type": "CharacterMovement"}, {"type": "StringCharacter"}],
-              "children": [mesh_object("Figure", "capsule", "materials/player.json", position=(0, 1, 0))]}]}]},
+                 {"type": "CharacterMovement"},
+                 {"type": "CharacterGravity", "follower": ref("playerFollower")}],
+              "children": [{"template": "templates/figure.json"}]}]}]},
         {"id": "opponentFollower", "name": "OpponentFollower", "active": False, "components": [
             {"type": "SplineFollower", "follow": False, "direction": "Backward", "rotationOffset": [0, 180, 0]}],
          "children": [{"id": "opponent", "name": "Opponent", "components": [

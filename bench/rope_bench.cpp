@@ -1,0 +1,103 @@
+// The rope tube rebuild: one tube of 75 samples through 25 trail nodes, inline (no workers) and on
+// the job pool, and the 47 pooled tubes all rebuilt in one frame.
+// Goals: one tube under 20 us, 47 tubes under 1 ms. Times print in microseconds.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/jobs/JobSystem.h"
+#include "platform/render/MeshFilter.h"
+#include "rope/RopeRenderer.h"
+
+namespace {
+
+using engine::Allocator;
+using engine::NativeArray;
+using engine::Vector3;
+using engine::Vector4;
+
+std::vector<Vector3> TrailPoints(int seed) {
+  std::vector<Vector3> points;
+  for (int i = 0; i < 25; ++i) {
+    float t = static_cast<float>(i + seed);
+    points.emplace_back(std::sin(t * 0.7f) * 0.3f, 0.2f + 0.1f * std::cos(t), -0.5f * static_cast<float>(i));
+  }
+  return points;
+}
+
+game::RopeRenderer* MakeTube() {
+  engine::GameObject* o = engine::GameObject::Create("Rope Spline");
+  o->AddComponent<engine::MeshFilter>();
+  auto* rope = o->AddComponent<game::RopeRenderer>();
+  rope->radius = 0.13f;
+  return rope;
+}
+
+void Rebuild(game::RopeRenderer* rope, const std::vector<Vector3>& points,
+             const std::vector<Vector4>& colours) {
+  NativeArray<Vector3> p(points, Allocator::TempJob);
+  NativeArray<Vector4> c(colours, Allocator::TempJob);
+  rope->UpdateMesh(p, c);
+}
+
+void OneTube(benchmark::State& state, int workers) {
+  engine::Runtime runtime;
+  int before = engine::Jobs::WorkerCount();
+  engine::Jobs::SetWorkerCount(workers);
+  game::RopeRenderer::SAMPLE_COUNT = 75;
+  game::RopeRenderer* rope = MakeTube();
+  std::vector<Vector3> points = TrailPoints(0);
+  std::vector<Vector4> colours(points.size(), Vector4(0.9f, 0.3f, 0.2f, 1.0f));
+  for (auto _ : state) {
+    Rebuild(rope, points, colours);
+    benchmark::DoNotOptimize(rope->targetMesh->vertices.data());
+  }
+  state.counters["vertices"] = static_cast<double>(rope->targetMesh->vertexCount());
+  engine::Jobs::SetWorkerCount(before);
+}
+
+void BM_RopeRenderer_UpdateMesh_Inline(benchmark::State& state) {
+  OneTube(state, 0);
+}
+void BM_RopeRenderer_UpdateMesh_JobPool(benchmark::State& state) {
+  OneTube(state, engine::JobSystem::DefaultWorkerCount());
+}
+
+void FortySevenTubes(benchmark::State& state, int workers) {
+  engine::Runtime runtime;
+  int before = engine::Jobs::WorkerCount();
+  engine::Jobs::SetWorkerCount(workers);
+  game::RopeRenderer::SAMPLE_COUNT = 75;
+  std::vector<game::RopeRenderer*> tubes;
+  std::vector<std::vector<Vector3>> points;
+  for (int i = 0; i < 47; ++i) {
+    tubes.push_back(MakeTube());
+    points.push_back(TrailPoints(i));
+  }
+  std::vector<Vector4> colours(25, Vector4(0.9f, 0.3f, 0.2f, 1.0f));
+  for (auto _ : state) {
+    for (int i = 0; i < 47; ++i)
+      Rebuild(tubes[static_cast<size_t>(i)], points[static_cast<size_t>(i)], colours);
+    benchmark::ClobberMemory();
+  }
+  engine::Jobs::SetWorkerCount(before);
+}
+
+void BM_RopeRenderer_47TubesOneFrame_Inline(benchmark::State& state) {
+  FortySevenTubes(state, 0);
+}
+void BM_RopeRenderer_47TubesOneFrame_JobPool(benchmark::State& state) {
+  FortySevenTubes(state, engine::JobSystem::DefaultWorkerCount());
+}
+
+}  // namespace
+
+BENCHMARK(BM_RopeRenderer_UpdateMesh_Inline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RopeRenderer_UpdateMesh_JobPool)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RopeRenderer_47TubesOneFrame_Inline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RopeRenderer_47TubesOneFrame_JobPool)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/jobs/JobSystem.h"
+#include "platform/render/MeshFilter.h"
+#include "rope/RopeRenderer.h"
+#include "tests/rope/RopeFixture.h"
+
+using namespace engine;
+
+namespace rope_test {
+namespace {
+
+class RopeRendererTest : public RopeTest {
+ protected:
+  void SetUp() override {
+    RopeTest::SetUp();
+    GameObject* o = GameObject::Create("Rope Spline");
+    filter = o->AddComponent<MeshFilter>();
+    rope = o->AddComponent<game::RopeRenderer>();
+    rope->radius = 0.4f;  // a tube of radius 0.2
+  }
+  void Build(const std::vector<Vector3>& points, const std::vector<Vector4>& colours) {
+    NativeArray<Vector3> p(points, Allocator::TempJob);
+    NativeArray<Vector4> c(colours, Allocator::TempJob);
+    rope->UpdateMesh(p, c);
+  }
+  const Mesh& mesh() const { return *filter->sharedMesh(); }
+
+  MeshFilter* filter = nullptr;
+  game::RopeRenderer* rope = nullptr;
+};
+
+TEST_F(RopeRendererTest, TubeSizesFollowTheSampleCount) {
+  Build({{0, 0, 0}, {0, 0, 5}}, {Vector4(1), Vector4(1)});
+  EXPECT_EQ(mesh().vertexCount(), 525);
+  EXPECT_EQ(mesh().GetTriangles().size(), 2664u);
+  game::RopeRenderer::SAMPLE_COUNT = 25;
+  EXPECT_EQ(mesh().vertexCount(), 525);  // not rebuilt yet: keeps its size
+  Build({{0, 0, 0}, {0, 0, 5}}, {Vector4(1), Vector4(1)});
+  EXPECT_EQ(mesh().vertexCount(), 175);
+  EXPECT_EQ(mesh().GetTriangles().size(), 864u);
+}
+
+TEST_F(RopeRendererTest, TwoPointsGiveAStraightRoundTubeWithASeam) {
+  Build({{0, 0, 0}, {0, 0, 6}}, {Vector4(1, 0, 0, 1), Vector4(0, 0, 1, 1)});
+  const Mesh& m = mesh();
+  for (int i : {0, 37, 74}) {
+    float z = 6.0f * static_cast<float>(i) / 74.0f;
+    for (int j = 0; j < 7; ++j) {
+      const Vector3& v = m.vertices[static_cast<size_t>(i * 7 + j)];
+      EXPECT_NEAR(v.z, z, 1e-4f);
+      EXPECT_NEAR(std::hypot(v.x, v.y), 0.2f, 1e-5f);
+      // Normals point away from the axis.
+      const Vector3& n = m.normals[static_cast<size_t>(i * 7 + j)];
+      EXPECT_NEAR(glm::dot(n, glm::normalize(Vector3(v.x, v.y, 0.0f))), 1.0f, 1e-4f);
+    }
+    EXPECT_NEAR(
+        glm::distance(m.vertices[static_cast<size_t>(i * 7)], m.vertices[static_cast<size_t>(i * 7 + 6)]),
+        0.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(m.uv[static_cast<size_t>(i * 7)].x, 0.0f);
+    EXPECT_FLOAT_EQ(m.uv[static_cast<size_t>(i * 7 + 6)].x, 1.0f);
+    EXPECT_NEAR(m.uv[static_cast<size_t>(i * 7)].y, static_cast<float>(i) / 74.0f, 1e-6f);
+  }
+  // Colours blend along the rope.
+  EXPECT_NEAR(m.colors[0].r, 1.0f, 1e-5f);
+  EXPECT_NEAR(m.colors[37 * 7].r, 0.5f, 1e-5f);
+  EXPECT_NEAR(m.colors[37 * 7].b, 0.5f, 1e-5f);
+  EXPECT_NEAR(m.colors[74 * 7].b, 1.0f, 1e-5f);
+}
+
+TEST_F(RopeRendererTest, SegmentsAreTwoTrianglesPerSideInRingOrder) {
+  Build({{0, 0, 0}, {0, 0, 6}}, {Vector4(1), Vector4(1)});
+  const auto& t = mesh().GetTriangles();
+  std::vector<uint32_t> first(t.begin(), t.begin() + 6);
+  EXPECT_EQ(first, (std::vector<uint32_t>{0, 7, 1, 1, 7, 8}));
+  std::vector<uint32_t> lastSide(t.begin() + 36 * 73 + 30, t.begin() + 36 * 74);
+  uint32_t b = 73 * 7 + 5;
+  EXPECT_EQ(lastSide, (std::vector<uint32_t>{b, b + 7, b + 1, b + 1, b + 7, b + 8}));
+  // Every triangle faces outward (cross(b - a, c - a) away from the axis) in the engine's space.
+  const auto& v = mesh().vertices;
+  int outward = 0;
+  for (size_t k = 0; k < t.size(); k += 3) {
+    Vector3 a = v[t[k]], bb = v[t[k + 1]], c = v[t[k + 2]];
+    Vector3 centre = (a + bb + c) / 3.0f;
+    Vector3 out(centre.x, centre.y, 0.0f);
+    if (glm::dot(glm::cross(bb - a, c - a), out) > 0.0f) ++outward;
+  }
+  EXPECT_EQ(outward, static_cast<int>(t.size() / 3));
+}
+
+TEST_F(RopeRendererTest, AVerticalRopeTakesItsRingsFromTheForwardAxis) {
+  Build({{0, 0, 0}, {0, 4, 0}}, {Vector4(1), Vector4(1)});
+  for (const Vector3& v : mesh().vertices) {
+    ASSERT_FALSE(std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z));
+    EXPECT_NEAR(std::hypot(v.x, v.z), 0.2f, 1e-5f);
+  }
+  // For T = up the ring's N is normalize(cross(T, forward)) = (1, 0, 0) and B = cross(T, N) = (0, 0, -1):
+  // vertex 0 sits along B, vertex 1 sixty degrees on toward N.
+  EXPECT_NEAR(glm::distance(mesh().normals[0], Vector3(0, 0, -1)), 0.0f, 1e-5f);
+  EXPECT_NEAR(glm::distance(mesh().normals[1], Vector3(0.8660254f, 0, -0.5f)), 0.0f, 1e-5f);
+}
+
+TEST_F(RopeRendererTest, CoincidentPointsNeverGiveNaN) {
+  Build({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {Vector4(1), Vector4(1), Vector4(1)});
+  for (const Vector3& v : mesh().vertices)
+    ASSERT_FALSE(std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z));
+  for (const Vector3& n : mesh().normals) ASSERT_FALSE(std::isnan(n.x) || std::isnan(n.y) || std::isnan(n.z));
+}
+
+TEST_F(RopeRendererTest, OnePointLeavesTheOldTubeAndTheCallerKeepsItsArrays) {
+  Build({{0, 0, 0}, {0, 0, 6}}, {Vector4(1), Vector4(1)});
+  std::vector<Vector3> before = mesh().vertices;
+  NativeArray<Vector3> p(std::vector<Vector3>{{5, 5, 5}}, Allocator::TempJob);
+  NativeArray<Vector4> c(std::vector<Vector4>{Vector4(1)}, Allocator::TempJob);
+  rope->UpdateMesh(p, c);
+  EXPECT_TRUE(p.IsCreated());
+  EXPECT_TRUE(c.IsCreated());
+  EXPECT_EQ(mesh().vertices, before);
+
+  NativeArray<Vector3> p2(std::vector<Vector3>{{0, 0, 0}, {1, 0, 0}}, Allocator::TempJob);
+  NativeArray<Vector4> c2(std::vector<Vector4>{Vector4(1), Vector4(1)}, Allocator::TempJob);
+  rope->UpdateMesh(p2, c2);
+  EXPECT_FALSE(p2.IsCreated());  // handed over and freed
+  EXPECT_FALSE(c2.IsCreated());
+}
+
+TEST_F(RopeRendererTest, TheCurvePassesThroughEveryControlPoint) {
+  NativeArray<Vector3> p(std::vector<Vector3>{{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, 5}},
+                         Allocator::TempJob);
+  EXPECT_NEAR(glm::distance(game::EvaluateRopeSpline(p, 0.0f), p[0]), 0.0f, 1e-6f);
+  EXPECT_NEAR(glm::distance(game::EvaluateRopeSpline(p, 1.0f / 3.0f), p[1]), 0.0f, 1e-5f);
+  EXPECT_NEAR(glm::distance(game::EvaluateRopeSpline(p, 2.0f / 3.0f), p[2]), 0.0f, 1e-5f);
+  EXPECT_NEAR(glm::distance(game::EvaluateRopeSpline(p, 1.0f), p[3]), 0.0f, 1e-6f);
+}
+
+TEST_F(RopeRendererTest, OneWorkerAndManyBuildTheSameTube) {
+  std::vector<Vector3> points;
+  std::vector<Vector4> colours;
+  for (int i = 0; i < 25; ++i) {
+    float t = static_cast<float>(i);
+    points.emplace_back(std::sin(t * 0.7f) * 2.0f, std::cos(t * 0.3f), t * 0.5f);
+    colours.emplace_back(t / 25.0f, 1.0f - t / 25.0f, 0.5f, 1.0f);
+  }
+  int workers = Jobs::WorkerCount();
+  Jobs::SetWorkerCount(0);
+  Build(points, colours);
+  std::vector<Vector3> vertices = mesh().vertices, normals = mesh().normals;
+  std::vector<Vector2> uv = mesh().uv;
+  std::vector<uint32_t> indices = mesh().GetTriangles();
+  std::vector<Color> colors = mesh().colors;
+  Jobs::SetWorkerCount(std::max(3, workers));
+  Build(points, colours);
+  Jobs::SetWorkerCount(workers);
+  EXPECT_EQ(mesh().vertices, vertices);
+  EXPECT_EQ(mesh().normals, normals);
+  EXPECT_EQ(mesh().uv, uv);
+  EXPECT_EQ(mesh().GetTriangles(), indices);
+  ASSERT_EQ(mesh().colors.size(), colors.size());
+  for (size_t i = 0; i < colors.size(); ++i) ASSERT_EQ(mesh().colors[i].ToVector4(), colors[i].ToVector4());
+}
+
+TEST_F(RopeRendererTest, DisposeLeavesAnEmptyMesh) {
+  Build({{0, 0, 0}, {0, 0, 6}}, {Vector4(1), Vector4(1)});
+  rope->Dispose();
+  EXPECT_EQ(mesh().vertexCount(), 0);
+  EXPECT_FALSE(rope->vertexBuffer.IsCreated());
+  EXPECT_FALSE(rope->triangles.IsCreated());
+}
+
+}  // namespace
+}  // namespace rope_test

@@ -1,0 +1,181 @@
+#!/usr/bin/env python3
+"""Winds the rope figure: for every limb a spline coiled around the limb's bone as the bone turns and
+rises under a fixed winder, one point whenever the rope has moved more than the point spacing. Writes
+the figure template, the pooled rope spline and rope node templates and the rope materials under
+data/. Run from the repository root; the output is committed.
+
+    python3 tools/ropegen/generate_figure.py
+"""
+import json
+import math
+import os
+
+DATA = os.path.join(os.path.dirname(__file__), "..", "..", "data")
+
+# The winder: the limb rises `HEIGHT_SPEED` per second and turns `ROTATIONS_PER_HEIGHT` degrees per
+# second under it; a point is kept once it lies more than `POINT_DISTANCE` from the last one.
+HEIGHT_SPEED = 0.35
+ROTATIONS_PER_HEIGHT = 1260.0
+POINT_DISTANCE = 0.045
+STEP = 1.0 / 240.0
+ROPE_SIZE = 0.13  # drawn rope thickness (the spline mesh's size)
+
+PLAYER_ROPE = [0.3, 0.6, 1.0, 1]
+
+# Limb slots in the figure's order: name, bone start, bone end (figure space, y up, facing +z), and
+# the coil radius along the bone (a function of the height fraction h).
+def straight(r):
+    return lambda h: r
+
+
+def bulge(r, lo):
+    return lambda h: lo + (r - lo) * math.sin(math.pi * h)
+
+
+LIMBS = [
+    ("LeftKnee", (-0.17, 0.06, 0), (-0.17, 0.52, 0), straight(0.085)),
+    ("RightKnee", (0.17, 0.06, 0), (0.17, 0.52, 0), straight(0.085)),
+    ("LeftLeg", (-0.16, 0.56, 0), (-0.14, 1.0, 0), straight(0.11)),
+    ("RightLeg", (0.16, 0.56, 0), (0.14, 1.0, 0), straight(0.11)),
+    ("Belly", (0, 1.0, 0), (0, 1.3, 0), bulge(0.25, 0.2)),
+    ("Head", (0, 1.86, 0), (0, 2.34, 0), bulge(0.22, 0.06)),
+    ("LeftForearm", (-0.46, 1.3, 0.02), (-0.5, 0.92, 0.08), straight(0.065)),
+    ("RightForearm", (0.46, 1.3, 0.02), (0.5, 0.92, 0.08), straight(0.065)),
+    ("LeftArm", (-0.36, 1.72, 0), (-0.45, 1.34, 0.02), straight(0.075)),
+    ("RightArm", (0.36, 1.72, 0), (0.45, 1.34, 0.02), straight(0.075)),
+    ("Body", (0, 1.3, 0), (0, 1.8, 0), bulge(0.28, 0.24)),
+]
+SLOT = {name: i for i, (name, *_rest) in enumerate(LIMBS)}
+
+
+def write(path, value):
+    full = os.path.join(DATA, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
+        json.dump(value, f, indent=1)
+        f.write("\n")
+
+
+def ref(path):
+    return {"ref": path}
+
+
+def sub(a, b):
+    return [a[i] - b[i] for i in range(3)]
+
+
+def length(v):
+    return math.sqrt(sum(c * c for c in v))
+
+
+def basis(axis):
+    """Two unit vectors across the bone's axis."""
+    a = [c / length(axis) for c in axis]
+    helper = [0, 0, 1] if abs(a[2]) < 0.9 else [1, 0, 0]
+    u = [a[1] * helper[2] - a[2] * helper[1], a[2] * helper[0] - a[0] * helper[2], a[0] * helper[1] - a[1] * helper[0]]
+    lu = length(u)
+    u = [c / lu for c in u]
+    w = [a[1] * u[2] - a[2] * u[1], a[2] * u[0] - a[0] * u[2], a[0] * u[1] - a[1] * u[0]]
+    return a, u, w
+
+
+def wind(start, end, radius):
+    """The rope points in the limb's own space (origin at the bone's start), from start to end."""
+    axis = sub(end, start)
+    height = length(axis)
+    a, u, w = basis(axis)
+    points, last = [], None
+    risen, turned = 0.0, 0.0
+    while risen <= height:
+        h = risen / height
+        r = radius(h)
+        ang = math.radians(turned)
+        p = [a[i] * risen + (u[i] * math.cos(ang) + w[i] * math.sin(ang)) * r for i in range(3)]
+        if last is None or length(sub(p, last)) > POINT_DISTANCE:
+            points.append(p)
+            last = p
+        risen += STEP * HEIGHT_SPEED
+        turned += STEP * ROTATIONS_PER_HEIGHT
+    return points, height
+
+
+def limb(name, start, end, radius, head):
+    points, height = wind(start, end, radius)
+    axis = sub(end, start)
+    rope = {"name": "Rope", "components": [
+        {"type": "SplineComputer", "splineType": "CatmullRom", "space": "Local",
+         "points": [{"position": [round(c, 5) for c in p], "normal": [round(c, 4) for c in [a / height for a in axis]]}
+                    for p in points]},
+        {"type": "SplineMesh", "spline": ref("."), "size": ROPE_SIZE, "channels": [
+            {"clipFrom": 0, "clipTo": 1, "autoCount": True, "count": 1,
+             "meshes": [{"mesh": "primitive:cylinder", "scale": [1, 0.025, 1], "rotation": [90, 0, 0]}]}]},
+        {"type": "MeshFilter"},
+        {"type": "MeshRenderer", "materials": ["materials/rope_player.json"]}]}
+    mid = [axis[i] * 0.5 for i in range(3)]
+    node = {"id": name, "name": name, "position": list(start), "components": [
+        {"type": "StringPart", "isHead": head, "bakedMesh": ref(name + "/Rope")}],
+        "children": [rope, {"name": "Emitter", "components": [{"type": "StringEmitter"}]},
+                     {"name": "Bone", "position": [round(c, 4) for c in mid]}]}
+    return node
+
+
+def group(*names):
+    return {"groupParts": [ref(n) for n in names]}
+
+
+def tier(*names):
+    return [{"myParts": [ref(n) for n in names]}]
+
+
+def listener(name, centre, radius, first, second=(), final=(), dependency=()):
+    return {"name": name, "position": list(centre), "components": [
+        {"type": "SphereCollider", "isTrigger": True, "radius": radius},
+        {"type": "HealthListner", "myCharacter": ref("figure"), "myPartsGroups": tier(*first),
+         "secondHitPartsGroups": tier(*second) if second else [],
+         "finalHitPartsGroups": tier(*final) if final else [],
+         "hasDependency": bool(dependency), "dependencyGroup": [ref(n) for n in dependency]}]}
+
+
+def figure():
+    limbs = [limb(name, s, e, r, name == "Head") for name, s, e, r in LIMBS]
+    listeners = [
+        listener("LegsListner", (0, 0.35, 0), 0.35, ["LeftKnee", "RightKnee"], ["LeftLeg", "RightLeg"],
+                 ["Belly"], ["LeftLeg", "RightLeg"]),
+        listener("LeftArmListner", (-0.45, 1.3, 0), 0.25, ["LeftForearm"], ["LeftArm"]),
+        listener("RightArmListner", (0.45, 1.3, 0), 0.25, ["RightForearm"], ["RightArm"]),
+        listener("BodyListner", (0, 1.4, 0), 0.35, ["Belly"], ["Body"], ["Head"], ["Belly", "Body"]),
+        listener("HeadListner", (0, 2.1, 0), 0.3, ["Head"], ["Body"]),
+    ]
+    character = {"type": "StringCharacter", "maxScaleReachingTime": 3.0,
+                 "stringParts": [ref(name) for name, *_ in LIMBS],
+                 # A roll finish drains the figure from the feet up (at most 7 groups).
+                 "partsGroups": [group("LeftKnee", "RightKnee"), group("LeftLeg", "RightLeg"),
+                                 group("LeftForearm", "RightForearm"), group("LeftArm", "RightArm"),
+                                 group("Belly"), group("Body"), group("Head")],
+                 "partsGroupsScrissors": [group("LeftForearm", "RightForearm"), group("LeftArm", "RightArm"),
+                                          group("LeftKnee", "RightKnee"), group("LeftLeg", "RightLeg"),
+                                          group("Head"), group("Belly"), group("Body")],
+                 "childColliders": [ref("figure/Listners/" + l["name"]) for l in listeners],
+                 "myHealthListners": [ref("figure/Listners/" + l["name"]) for l in listeners]}
+    return {"id": "figure", "name": "Figure", "components": [character, {"type": "Colorizer"}],
+            "children": limbs + [{"name": "Listners", "children": listeners}]}
+
+
+def pooled():
+    write("templates/rope_spline.json", {"name": "Rope Spline", "tag": "Idle Rope", "active": False, "components": [
+        {"type": "MeshFilter"}, {"type": "MeshRenderer", "materials": ["materials/rope_trail.json"]},
+        {"type": "RopeRenderer"}]})
+    write("templates/rope_node.json", {"name": "Rope Node", "active": False, "components": [{"type": "RopeNode"}]})
+
+
+def main():
+    rope = {"_BaseColor": PLAYER_ROPE, "_MeshClip": 1.0, "_MeshSpline": 1.0}
+    write("materials/rope_player.json", {"shader": "Rope", "renderQueue": 3001, "properties": rope})
+    # Trails draw the tube's vertex colours along its own uv (not a wound limb).
+    write("materials/rope_trail.json", {"shader": "Rope", "properties": dict(rope, _MeshSpline=0.0)})
+    write("templates/figure.json", figure())
+    pooled()
+
+
+if __name__ == "__main__":
+    main()
