@@ -15,6 +15,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "rope/StringCharacter.h"
 #include "runners/CharacterManager.h"
+#include "runners/Register.h"
 #include "runners/StringCharacterAI.h"
 #include "services/AnalitycsManager.h"
 #include "ui/UIManager.h"
@@ -39,9 +40,8 @@ void RegisterGameComponents() {
   r.Register<CameraMovement>("CameraMovement");
   r.Register<AudioController>("AudioController");
   r.Register<PoolManager>("PoolManager");
+  RegisterRunnerComponents();
   // Stand-ins of the subsystems built later.
-  r.Register<CharacterManager>("CharacterManager");
-  r.Register<CharacterMovement>("CharacterMovement");
   r.Register<StringCharacter>("StringCharacter");
   r.Register<StringCharacterAI>("StringCharacterAI");
   r.Register<MagnetPowerup>("MagnetPowerup");

@@ -23,6 +23,12 @@ class CurrencyManager : public engine::Behaviour {
   static void SetHammerCount(int value) { PlayerPrefsUtility::SetEncryptedInt("HAMMER_COUNT", value); }
 };
 
-class UpgradeManager : public engine::Behaviour {};
+class UpgradeManager : public engine::Behaviour {
+ public:
+  static inline engine::Ref<UpgradeManager> agent;
+  int scaleLevel = 1;
+  int speedLevel = 1;
+  void Awake() override { agent.Reset(this); }
+};
 
 }  // namespace game
