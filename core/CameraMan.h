@@ -6,6 +6,7 @@
 
 #include "core/GameTypes.h"
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 
 namespace game {
 
@@ -25,6 +26,7 @@ class CameraMan : public engine::Behaviour {
 class CameraMovement : public engine::Behaviour {
  public:
   static inline engine::Ref<CameraMovement> agent;
+  engine::Ref<engine::GameObject> wallCamera;
   int aligned = 0;
   void Awake() override { agent.Reset(this); }
   void OnGameStart() {}

@@ -17,7 +17,9 @@ class VehicleManager : public engine::Behaviour {
   void Awake() override { agent.Reset(this); }
   int startWithVehicleRequests = 0;
   void ResetMe() {}
+  int temporaryVehicles = 0;
   void WatchedRewarderVideoToStartWithVeh() { ++startWithVehicleRequests; }
+  void EquipTomporaryVehicle(int /*VehicleType*/) { ++temporaryVehicles; }
 };
 
 }  // namespace game

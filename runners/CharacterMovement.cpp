@@ -426,7 +426,9 @@ void CharacterMovement::PropulsateAt(const engine::Vector3& position, float targ
   AudioController::PlaySFX(SFX_Type::Jump);
   if (!isOnBike && manager && manager->CharacterAnimator) manager->CharacterAnimator->SetJumpPose();
   if (time <= 0.0f) time = kMinimumJumpTime;
-  float vy = engine::Trajectory::LaunchVelocity(LaunchPoint(manager, transform()), position, time).y;
+  float vy = engine::Trajectory::LaunchVelocity(LaunchPoint(manager, transform()), position, time,
+                                                engine::Physics::gravity())
+                 .y;
   launcher->Launch(engine::Vector3(0.0f, vy, 0.0f));
   double length = follower->spline->CalculateLength();
   double target = length > 0.0 ? targetPercent - 0.5 / length : targetPercent;
@@ -447,7 +449,9 @@ void CharacterMovement::PropulsateForward(float forwardDistance, float time) {
   double target = q < 0.0 ? 0.0 : q - 1.5 / length;
   engine::Vector3 landing = follower->spline->EvaluatePosition(target);
   TweenPercent(target, 0.85f * time);
-  float vy = engine::Trajectory::LaunchVelocity(LaunchPoint(manager, transform()), landing, 0.85f * time).y;
+  float vy = engine::Trajectory::LaunchVelocity(LaunchPoint(manager, transform()), landing, 0.85f * time,
+                                                engine::Physics::gravity())
+                 .y;
   launcher->Launch(engine::Vector3(0.0f, vy, 0.0f));
   RootMotionAfter(0.85f * time);
 }

@@ -1,5 +1,6 @@
 #include "runners/RunnerStandIns.h"
 
+#include "core/GameManager.h"
 #include "runners/CharacterManager.h"
 
 namespace game {
@@ -8,6 +9,11 @@ void PowerUpsController::DisablePowerUps() {
   isFever = false;
   ++disabled;
   if (auto* manager = GetComponent<CharacterManager>()) manager->isInvincible = false;
+}
+
+void FinishHandler::Engage() {
+  ++engaged;
+  if (GameManager::agent) GameManager::agent->isFinish = true;
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "core/GameTypes.h"
 #include "platform/core/Component.h"
+#include "platform/core/Fields.h"
 #include "platform/core/Math.h"
 
 namespace game {
@@ -42,6 +43,28 @@ class PowerUpsController : public engine::Behaviour {
   // Ends every power-up; the runner loses the invincibility they gave.
   void DisablePowerUps();
   void ActivateFever(float) { isFever = true; }
+};
+
+// Stand-ins of the pickups' and finishes' components the contact dispatcher reaches.
+class CollectableHat : public engine::Behaviour {
+ public:
+  int collected = 0;
+  void CollectHat() { ++collected; }
+};
+
+class CostumePuppet : public engine::Behaviour {
+ public:
+  int my_skin_id = 0;
+  static void Describe(engine::Fields<CostumePuppet>& f) {
+    f.Field("my_skin_id", &CostumePuppet::my_skin_id);
+  }
+};
+
+class FinishHandler : public engine::Behaviour {
+ public:
+  int engaged = 0;
+  // Stand-in: marks the finish active, which ends the run's own steps.
+  virtual void Engage();
 };
 
 }  // namespace game

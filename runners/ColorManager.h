@@ -1,0 +1,25 @@
+#pragma once
+// The colour palette by Colors; effects read their particle colour from it. The newest wins.
+
+#include <vector>
+
+#include "platform/core/Color.h"
+#include "platform/core/Component.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Singleton.h"
+#include "runners/RunnerStandIns.h"
+
+namespace game {
+
+class ColorManager : public engine::Behaviour {
+ public:
+  static inline engine::Ref<ColorManager> agent;
+  std::vector<engine::Color> colors;
+
+  static void Describe(engine::Fields<ColorManager>& f) { f.Field("colors", &ColorManager::colors); }
+
+ protected:
+  void Awake() override { engine::ClaimSingleton(agent, this, engine::SingletonPolicy::ReplaceOlder); }
+};
+
+}  // namespace game
