@@ -8,6 +8,8 @@ import json
 import math
 import os
 
+import runner_data
+
 DATA = os.path.join(os.path.dirname(__file__), "..", "..", "data")
 
 LEVEL_COUNT = 25          # the list loops over entries 20 and up, so it must hold more than 20
@@ -65,6 +67,7 @@ def track_points(shape, length):
 
 
 def level(index, shape, length, gap=None, tag=""):
+    points = track_points(shape, length)
     channels = [{"clipFrom": 0.0, "clipTo": 1.0}] if gap is None else [
         {"clipFrom": 0.0, "clipTo": gap[0]}, {"clipFrom": gap[1], "clipTo": 1.0}]
     road_channels = []
@@ -79,7 +82,7 @@ def level(index, shape, length, gap=None, tag=""):
     return {
         "id": "track", "name": "Level_%02d%s" % (index, tag), "layer": "Ground",
         "components": [
-            {"type": "SplineComputer", "splineType": "CatmullRom", "points": track_points(shape, length)},
+            {"type": "SplineComputer", "splineType": "CatmullRom", "points": points},
             {"type": "SplineMesh", "channels": road_channels},
             {"type": "MeshFilter"},
             {"type": "MeshRenderer", "materials": ["materials/road.json"]},
@@ -93,7 +96,7 @@ def level(index, shape, length, gap=None, tag=""):
                 {"type": "MeshRenderer", "materials": ["materials/wall.json"]},
                 {"type": "MeshCollider"},
             ],
-        }],
+        }] + runner_data.stations(index, points, gap),
     }
 
 
@@ -193,16 +196,7 @@ def game_scene(level_paths, overrides, name, variation_b):
              {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 5000,
               "layerCullDistances": layer_cull, "backgroundColor": [0.75, 0.89, 0.96, 1]},
              {"type": "CameraMan"}, {"type": "CameraMovement"}]},
-        {"id": "playerFollower", "name": "PlayerFollower", "components": [
-            {"type": "SplineFollower", "follow": False}],
-         "children": [{"name": "Mount", "children": [
-             {"id": "player", "name": "Player", "tag": "Player", "components": [
-                 {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
-                 {"type": "CapsuleCollider", "center": [0, 1, 0], "radius": 0.5, "height": 2},
-                 {"type": "CharacterManager", "StringCharacter": ref("player"), "myRigidbody": ref("player"),
-                  "CharacterMovement": ref("player")},
-                 {"type": "CharacterMovement"}, {"type": "StringCharacter"}],
-              "children": [mesh_object("Figure", "capsule", "materials/player.json", position=(0, 1, 0))]}]}]},
+        runner_data.player_follower(),
         {"id": "opponentFollower", "name": "OpponentFollower", "active": False, "components": [
             {"type": "SplineFollower", "follow": False}],
          "children": [{"id": "opponent", "name": "Opponent", "components": [
@@ -243,6 +237,7 @@ def game_scene(level_paths, overrides, name, variation_b):
             {"type": "RESCUE_MANAGER", "objectsA": [ref("groups/GroupA")], "objectsB": [ref("groups/GroupB")]}],
          "children": [{"name": "GroupA"}, {"name": "GroupB", "active": variation_b}]},
         {"id": "editor", "name": "LevelEditorRoot", "active": False},
+        {"template": "templates/runners/palette.json"},
     ]
     return {"name": name, "objects": objects}
 
@@ -259,6 +254,8 @@ def boot_scene():
 
 def main():
     materials()
+    runner_data.station_materials(write)
+    runner_data.write_all(write)
     level_paths, overrides = levels()
     write("scenes/boot.json", boot_scene())
     write("scenes/game.json", game_scene(level_paths, overrides, "Game", False))
