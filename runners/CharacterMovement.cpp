@@ -249,7 +249,7 @@ void CharacterMovement::CheckForWalls() {
     return;
   }
   engine::Vector3 origin = t->Position() + engine::Vector3(0.0f, 0.5f, 0.0f);
-  engine::Vector3 axis = follower ? follower->result().right : t->Right();
+  engine::Vector3 axis = follower ? follower->transform()->Right() : t->Right();
   axis = engine::Vec3::Magnitude(axis) > 1e-5f ? engine::Vec3::Normalized(axis) : engine::Vec3::zero;
   engine::Transform* parent = t->Parent();
   auto toParentX = [parent](const engine::Vector3& p) {

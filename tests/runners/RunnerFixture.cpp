@@ -56,6 +56,8 @@ void RunnerTest::SetUp() {
   follower->direction = SplineDirection::Backward;
   follower->updateMethod = SplineUpdateMethod::FixedUpdate;
   follower->followSpeed = 0.0f;
+  // Facing the way it runs.
+  follower->rotationOffset = Vector3(0, 180, 0);
   GameObject* shadow = GameObject::Create("Shadow");
   shadow->transform()->SetParent(followerObject->transform(), false);
   GameObject* mount = GameObject::Create("Mount");

@@ -56,7 +56,10 @@ def rig():
 
 def player_follower():
     """The follower that carries the runner: child 0 is the fake ground under the runner, child 1
-    the mount the runner sits on."""
+    the mount the runner sits on. The track's samples face toward its start (percent 1); the
+    follower is turned to face the way it runs, toward percent 0, so the runner's own frame (local
+    rotation near identity while it runs; turned around to face the camera at the reset) is the
+    runner's view of the track."""
     runner = {
         "id": "player", "name": "Player", "tag": "Player", "rotation": [0, 180, 0], "components": [
             {"type": "Rigidbody", "isKinematic": True, "constraints": "FreezeRotation"},
@@ -78,7 +81,7 @@ def player_follower():
         "children": [rig()]}
     return {"id": "playerFollower", "name": "PlayerFollower", "components": [
         {"type": "SplineFollower", "follow": True, "direction": "Backward", "updateMethod": "FixedUpdate",
-         "followSpeed": 0}],
+         "followSpeed": 0, "rotationOffset": [0, 180, 0]}],
         "children": [
             {"id": "fakeGround", "name": "FakeGround", "layer": "Ground", "position": [0, -0.25, 0],
              "components": [{"type": "BoxCollider", "size": [6, 0.5, 3]}]},
@@ -273,15 +276,15 @@ def pickup_row(kind, count=5, spacing=2.5):
         if kind == "gem":
             node = mesh("Gem%d" % i, "cube", "materials/gem.json", position=(0, 0.8, z), scale=(0.45, 0.45, 0.45),
                         rotation=(45, 0, 45), tag="Gem")
-            node["components"] += [{"type": "SphereCollider", "isTrigger": True, "radius": 1.0}, {"type": "Gem"}]
+            node["components"] += [{"type": "SphereCollider", "isTrigger": True, "radius": 2.5}, {"type": "Gem"}]
         elif kind == "yarn":
             node = mesh("Yarn%d" % i, "sphere", "materials/yarn.json", position=(0, 0.6, z), scale=(0.6, 0.6, 0.6),
                         layer="Yarn", tag="Super Rope")
-            node["components"].append({"type": "SphereCollider", "isTrigger": True, "radius": 0.8})
+            node["components"].append({"type": "SphereCollider", "isTrigger": True, "radius": 2.0})
         else:
             node = mesh("Scissors%d" % i, "cube", "materials/scissors.json", position=(0, 0.6, z),
                         scale=(0.7, 0.15, 0.4), tag="Scrissors")
-            node["components"].append({"type": "BoxCollider", "isTrigger": True, "size": [1.4, 4, 1.5]})
+            node["components"].append({"type": "BoxCollider", "isTrigger": True, "size": [1.5, 10, 3]})
         children.append(node)
     return {"name": kind.capitalize() + "Row", "components": [
         {"type": "ColorLine", "isDiamonds": kind == "gem", "isScrissors": kind == "scissors"}],
