@@ -238,6 +238,7 @@ def game_scene(level_paths, overrides, name, variation_b):
          "children": [{"name": "GroupA"}, {"name": "GroupB", "active": variation_b}]},
         {"id": "editor", "name": "LevelEditorRoot", "active": False},
         {"template": "templates/runners/palette.json"},
+        runner_data.tap_to_play_instance(),
     ]
     return {"name": name, "objects": objects}
 

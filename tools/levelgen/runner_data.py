@@ -249,7 +249,25 @@ def controller():
     return {"parameters": params, "layers": [base, stop]}
 
 
+def tap_to_play():
+    """Stand-in of the main menu's play control until the screens exist: a tap on the strip at the
+    bottom of the screen starts the run (the scene instance points its button at the game manager)."""
+    return {"name": "TapToPlay", "components": [
+        {"type": "RectTransform"}, {"type": "Canvas", "sortingOrder": 5},
+        {"type": "CanvasScaler", "referenceResolution": [1080, 1920]}, {"type": "GraphicRaycaster"}],
+        "children": [{"name": "PlayButton", "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0.08], "sizeDelta": [0, 0]},
+            {"type": "Image", "color": [1, 1, 1, 0]}, {"type": "Button"}]}]}
+
+
+def tap_to_play_instance():
+    return {"template": "templates/runners/tap_to_play.json", "overrides": [
+        {"path": "PlayButton", "component": "Button",
+         "fields": {"onClick": [{"target": ref("managers"), "method": "StartPlaying"}]}}]}
+
+
 def write_all(write):
+    write("templates/runners/tap_to_play.json", tap_to_play())
     for path, doc in clips().items():
         write(path, doc)
     write("animation/runner.controller.json", controller())
@@ -355,7 +373,8 @@ def layout(index, gap):
              ("obstacle", 0.7, -1.5 if index % 2 else 1.5), ("scissors_row", 0.62, 1.6),
              ("brick_wall", 0.38, 0.0), ("gem_row", 0.3, -1.5), ("yarn_row", 0.2, 1.5)]
     if gap:
-        items.append(("jump_pad", gap[1] + 0.04, 0.0))
+        # Over the gap: from just before it to just past it.
+        items.append(("jump_pad", gap[1] + 0.02, 0.0, gap[0] - 0.03))
     elif index % 3 == 0:
         items.append(("swing_rope", 0.52, 0.0))
     else:
@@ -407,15 +426,18 @@ class Track:
 def stations(index, points, gap=None):
     track = Track(points)
     nodes = []
-    for k, (name, percent, side) in enumerate(layout(index, gap)):
+    for k, item in enumerate(layout(index, gap)):
+        name, percent, side = item[:3]
         pos, yaw = track.frame(percent)
         right = (math.cos(math.radians(yaw)), -math.sin(math.radians(yaw)))
         at = [round(pos[0] + right[0] * side, 3), round(pos[1], 3), round(pos[2] + right[1] * side, 3)]
         node = {"template": "templates/track/%s.json" % name, "name": "%s_%d" % (name, k), "position": at,
                 "rotation": [0, round(yaw, 2), 0]}
         if name == "jump_pad":
-            land = max(0.02, percent - 12.0 / track.length)
-            node["overrides"] = [{"component": "JumpPad", "fields": {"targetPercent": round(land, 4)}}]
+            land = item[3] if len(item) > 3 else max(0.02, percent - 12.0 / track.length)
+            reach = round((percent - land) * track.length, 3)
+            node["overrides"] = [{"component": "JumpPad", "fields": {"targetPercent": round(land, 4)}},
+                                 {"path": "Landing", "position": [0, 0, reach]}]
         elif name == "swing_rope":
             land = max(0.02, percent - 16.0 / track.length)
             node["overrides"] = [{"component": "SwingRope", "fields": {"landingPoint": round(land, 4)}}]
