@@ -2,6 +2,8 @@
 
 #include "core/AudioController.h"
 #include "core/CameraMan.h"
+#include "platform/render/Material.h"
+#include "platform/render/Shader.h"
 #include "platform/tween/Tween.h"
 #include "runners/CharacterManager.h"
 #include "runners/CharacterMovement.h"
@@ -187,6 +189,37 @@ void CharacterAnimator::ApplyRootMotion(bool status) {
 }
 void CharacterAnimator::Dance() {
   if (myAnimator) myAnimator->SetTrigger("dance");
+}
+
+void CharacterAnimator::Shine(bool /*replaceMaterial*/) {
+  CharacterManager* manager = Manager();
+  if (!isShining && manager) {
+    isShining = true;
+    static const int shinePos = engine::Shader::PropertyToID("_ShinePos");
+    engine::Ref<CharacterAnimator> self(this);
+    engine::Ref<CharacterManager> owner(manager);
+    // The limbs' own materials belong to the rope figure; until it exists the sweep runs over the
+    // figure's shared material either way.
+    float from = 1.6f;
+    tw::To([from] { return from; },
+           [self, owner](float v) {
+             if (!self || !owner || !owner->characterMaterial) return;
+             bool fever = owner->PowerUpsController && owner->PowerUpsController->isFever;
+             if (!fever) owner->characterMaterial->SetFloat(shinePos, v - self->transform()->Position().y);
+           },
+           -8.61f, 1.0f)
+        .From(from)
+        .SetEase(tw::Ease::Linear)
+        .SetTarget(this)
+        .OnComplete([self, owner] {
+          if (self) self->isShining = false;
+          if (!owner) return;
+          if (owner->characterMaterial) owner->characterMaterial->SetFloat(shinePos, -1000.0f);
+          if (owner->feverMaterial) owner->feverMaterial->SetFloat(shinePos, -10000.0f);
+        });
+  }
+  bool fever = manager && manager->PowerUpsController && manager->PowerUpsController->isFever;
+  FXManager::CreateChangedColorFX(transform()->Position(), Colors::Blue, transform(), fever);
 }
 
 void CharacterAnimator::SetSwingingPose() {

@@ -68,6 +68,8 @@ class CharacterAnimator : public engine::Behaviour {
   void UpdateGaintTarget(float value);
   void ApplyRootMotion(bool status);
   void Dance();
+  // The shine sweep over the figure's material (or, with replaceMaterial, every limb's).
+  void Shine(bool replaceMaterial);
   void OnDie();
   void OnReset();
   // Animation events.

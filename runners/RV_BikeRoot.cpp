@@ -6,11 +6,9 @@
 
 namespace game {
 
-namespace {
-void Show(engine::Transform* pickup, bool on) {
+void ShowRewardedPickup(engine::Transform* pickup, bool on) {
   if (pickup && pickup->gameObject()->activeSelf() != on) pickup->gameObject()->SetActive(on);
 }
-}  // namespace
 
 void RV_BikeRoot::Start() {
   if (LevelManager* levels = LevelManager::agent.Get()) {
@@ -30,18 +28,7 @@ void RV_BikeRoot::Update() {
   bool collected = isSkate ? gm->collectedSkate : gm->collectedBike;
   bool riding = gm->characterManager && gm->characterManager->CharacterMovement &&
                 gm->characterManager->CharacterMovement->isOnBike;
-  Show(pickup, !collected && RewardedVideoManager::isRVAvailable && !riding);
-}
-
-void RV_SkinRoot::Start() {
-  if (LevelManager* levels = LevelManager::agent.Get()) levels->SetRVSkinPosition(transform());
-}
-
-void RV_SkinRoot::Update() {
-  LevelManager* levels = LevelManager::agent.Get();
-  GameManager* gm = GameManager::agent.Get();
-  if (!levels || !gm) return;
-  Show(levels->RV_Skin.Get(), !gm->collectedSkin && RewardedVideoManager::isRVAvailable);
+  ShowRewardedPickup(pickup, !collected && RewardedVideoManager::isRVAvailable && !riding);
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "runners/CharacterGravity.h"
 #include "runners/CharacterManager.h"
 #include "runners/CharacterMovement.h"
+#include "runners/CharacterSizer.h"
 #include "runners/CollectablePills.h"
 #include "runners/CollisionHandler.h"
 #include "runners/ColorLine.h"
@@ -17,6 +18,7 @@
 #include "runners/ObstacleData.h"
 #include "runners/PortalBehaivour.h"
 #include "runners/RV_BikeRoot.h"
+#include "runners/RV_SkinRoot.h"
 #include "runners/RunnerStandIns.h"
 #include "runners/SwingRope.h"
 
@@ -29,6 +31,7 @@ void RegisterRunnerComponents() {
   r.Register<CharacterGravity>("CharacterGravity");
   r.Register<CharacterAnimator>("CharacterAnimator");
   r.Register<CharacterCollider>("CharacterCollider");
+  r.Register<CharacterSizer>("CharacterSizer");
   r.Register<RunnerLauncher>("RunnerLauncher");
   r.Register<PowerUpsController>("PowerUpsController");
   r.Register<CollisionHandler>("CollisionHandler");

@@ -6,6 +6,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Math.h"
+#include "platform/core/Transform.h"
 
 namespace game {
 
@@ -26,6 +27,7 @@ class FXManager : public engine::Behaviour {
   static void CreateCollectedWrongFX(const engine::Vector3&, Colors, int, float) { ++effects; }
   static void CreateGemBlast(const engine::Vector3&) { ++effects; }
   static void PlayHammerFX(int) { ++effects; }
+  static void CreateChangedColorFX(const engine::Vector3&, Colors, engine::Transform*, bool) { ++effects; }
 };
 
 // Stand-in of the haptics.

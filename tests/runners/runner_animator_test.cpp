@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/CameraMan.h"
+#include "platform/render/Material.h"
 #include "platform/tween/Tween.h"
+#include "runners/CharacterSizer.h"
 #include "tests/runners/RunnerFixture.h"
 
 using namespace engine;
@@ -117,6 +119,64 @@ TEST_F(RunnerTest, RollsAndSwingEventsSetTheirFlags) {
   EXPECT_FALSE(body->isKinematic());
   animator->OnReset();
   EXPECT_FALSE(animator->isInRollPose || animator->createdRope || animator->didWheelie);
+}
+
+}  // namespace
+}  // namespace runner_test
+
+namespace runner_test {
+namespace {
+
+TEST_F(RunnerTest, TheRigScalerScalesTheGroupsAndLiftsTheRootOnce) {
+  GameObject* rigRoot = GameObject::Create("Root");
+  auto* sizer = rigRoot->AddComponent<game::CharacterSizer>();
+  auto bone = [](const char* name) { return GameObject::Create(name)->transform(); };
+  Transform* handL = bone("HandL");
+  Transform* handR = bone("HandR");
+  Transform* spine = bone("Spine");
+  Transform* head = bone("Head");
+  Transform* legs = bone("Legs");
+  sizer->handsGroup.roots = {Ref<Transform>(handL), Ref<Transform>(handR)};
+  sizer->bodyGroup.roots = {Ref<Transform>(spine)};
+  sizer->headGroup.roots = {Ref<Transform>(head)};
+  sizer->legsGroup.roots = {Ref<Transform>(legs)};
+  sizer->handsScale = 1.2f;
+  sizer->bodyScale = 1.5f;
+  sizer->legsScale = 1.25f;
+  sizer->headScale = 0.9f;
+  sizer->characterRoot.Reset(rigRoot->transform());
+  sizer->maxRootHeight = 2.0f;
+  Frames(3);
+  float a = 1.5f / 1.25f;
+  EXPECT_NEAR(handL->LocalScale().x, 1.2f / a, 1e-5f);
+  EXPECT_NEAR(handR->LocalScale().x, 1.2f / a, 1e-5f);
+  EXPECT_NEAR(spine->LocalScale().x, a, 1e-5f);
+  EXPECT_NEAR(head->LocalScale().x, 0.9f / a, 1e-5f);
+  EXPECT_NEAR(legs->LocalScale().x, 1.25f, 1e-5f);
+  // Legs a quarter longer lift the unanimated root by a quarter of the height, not once a frame.
+  EXPECT_NEAR(rigRoot->transform()->Position().y, 0.5f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace runner_test
+
+namespace runner_test {
+namespace {
+
+TEST_F(RunnerTest, AShineSweepsOnceAndASecondOneOnlyPlaysTheEffect) {
+  manager->characterMaterial = std::make_shared<Material>();
+  int effects = game::FXManager::effects;
+  animator->Shine(false);
+  Run(0.5f);
+  EXPECT_TRUE(animator->isShining);
+  float mid = manager->characterMaterial->GetFloat("_ShinePos");
+  EXPECT_LT(mid, 1.6f);
+  EXPECT_GT(mid, -8.61f);
+  animator->Shine(false);
+  EXPECT_EQ(game::FXManager::effects - effects, 2);
+  Run(0.7f);
+  EXPECT_FALSE(animator->isShining);
+  EXPECT_FLOAT_EQ(manager->characterMaterial->GetFloat("_ShinePos"), -1000.0f);
 }
 
 }  // namespace
