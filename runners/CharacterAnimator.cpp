@@ -20,6 +20,7 @@ DamagePose ComputeDamagePose(const LimbState& limbs) {
   pose.oneLeg = limbs.leftKneeDead != limbs.rightKneeDead;
   pose.noHands = limbs.leftForearmDead && limbs.rightForearmDead;
   pose.damage = pose.noLegs ? 1.5f : (pose.oneLeg ? 1.0f : 0.0f);
+  pose.closestLeg = limbs.leftLegForward > limbs.rightLegForward ? 1 : 0;
   return pose;
 }
 
@@ -98,6 +99,7 @@ void CharacterAnimator::UpdateAnimation(const LimbState& limbs) {
     myAnimator->SetBool("One Leg Injuried", pose.oneLeg);
     myAnimator->SetBool("No Hands", pose.noHands);
     if (movement && movement->follower) myAnimator->SetFloat("speed", movement->follower->followSpeed);
+    myAnimator->SetInteger("closestLeg", pose.closestLeg);
   }
   // Riding on without both legs or both hands is not possible: the runner falls off.
   if (movement && movement->isOnBike && (pose.noLegs || pose.noHands)) GetRidOfBike(true);

@@ -19,6 +19,9 @@ struct LimbState {
   bool rightKneeDead = false;
   bool leftForearmDead = false;
   bool rightForearmDead = false;
+  // How far forward (z in the animated object's frame) one limb of each leg stands.
+  float leftLegForward = 0.0f;
+  float rightLegForward = 0.0f;
 };
 
 struct DamagePose {
@@ -27,6 +30,7 @@ struct DamagePose {
   bool oneLeg = false;
   bool noHands = false;
   float damage = 0.0f;  // the speed penalty on foot
+  int closestLeg = 0;   // 1 when the left leg is the one further forward
 };
 
 DamagePose ComputeDamagePose(const LimbState& limbs);

@@ -22,6 +22,7 @@
 #include "runners/CharacterAnimator.h"
 #include "runners/CharacterGravity.h"
 #include "runners/CharacterManager.h"
+#include "runners/FollowerTweens.h"
 #include "runners/InputHelper.h"
 #include "runners/RunnerStandIns.h"
 #include "services/AnalitycsManager.h"
@@ -385,18 +386,7 @@ void CharacterMovement::OnReset() {
 // ---------------------------------------------------------------- launches and swings
 
 void CharacterMovement::TweenPercent(double to, float duration) {
-  engine::Ref<engine::SplineFollower> f = follower;
-  if (!f) return;
-  float from = static_cast<float>(f->percent());
-  tw::To([from] { return from; },
-         [f](float v) {
-           if (f) f->SetPercent(v);
-         },
-         static_cast<float>(to), duration)
-      .From(from)
-      .SetEase(tw::Ease::Linear)
-      .SetUpdate(tw::UpdateType::Fixed)
-      .SetTarget(f.Get());
+  if (follower) TweenFollowerPercent(follower, static_cast<float>(to), duration);
 }
 
 void CharacterMovement::RootMotionAfter(float delay) {
@@ -510,19 +500,14 @@ void CharacterMovement::StartSwinging() {
   engine::Ref<CharacterMovement> self(this);
   tw::DelayedCall(0.2f, [self, from] {
     if (!self || !self->follower) return;
-    engine::Ref<engine::SplineFollower> f = self->follower;
-    tw::To([from] { return from; },
-           [self, f](float v) {
-             if (!self) return;
-             self->isSwinging = true;
-             if (CharacterGravity* g = self->Gravity()) g->isSwinging = true;
-             if (f) f->SetPercent(v);
-             FXManager::SetSpeedLines(2.0f);
-           },
-           self->swingLandPoint, self->swingTime)
-        .From(from)
-        .SetEase(tw::Ease::Linear)
-        .SetUpdate(tw::UpdateType::Fixed)
+    if (self->follower->percent() != from) self->follower->SetPercent(from);
+    TweenFollowerPercent(self->follower, self->swingLandPoint, self->swingTime)
+        .OnUpdate([self] {
+          if (!self) return;
+          self->isSwinging = true;
+          if (CharacterGravity* g = self->Gravity()) g->isSwinging = true;
+          FXManager::SetSpeedLines(2.0f);
+        })
         .SetId(tw::TweenId("Swinging"))
         .OnComplete([self] {
           if (self) self->EndSwing();

@@ -1,6 +1,7 @@
 #include "runners/Register.h"
 
 #include "platform/core/ComponentRegistry.h"
+#include "runners/BarrelScript.h"
 #include "runners/BonusBox.h"
 #include "runners/BrickCluster.h"
 #include "runners/CharacterAnimator.h"
@@ -21,6 +22,7 @@
 #include "runners/RV_SkinRoot.h"
 #include "runners/RunnerStandIns.h"
 #include "runners/SwingRope.h"
+#include "runners/TargetBooser.h"
 
 namespace game {
 
@@ -50,6 +52,8 @@ void RegisterRunnerComponents() {
   r.Register<RV_BikeRoot>("RV_BikeRoot");
   r.Register<RV_SkinRoot>("RV_SkinRoot");
   r.Register<ObstacleData>("ObstacleData");
+  r.Register<BarrelScript>("BarrelScript");
+  r.Register<TargetBooser>("TargetBooser");
   r.Register<CostumePuppet>("CostumePuppet");
   r.Register<FinishHandler>("FinishHandler");
 }

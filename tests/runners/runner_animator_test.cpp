@@ -34,6 +34,12 @@ TEST(DamagePose, FromTheTornLimbs) {
     EXPECT_EQ(p.noHands, c.noHands);
     EXPECT_FLOAT_EQ(p.damage, c.damage);
   }
+  game::LimbState stride;
+  stride.leftLegForward = 0.3f;
+  stride.rightLegForward = -0.1f;
+  EXPECT_EQ(game::ComputeDamagePose(stride).closestLeg, 1);
+  std::swap(stride.leftLegForward, stride.rightLegForward);
+  EXPECT_EQ(game::ComputeDamagePose(stride).closestLeg, 0);
 }
 
 class MountTest : public RunnerTest {

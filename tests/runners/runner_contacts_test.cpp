@@ -8,6 +8,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/WorldText.h"
 #include "platform/tween/Tween.h"
+#include "runners/BarrelScript.h"
 #include "runners/BonusBox.h"
 #include "runners/BrickCluster.h"
 #include "runners/CollectablePills.h"
@@ -397,6 +398,35 @@ TEST_F(ContactTest, ARewardedSkinPickupIsConsumedAndRewardsOnlyAWatchedVideo) {
   EXPECT_EQ(PlayerPrefs::GetInt("SKIN_7_D", 0), 1);
   EXPECT_EQ(PlayerPrefs::GetInt("SELECTED_SKIN", 0), 7);
   EXPECT_EQ(game::Ads_Manager::lastRequested, game::REWARD_TYPE::OnLevelSkin);
+}
+
+}  // namespace
+}  // namespace runner_test
+
+namespace runner_test {
+namespace {
+
+TEST_F(RunnerTest, BarrelsArePlacedOnTheTrackAndRollToTheirSpots) {
+  GameObject* g = GameObject::Create("Barrels");
+  auto* barrels = g->AddComponent<game::BarrelScript>();
+  auto* a = GameObject::Create("A")->AddComponent<SplineFollower>();
+  auto* b = GameObject::Create("B")->AddComponent<SplineFollower>();
+  a->follow = b->follow = false;
+  barrels->barrelA.Reset(a);
+  barrels->barrelB.Reset(b);
+  barrels->trigger.Reset(GameObject::Create("Trigger"));
+  barrels->UpdateBarrelsSettings(0.2f, 0.3f, 1.0f, 0.5f, 0.6f, 0.7f, 0.25f, track);
+  EXPECT_NEAR(a->percent(), 0.2, 1e-6);
+  EXPECT_NEAR(b->percent(), 0.3, 1e-6);
+  // The trigger stands at percent 1 - 0.25 (z = 25 on this track).
+  EXPECT_NEAR(barrels->trigger->transform()->Position().z, 25.0f, 1e-3f);
+  EXPECT_NEAR(barrels->targetAP.z, 40.0f, 1e-3f);
+  barrels->StartRolling();
+  Run(0.6f);
+  EXPECT_NEAR(b->percent(), 0.7, 1e-3);
+  EXPECT_LT(a->percent(), 0.6);
+  Run(0.5f);
+  EXPECT_NEAR(a->percent(), 0.6, 1e-3);
 }
 
 }  // namespace
