@@ -18,8 +18,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "rope/Register.h"
 #include "runners/CharacterManager.h"
-#include "runners/ColorManager.h"
-#include "runners/ObstacleData.h"
+#include "runners/Register.h"
 #include "runners/StringCharacterAI.h"
 #include "services/AnalitycsManager.h"
 #include "ui/UIManager.h"
@@ -46,11 +45,8 @@ void RegisterGameComponents() {
   r.Register<PoolManager>("PoolManager");
   r.Register<FXManager>("FXManager");
   r.Register<_Settings>("_Settings");
-  r.Register<ObstacleData>("ObstacleData");
-  r.Register<ColorManager>("ColorManager");
+  RegisterRunnerComponents();
   // Stand-ins of the subsystems built later.
-  r.Register<CharacterManager>("CharacterManager");
-  r.Register<CharacterMovement>("CharacterMovement");
   r.Register<StringCharacterAI>("StringCharacterAI");
   r.Register<MagnetPowerup>("MagnetPowerup");
   r.Register<StringMotocycle>("StringMotocycle");

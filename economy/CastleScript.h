@@ -25,8 +25,10 @@ class CurrencyManager : public engine::Behaviour {
 
 class UpgradeManager : public engine::Behaviour {
  public:
+  static inline engine::Ref<UpgradeManager> agent;
   int scaleLevel = 1;
   int speedLevel = 1;
+  void Awake() override { agent.Reset(this); }
 };
 
 }  // namespace game

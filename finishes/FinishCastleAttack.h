@@ -22,7 +22,10 @@ class FinishCastleAttack : public engine::Behaviour {
 class FinishLineRun : public engine::Behaviour {
  public:
   int resets = 0;
+  int currentReward = 0;
+  int coloredLanes = 0;
   void ResetMe() { ++resets; }
+  void ColorLane(int /*laneIndex*/) { ++coloredLanes; }
 };
 
 // The castle's explosions: the last one, in the castle's local frame.

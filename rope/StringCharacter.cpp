@@ -150,11 +150,35 @@ void StringCharacter::DismountString(float newHealth, float additionalScale) {
   if (!shouldDie) health = 1.0f;
 }
 
+namespace {
+// The animator of the runner this figure belongs to, when there is one.
+CharacterAnimator* RunnerAnimator(CharacterManager* cm) { return cm ? cm->CharacterAnimator.Get() : nullptr; }
+}  // namespace
+
+LimbState StringCharacter::CurrentLimbState() const {
+  LimbState s;
+  auto dead = [this](int slot) {
+    const auto& p = stringParts[static_cast<size_t>(slot)];
+    return p && p->isDead;
+  };
+  auto forward = [this](int slot) {
+    const auto& p = stringParts[static_cast<size_t>(slot)];
+    return p ? transform()->InverseTransformPoint(p->transform()->Position()).z : 0.0f;
+  };
+  s.leftKneeDead = dead(Slot::leftKnee);
+  s.rightKneeDead = dead(Slot::rightKnee);
+  s.leftForearmDead = dead(Slot::leftForearm);
+  s.rightForearmDead = dead(Slot::rightForearm);
+  s.leftLegForward = forward(Slot::leftLeg);
+  s.rightLegForward = forward(Slot::rightLeg);
+  return s;
+}
+
 void StringCharacter::UpdateParts(float percent) {
   if (!IsFinish()) {
     for (auto& part : stringParts)
       if (part) part->SetFillAmount(part->fillMultiplier);
-    if (CharacterAnimator::agent) CharacterAnimator::agent->UpdateAnimation();
+    if (CharacterAnimator* a = RunnerAnimator(characterManager())) a->UpdateAnimation(CurrentLimbState());
     return;
   }
   // The drain: group 0 empties first as percent falls from 1, then group 1, and so on.
@@ -181,7 +205,7 @@ void StringCharacter::UpdateScale(float additionlScale) {
   float g = ScaleLevel();
   float s = extra + additionlScale + 0.74f + maxScale * g;
   transform()->SetLocalScale(Vector3(s));
-  if (CharacterAnimator::agent) CharacterAnimator::agent->UpdateGaintTarget(g);
+  if (CharacterAnimator* a = RunnerAnimator(cm)) a->UpdateGaintTarget(g);
 }
 
 float StringCharacter::MultiPartsHealth() const {
@@ -215,7 +239,8 @@ void StringCharacter::CollectYarn(GameObject* yarnObject, float) {
       myColorizer->InsertColor(col);
   }
   HealParts();
-  if (MultiPartsHealth() == 1.0f && CharacterAnimator::agent) CharacterAnimator::agent->Shine(true);
+  if (MultiPartsHealth() == 1.0f)
+    if (CharacterAnimator* a = RunnerAnimator(characterManager())) a->Shine(true);
 
   int n = PoolManager::agent ? PoolManager::agent->currentYarnCount : 0;
   LevelManager* lm = GameManager::agent ? GameManager::agent->levelManager.Get() : nullptr;

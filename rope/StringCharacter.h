@@ -4,6 +4,7 @@
 // pushes each limb's health into its drawn fill every physics step and drains the figure group by
 // group during a roll finish.
 
+#include "runners/CharacterAnimator.h"
 #include <array>
 #include <initializer_list>
 #include <string>
@@ -68,6 +69,8 @@ class StringCharacter : public engine::Behaviour {
   void UpdateScale(float additionlScale);
   float ScaleLevel() const;
   float MultiPartsHealth() const;
+  // Which limbs are torn, as the runner's damage poses read them.
+  LimbState CurrentLimbState() const;
   float CurrentMultiPartsHealth() const;
   void CollectYarn(engine::GameObject* yarnObject, float increaseRate);
   void HealParts();

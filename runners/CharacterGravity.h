@@ -1,9 +1,14 @@
 #pragma once
-// The runner's ground sensor. Stand-in until the spline running is built: it keeps the fields the
-// rope trail reads (the follower, the ground level, whether the runner is on the track or swinging).
+// Ground sensing of a runner: over road the track itself is the ground (within a height margin);
+// elsewhere a short ray down finds it. The fake ground below the runner is shown only over road.
+
+#include <array>
+#include <cstdint>
 
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/spline/SplineFollower.h"
 
 namespace game {
@@ -14,13 +19,22 @@ class CharacterGravity : public engine::Behaviour {
   engine::Ref<engine::SplineFollower> follower;
   bool isOnSpline = false;
   float groundLevel = 0.0f;
+  engine::Ref<engine::GameObject> fakeGround;
+  uint32_t groundMask = 0;
   bool isSwinging = false;
+  float errorMargin = 0.75f;
+  std::array<engine::RaycastHit, 1> groundHit{};
 
-  static void Describe(engine::Fields<CharacterGravity>& f) {
-    f.Field("isAI", &CharacterGravity::isAI)
-        .Field("follower", &CharacterGravity::follower)
-        .Field("groundLevel", &CharacterGravity::groundLevel);
-  }
+  // Has side effects: shows or hides the fake ground, updates isOnSpline and groundLevel.
+  bool isGrounded();
+  // The runner faces steeply downhill.
+  bool isSlideing() const;
+  void OnReset() { isSwinging = false; }
+
+  static void Describe(engine::Fields<CharacterGravity>& f);
+
+ protected:
+  void Start() override;
 };
 
 }  // namespace game

@@ -1,59 +1,75 @@
 #pragma once
-// The player's runner hub. Stand-in: the runner subsystem replaces it; until then it keeps the
-// flags the game state reads and does nothing else.
+// The player's runner hub: its links to the run, the animator driver, the rope figure, the
+// vehicle and the power-ups; the run's state flags; and the runner's lifecycle: start on foot or
+// riding, death by lost health or a fall, revive, the end of the yarn-roll finish, and the reset
+// before every level. Every subsystem reaches it as GameManager::agent->characterManager.
+
+#include <memory>
 
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
+#include "platform/core/Geometry.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Material.h"
+#include "platform/services/Trajectory.h"
 #include "rope/StringCharacter.h"
+#include "runners/CharacterAnimator.h"
+#include "runners/CharacterMovement.h"
+#include "runners/RunnerStandIns.h"
+#include "runners/StringCharacterAI.h"
 
 namespace game {
 
-class CharacterMovement;
-
 class CharacterManager : public engine::Behaviour {
  public:
-  bool isPlaying = false;
+  engine::Ref<game::CharacterMovement> CharacterMovement;
+  engine::Ref<game::CharacterAnimator> CharacterAnimator;
+  engine::Ref<game::StringCharacter> StringCharacter;
+  engine::Ref<game::StringMotocycle> StringMotocycle;
+  engine::Ref<game::PowerUpsController> PowerUpsController;
+  engine::Ref<engine::SphereCollider> bigYarnCollider;
+  engine::Ref<engine::CapsuleCollider> characterCollider;
+  engine::Ref<engine::BoxCollider> groundCollider;
+  std::shared_ptr<engine::Material> characterMaterial;
+  std::shared_ptr<engine::Material> feverMaterial;
+  engine::Ref<engine::Rigidbody> myRigidbody;
   bool isGameOver = false;
+  bool isPlaying = false;
   bool isInvincible = false;
   bool pauseRunning = false;
   float additionalScale = 0.0f;
-  int deaths = 0;
-  engine::Ref<game::CharacterMovement> CharacterMovement;
-  engine::Ref<game::StringCharacter> StringCharacter;
-  engine::Ref<engine::Rigidbody> myRigidbody;
 
-  void StartPlaying() { isPlaying = true; }
-  void ResetMy() {
-    isPlaying = false;
-    isGameOver = false;
-  }
-  void UpdateNormal() {}
-  // The figure's physics step (its health and growth), as the runner hub will drive it.
-  void UpdateFixed() {
-    if (StringCharacter) StringCharacter->_FixedUpdate();
-  }
-  void StartWithMoto(bool) {}
-  void Die(bool) {
-    ++deaths;
-    isGameOver = true;
-  }
+  void UpdateScale();
+  void UpdateNormal();
+  void UpdateFixed();
+  void StartPlaying();
+  void StartWithMoto(bool fromMainMenu);
+  void Revive();
+  void Die(bool isFalling);
+  void ResetMy();
+  void TerminateRollFinish(float finalRunScore);
 
-  static void Describe(engine::Fields<CharacterManager>& f) {
-    f.Field("CharacterMovement", &CharacterManager::CharacterMovement)
-        .Field("StringCharacter", &CharacterManager::StringCharacter)
-        .Field("myRigidbody", &CharacterManager::myRigidbody);
-  }
+  static void Describe(engine::Fields<CharacterManager>& f);
+
+ protected:
+  void Start() override;
 };
 
-// Stand-in for the spline running: the game state reads whether the player died by falling, the
-// follow camera whether the runner rides the vehicle and stands on ground.
-class CharacterMovement : public engine::Behaviour {
+// The runner's scale from the scale upgrade's level: 0.74 at level 1 (or below), 0.89 from 100.
+float AdditionalScaleForLevel(int scaleLevel);
+
+// Sets the runner's rigid-body velocity: the launch component the jumps look for.
+class RunnerLauncher : public engine::Behaviour, public engine::Launcher {
  public:
-  bool deadByFall = false;
-  bool isOnBike = false;
-  bool grounded = true;
-  bool isGrounded() const { return grounded; }
+  bool Launch(const engine::Vector3& velocity) override;
+  static void Describe(engine::Fields<RunnerLauncher>&) {}
+};
+
+// Marks the runner's body collider object.
+class CharacterCollider : public engine::Behaviour {
+ public:
+  static void Describe(engine::Fields<CharacterCollider>&) {}
 };
 
 }  // namespace game

@@ -1,5 +1,5 @@
 #pragma once
-// The pickups' colour palette. Stand-in until the track objects are built.
+// The colour palette by Colors; effects read their particle colour from it. The newest wins.
 
 #include <vector>
 
@@ -10,6 +10,7 @@
 
 namespace game {
 
+// The palette's colours by index.
 enum class Colors { Blue, Red, Green };
 ENGINE_ENUM_NAMES(Colors, "Blue", "Red", "Green")
 
@@ -17,8 +18,11 @@ class ColorManager : public engine::Behaviour {
  public:
   static inline engine::Ref<ColorManager> agent;
   std::vector<engine::Color> colors;
-  void Awake() override { engine::ClaimSingleton(agent, this, engine::SingletonPolicy::ReplaceOlder); }
+
   static void Describe(engine::Fields<ColorManager>& f) { f.Field("colors", &ColorManager::colors); }
+
+ protected:
+  void Awake() override { engine::ClaimSingleton(agent, this, engine::SingletonPolicy::ReplaceOlder); }
 };
 
 }  // namespace game

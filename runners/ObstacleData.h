@@ -1,6 +1,6 @@
 #pragma once
-// What the effects read of an obstacle when it is knocked away or broken. Stand-in until the
-// track objects are built.
+// An obstacle ("Obstacle", or "DeadlyObs" that kills at once): what is thrown or broken when the
+// figure or the vehicle hits it.
 
 #include <vector>
 
@@ -18,6 +18,7 @@ class ObstacleData : public engine::Behaviour {
   engine::Ref<engine::Animator> myAnimator;
   std::vector<engine::Ref<engine::MeshFilter>> myFilters;
   bool hasTween = false;
+
   static void Describe(engine::Fields<ObstacleData>& f) {
     f.Field("myRoot", &ObstacleData::myRoot)
         .Field("myAnimator", &ObstacleData::myAnimator)

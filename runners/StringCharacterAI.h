@@ -23,7 +23,10 @@ class MagnetPowerup : public engine::Behaviour {
 
 class StringMotocycle : public engine::Behaviour {
  public:
+  bool canDoWheelie = true;
+  int groundColliderOffs = 0;
   void _Update() {}
+  void DisableMyGroundCollider() { ++groundColliderOffs; }
 };
 
 // The set of world environments (the enemy castle's loading shows one).

@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
+#include "platform/core/Math.h"
 #include "platform/core/PlayerPrefs.h"
 #include "ui/ScreenType.h"
 
@@ -38,6 +39,9 @@ class UIManager : public engine::Behaviour {
   int lastScoreSequence = -1;
   int levelText = 0;
   int controlGroupPopUps = 0;
+  float levelSlider = 0.0f;
+  int collectedHammers = 0;
+  int screenDiamonds = 0;
 
   void Awake() override { agent.Reset(this); }
   void DisplayScoreSequence(int gems) { lastScoreSequence = gems; }
@@ -45,6 +49,10 @@ class UIManager : public engine::Behaviour {
     if (saveToPrefs) engine::PlayerPrefs::SetInt("GEMS", gems);
   }
   void SetLevelText(int number) { levelText = number; }
+  void SetSlider(float value) { levelSlider = value; }
+  void HandleStartWithMoto() {}
+  void SetMotorButton(bool) {}
+  void CreateScreenDiamond(const engine::Vector3& /*worldPosition*/) { ++screenDiamonds; }
   void ShowHatOffer() { SetScreen(ScreenType::HatOffer); }
   void EnableChestRoom() { SetScreen(ScreenType::ChestRoom); }
   void ControlGroupPopUp() { ++controlGroupPopUps; }

@@ -5,6 +5,8 @@
 #include "app/Registry.h"
 #include "core/CameraMan.h"
 #include "core/GameManager.h"
+#include "platform/physics/Collider.h"
+#include "runners/CharacterGravity.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Project.h"
 #include "platform/core/SceneManager.h"
@@ -35,6 +37,12 @@ class CameraTest : public testing_support::EngineTest {
     runner = player->AddComponent<CharacterManager>();
     movement = player->AddComponent<CharacterMovement>();
     runner->CharacterMovement.Reset(movement);
+    // The runner is grounded while this box of track lies under it.
+    player->AddComponent<CharacterGravity>();
+    ground = GameObject::Create("Ground");
+    ground->layer = LayerMask::NameToLayer("Ground");
+    ground->transform()->SetPosition({0, -0.1f, 0});
+    ground->AddComponent<BoxCollider>()->SetSize({40, 0.2f, 40});
     gm->characterManager.Reset(runner);
     finishLine = GameObject::Create("Finish");
     finishLine->transform()->SetPosition({4, 0, 120});
@@ -58,6 +66,7 @@ class CameraTest : public testing_support::EngineTest {
   }
 
   GameManager* gm = nullptr;
+  GameObject* ground = nullptr;
   GameObject* follower = nullptr;
   GameObject* player = nullptr;
   GameObject* finishLine = nullptr;
@@ -141,7 +150,7 @@ TEST_F(CameraTest, TheFollowStepMovesByTheRateOfTheRunnersState) {
   for (const auto& c : cases) {
     runner->isPlaying = c.playing;
     runner->pauseRunning = c.paused;
-    movement->grounded = c.grounded;
+    ground->SetActive(c.grounded);
     movement->isOnBike = c.onBike;
     player->transform()->SetLocalPosition({2.0f * 1.618034f, 0.5f, 0.0f});
     const Vector3 from(-1.0f, 3.0f, -4.0f);
@@ -187,7 +196,7 @@ TEST_F(CameraTest, DisabledItOnlyFitsTheSkyAndFramesTheFinish) {
 
 TEST_F(CameraTest, TheForcedModesFollowTheBallAndGameStartClearsThem) {
   runner->isPlaying = true;
-  movement->grounded = false;  // rate 60
+  ground->SetActive(false);  // in the air: rate 60
   rig->forceUpdateCamera = true;
   rig->isSmootingBall = true;
   player->transform()->SetLocalPosition({2, 1, 0});

@@ -94,10 +94,11 @@ TEST_F(RopeTest, HealingFollowsTheFixedOrderOneStepPerYarn) {
 
 TEST_F(RopeTest, AYarnOnAWholeFigureMakesItShine) {
   MakeFigure(3.0f);
-  GameObject* animatorObject = GameObject::Create("Animator");
-  auto* animator = animatorObject->AddComponent<game::CharacterAnimator>();
+  // The runner's animator plays the shine sweep.
+  auto* animator = cm->gameObject()->AddComponent<game::CharacterAnimator>();
+  cm->CharacterAnimator.Reset(animator);
   figure->CollectYarn(MakeYarn(Color::white()), 0.0f);
-  EXPECT_EQ(animator->shines, 1);
+  EXPECT_TRUE(animator->isShining);
 }
 
 TEST_F(RopeTest, HealthCountsOnlyLimbsStillMounted) {
@@ -115,10 +116,10 @@ TEST_F(RopeTest, TheFigureDiesWhenNoLimbIsLeftButNotInAFinish) {
   for (auto* limb : limbs) limb->fillMultiplier = 0.0f;
   gm->isFinish = true;
   figure->DismountString(0.0f, 0.0f);
-  EXPECT_EQ(cm->deaths, 0);
+  EXPECT_FALSE(cm->isGameOver);
   gm->isFinish = false;
   figure->DismountString(0.0f, 0.0f);
-  EXPECT_EQ(cm->deaths, 1);
+  EXPECT_TRUE(cm->isGameOver) << "the runner died";
 }
 
 TEST_F(RopeTest, AFinishHealthIsCappedAndTheUpdatePushesHealthIntoTheFills) {

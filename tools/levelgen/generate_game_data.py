@@ -9,6 +9,7 @@ import math
 import os
 
 import core_templates
+import runner_data
 
 DATA = os.path.join(os.path.dirname(__file__), "..", "..", "data")
 
@@ -69,6 +70,7 @@ def track_points(shape, length):
 
 
 def level(index, shape, length, gap=None, tag=""):
+    points = track_points(shape, length)
     channels = [{"clipFrom": 0.0, "clipTo": 1.0}] if gap is None else [
         {"clipFrom": 0.0, "clipTo": gap[0]}, {"clipFrom": gap[1], "clipTo": 1.0}]
     road_channels = []
@@ -84,7 +86,7 @@ def level(index, shape, length, gap=None, tag=""):
     return {
         "id": "track", "name": "Level_%02d%s" % (index, tag), "layer": "Ground",
         "components": [
-            {"type": "SplineComputer", "splineType": "CatmullRom", "points": track_points(shape, length)},
+            {"type": "SplineComputer", "splineType": "CatmullRom", "points": points},
             {"type": "SplineMesh", "spline": ref("track"), "channels": road_channels},
             {"type": "MeshFilter"},
             {"type": "MeshRenderer", "materials": ["materials/road.json"]},
@@ -98,7 +100,7 @@ def level(index, shape, length, gap=None, tag=""):
                 {"type": "MeshRenderer", "materials": ["materials/wall.json"]},
                 {"type": "MeshCollider"},
             ],
-        }],
+        }] + runner_data.stations(index, points, gap),
     }
 
 
@@ -161,6 +163,30 @@ def pickup(name):
             "children": [mesh_object("Model", "sphere", "materials/marker.json")]}
 
 
+def strip_meshes(node):
+    """The runner's rig keeps its bones for the animator; the rope figure is what is drawn."""
+    node = dict(node)
+    node["children"] = [strip_meshes(c) for c in node.get("children", []) if c.get("name") != "Limb"]
+    return node
+
+
+def player_follower():
+    """The runner's follower (fake ground, then the mount with the runner) with the camera rig as
+    its third child and the rope figure on the runner."""
+    follower = runner_data.player_follower()
+    runner = follower["children"][1]["children"][0]
+    runner["components"] = [c for c in runner["components"] if c["type"] != "StringCharacter"]
+    for c in runner["components"]:
+        if c["type"] == "CharacterManager":
+            c["StringCharacter"] = ref("player/Figure")
+    runner["children"] = [strip_meshes(child) for child in runner.get("children", [])] + [
+        {"template": "templates/figure.json"}]
+    follower["children"].append({"template": "templates/camera_rig.json", "id": "cameraRig", "overrides": [
+        {"path": "", "component": "CameraMovement", "fields": {
+            "target": ref("player"), "camera": ref("camera"), "finishLine": ref("finish")}}]})
+    return follower
+
+
 def game_scene(level_paths, overrides, name, variation_b):
     themes_node, theme_manager = themes()
     objects = [
@@ -195,20 +221,7 @@ def game_scene(level_paths, overrides, name, variation_b):
         {"template": "templates/fx.json"},
         {"template": "templates/audio.json"},
         {"template": "templates/settings_panel.json"},
-        {"id": "playerFollower", "name": "PlayerFollower", "components": [
-            {"type": "SplineFollower", "follow": False, "direction": "Backward", "rotationOffset": [0, 180, 0]}],
-         "children": [{"template": "templates/camera_rig.json", "id": "cameraRig", "overrides": [
-             {"path": "", "component": "CameraMovement", "fields": {
-                 "target": ref("player"), "camera": ref("camera"), "finishLine": ref("finish")}}]},
-             {"name": "Mount", "children": [
-             {"id": "player", "name": "Player", "tag": "Player", "components": [
-                 {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
-                 {"type": "CapsuleCollider", "center": [0, 1, 0], "radius": 0.5, "height": 2},
-                 {"type": "CharacterManager", "StringCharacter": ref("player/Figure"), "myRigidbody": ref("player"),
-                  "CharacterMovement": ref("player")},
-                 {"type": "CharacterMovement"},
-                 {"type": "CharacterGravity", "follower": ref("playerFollower")}],
-              "children": [{"template": "templates/figure.json"}]}]}]},
+        player_follower(),
         {"id": "opponentFollower", "name": "OpponentFollower", "active": False, "components": [
             {"type": "SplineFollower", "follow": False, "direction": "Backward", "rotationOffset": [0, 180, 0]}],
          "children": [{"id": "opponent", "name": "Opponent", "components": [
@@ -249,6 +262,8 @@ def game_scene(level_paths, overrides, name, variation_b):
             {"type": "RESCUE_MANAGER", "objectsA": [ref("groups/GroupA")], "objectsB": [ref("groups/GroupB")]}],
          "children": [{"name": "GroupA"}, {"name": "GroupB", "active": variation_b}]},
         {"id": "editor", "name": "LevelEditorRoot", "active": False},
+        {"template": "templates/runners/palette.json"},
+        runner_data.tap_to_play_instance(),
     ]
     return {"name": name, "objects": objects}
 
@@ -266,6 +281,8 @@ def boot_scene():
 def main():
     materials()
     core_templates.write_all(write)
+    runner_data.station_materials(write)
+    runner_data.write_all(write)
     level_paths, overrides = levels()
     write("scenes/boot.json", boot_scene())
     write("scenes/game.json", game_scene(level_paths, overrides, "Game", False))

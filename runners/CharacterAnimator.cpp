@@ -1,0 +1,283 @@
+#include "core/FXManager.h"
+#include "runners/CharacterAnimator.h"
+
+#include "core/AudioController.h"
+#include "core/CameraMan.h"
+#include "platform/render/Material.h"
+#include "platform/render/Shader.h"
+#include "platform/tween/Tween.h"
+#include "runners/CharacterManager.h"
+#include "runners/CharacterMovement.h"
+#include "runners/RunnerStandIns.h"
+
+namespace game {
+
+namespace tw = engine::tween;
+
+DamagePose ComputeDamagePose(const LimbState& limbs) {
+  DamagePose pose;
+  pose.fullBody = !limbs.leftKneeDead && !limbs.rightKneeDead;
+  pose.noLegs = limbs.leftKneeDead && limbs.rightKneeDead;
+  pose.oneLeg = limbs.leftKneeDead != limbs.rightKneeDead;
+  pose.noHands = limbs.leftForearmDead && limbs.rightForearmDead;
+  pose.damage = pose.noLegs ? 1.5f : (pose.oneLeg ? 1.0f : 0.0f);
+  pose.closestLeg = limbs.leftLegForward > limbs.rightLegForward ? 1 : 0;
+  return pose;
+}
+
+namespace {
+// Hashed once, at the first use of any of them.
+struct ParameterIds {
+  int climbing = engine::Animator::StringToHash("Climbing");
+  int blend = engine::Animator::StringToHash("Blend");
+  int sliding = engine::Animator::StringToHash("Sliding");
+  int grounded = engine::Animator::StringToHash("isGrounded");
+  int giantTarget = engine::Animator::StringToHash("Giant Target");
+  int fallOffBike = engine::Animator::StringToHash("Fall off Bike");
+  int tilt = engine::Animator::StringToHash("Tilt");
+};
+const ParameterIds& Ids() {
+  static const ParameterIds ids;
+  return ids;
+}
+}  // namespace
+
+int CharacterAnimator::Climbing() {
+  return Ids().climbing;
+}
+int CharacterAnimator::Blend() {
+  return Ids().blend;
+}
+int CharacterAnimator::Sliding() {
+  return Ids().sliding;
+}
+int CharacterAnimator::IsGrounded() {
+  return Ids().grounded;
+}
+int CharacterAnimator::GiantTargetPropriety() {
+  return Ids().giantTarget;
+}
+int CharacterAnimator::GetOutOfBike() {
+  return Ids().fallOffBike;
+}
+int CharacterAnimator::Tilt() {
+  return Ids().tilt;
+}
+
+void CharacterAnimator::Describe(engine::Fields<CharacterAnimator>& f) {
+  f.Field("myAnimator", &CharacterAnimator::myAnimator);
+  f.Method("ThrowSwingRope", &CharacterAnimator::ThrowSwingRope)
+      .Method("RollingEndedEvent", &CharacterAnimator::RollingEndedEvent)
+      .Method("ReportRollPoseEvent", &CharacterAnimator::ReportRollPoseEvent)
+      .Method("Dance", &CharacterAnimator::Dance);
+}
+
+void CharacterAnimator::Awake() {
+  if (!myAnimator) myAnimator.Reset(GetComponent<engine::Animator>());
+}
+
+CharacterManager* CharacterAnimator::Manager() const {
+  return GetComponentInParent<CharacterManager>();
+}
+
+CharacterMovement* CharacterAnimator::Movement() const {
+  CharacterManager* m = Manager();
+  return m ? m->CharacterMovement.Get() : nullptr;
+}
+
+void CharacterAnimator::SetCurrentVehicle(int id) {
+  _currentMotocycle = id;
+  if (myAnimator) myAnimator->SetInteger("Current Vehicle", id);
+}
+
+void CharacterAnimator::UpdateAnimation(const LimbState& limbs) {
+  DamagePose pose = ComputeDamagePose(limbs);
+  CharacterMovement* movement = Movement();
+  if (movement) movement->damage = pose.damage;
+  if (myAnimator) {
+    myAnimator->SetBool("Full Body", pose.fullBody);
+    myAnimator->SetBool("No Legs", pose.noLegs);
+    myAnimator->SetBool("One Leg Injuried", pose.oneLeg);
+    myAnimator->SetBool("No Hands", pose.noHands);
+    if (movement && movement->follower) myAnimator->SetFloat("speed", movement->follower->followSpeed);
+    myAnimator->SetInteger("closestLeg", pose.closestLeg);
+  }
+  // Riding on without both legs or both hands is not possible: the runner falls off.
+  if (movement && movement->isOnBike && (pose.noLegs || pose.noHands)) GetRidOfBike(true);
+}
+
+void CharacterAnimator::GetOnBike() {
+  if (CurrentVehicle() == 0) return;
+  CharacterManager* manager = Manager();
+  CharacterMovement* movement = Movement();
+  if (myAnimator && myAnimator->layerCount() > 1) myAnimator->SetLayerWeight(1, 0.0f);
+  if (movement) movement->onMotoTime = 0.0f;
+  if (manager && manager->StringMotocycle) manager->StringMotocycle->gameObject()->SetActive(true);
+  if (CameraMan::agent) CameraMan::agent->SetCamera(ActionCameraType::Moto, true);
+  if (manager && manager->myRigidbody)
+    manager->myRigidbody->SetConstraints(engine::RigidbodyConstraints::FreezeRotation |
+                                         engine::RigidbodyConstraints::FreezePositionX |
+                                         engine::RigidbodyConstraints::FreezePositionZ);
+  engine::Vector3 p = transform()->LocalPosition();
+  if (p.y < 0.0f) transform()->SetLocalPosition(engine::Vector3(p.x, 0.0f, p.z));
+  if (movement) movement->isOnBike = true;
+  if (myAnimator) myAnimator->SetTrigger(manager && manager->isPlaying ? "Get On Bike" : "Idle On Moto");
+  FitCharacterToMoto();
+  ApplyRootMotion(false);
+}
+
+void CharacterAnimator::GetRidOfBike(bool destroyStrings) {
+  if (CurrentVehicle() == 0) return;
+  CharacterManager* manager = Manager();
+  CharacterMovement* movement = Movement();
+  StringMotocycle* vehicle = manager ? manager->StringMotocycle.Get() : nullptr;
+  if (vehicle) vehicle->DisableMyGroundCollider();
+  if (CameraMan::agent) {
+    CameraMan::agent->SetCamera(ActionCameraType::Moto, false);
+    CameraMan::agent->SetCamera(ActionCameraType::MotoWheelie, false);
+  }
+  if (FXManager* fx = FXManager::agent.Get()) fx->SetWheelieSmoeke(false);
+  if (FXManager* fx = FXManager::agent.Get()) fx->SetSpeedLines(0.0f);
+  if (vehicle) vehicle->transform()->SetParent(nullptr, true);
+  if (movement) movement->isOnBike = false;
+  if (myAnimator) myAnimator->SetTrigger("Fall off Bike");
+  ApplyRootMotion(true);
+  if (manager && manager->myRigidbody)
+    manager->myRigidbody->SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
+  if (vehicle) vehicle->DisableMyGroundCollider();
+  if (destroyStrings && movement) movement->onMotoTime = 0.0f;
+}
+
+void CharacterAnimator::DoAWheelie() {
+  CharacterManager* manager = Manager();
+  StringMotocycle* vehicle = manager ? manager->StringMotocycle.Get() : nullptr;
+  if (!vehicle || !vehicle->canDoWheelie || didWheelie) return;
+  didWheelie = true;
+  if (myAnimator) myAnimator->SetTrigger("Do A Wheelie");
+  if (FXManager* fx = FXManager::agent.Get()) fx->SetWheelieSmoeke(true);
+  // The invincibility outlasts the wheelie: only a fever's or shield's end, or the reset, clear it.
+  manager->isInvincible = true;
+  engine::Ref<CharacterAnimator> self(this);
+  tw::DelayedCall(4.0f, [self] {
+    if (!self) return;
+    if (self->myAnimator) self->myAnimator->SetTrigger("End The Wheelie");
+    if (FXManager* fx = FXManager::agent.Get()) fx->SetWheelieSmoeke(false);
+  });
+}
+
+void CharacterAnimator::FitCharacterToMoto() {
+  CharacterManager* manager = Manager();
+  StringCharacter* figure = manager ? manager->StringCharacter.Get() : nullptr;
+  if (figure && figure->scaleTarget < figure->maxScaleReachingTime / 2.0f)
+    figure->scaleTarget = figure->maxScaleReachingTime / 2.0f;
+}
+
+void CharacterAnimator::SetSlideingPose(bool status) {
+  if (myAnimator) myAnimator->SetBool(Sliding(), status);
+}
+void CharacterAnimator::SetGrounded(bool status) {
+  if (myAnimator) myAnimator->SetBool(IsGrounded(), status);
+}
+void CharacterAnimator::SetMotocycleTilt(float tilt) {
+  if (myAnimator) myAnimator->SetFloat(Tilt(), tilt);
+}
+void CharacterAnimator::SetFeverRunStyle(bool status) {
+  if (myAnimator) myAnimator->SetBool("isFever", status);
+}
+void CharacterAnimator::UpdateGaintTarget(float value) {
+  if (myAnimator) myAnimator->SetFloat(GiantTargetPropriety(), value);
+}
+void CharacterAnimator::ApplyRootMotion(bool status) {
+  if (myAnimator) myAnimator->applyRootMotion = status;
+}
+void CharacterAnimator::Dance() {
+  if (myAnimator) myAnimator->SetTrigger("dance");
+}
+
+void CharacterAnimator::Shine(bool /*replaceMaterial*/) {
+  CharacterManager* manager = Manager();
+  if (!isShining && manager) {
+    isShining = true;
+    static const int shinePos = engine::Shader::PropertyToID("_ShinePos");
+    engine::Ref<CharacterAnimator> self(this);
+    engine::Ref<CharacterManager> owner(manager);
+    // The limbs' own materials belong to the rope figure; until it exists the sweep runs over the
+    // figure's shared material either way.
+    float from = 1.6f;
+    tw::To([from] { return from; },
+           [self, owner](float v) {
+             if (!self || !owner || !owner->characterMaterial) return;
+             bool fever = owner->PowerUpsController && owner->PowerUpsController->isFever;
+             if (!fever) owner->characterMaterial->SetFloat(shinePos, v - self->transform()->Position().y);
+           },
+           -8.61f, 1.0f)
+        .From(from)
+        .SetEase(tw::Ease::Linear)
+        .SetTarget(this)
+        .OnComplete([self, owner] {
+          if (self) self->isShining = false;
+          if (!owner) return;
+          if (owner->characterMaterial) owner->characterMaterial->SetFloat(shinePos, -1000.0f);
+          if (owner->feverMaterial) owner->feverMaterial->SetFloat(shinePos, -10000.0f);
+        });
+  }
+  bool fever = manager && manager->PowerUpsController && manager->PowerUpsController->isFever;
+  if (FXManager* fx = FXManager::agent.Get()) fx->CreateChangedColorFX(transform()->Position(), Colors::Blue, transform(), fever);
+}
+
+void CharacterAnimator::SetSwingingPose() {
+  if (!myAnimator) return;
+  myAnimator->ResetTrigger("Swing Ended");
+  myAnimator->SetTrigger("Swing");
+}
+
+void CharacterAnimator::SwingEndedEvent() {
+  if (myAnimator) myAnimator->SetTrigger("Swing Ended");
+  isRolling = true;
+  createdRope = false;
+}
+
+void CharacterAnimator::SetRollAfterJump() {
+  if (myAnimator) myAnimator->SetBool("Should Roll", true);
+}
+
+void CharacterAnimator::SetJumpPose() {
+  SetRollAfterJump();
+  ApplyRootMotion(true);
+}
+
+void CharacterAnimator::ThrowSwingRope() {
+  if (createdRope) return;
+  AudioController::PlaySFX(SFX_Type::RopeThrow);
+  // The rope strand itself is thrown by the figure's right-forearm limb once the limbs exist.
+  createdRope = true;
+}
+
+void CharacterAnimator::RollingEndedEvent() {
+  isRolling = false;
+}
+
+void CharacterAnimator::ReportRollPoseEvent() {
+  isInRollPose = true;
+  CharacterManager* manager = Manager();
+  if (manager && manager->myRigidbody) manager->myRigidbody->SetIsKinematic(false);
+}
+
+void CharacterAnimator::OnDie() {
+  if (myAnimator) myAnimator->SetTrigger("Dead");
+  ApplyRootMotion(false);
+  GetRidOfBike(false);
+}
+
+void CharacterAnimator::OnReset() {
+  didWheelie = isInRollPose = createdRope = false;
+  if (myAnimator) {
+    for (const auto& p : myAnimator->parameters())
+      if (p.type == engine::AnimatorControllerParameterType::Trigger) myAnimator->ResetTrigger(p.name);
+    myAnimator->SetFloat(Blend(), 0.0f);
+    myAnimator->Play("Idle random", 0);
+  }
+  ApplyRootMotion(false);
+}
+
+}  // namespace game

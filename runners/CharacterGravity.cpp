@@ -1,0 +1,58 @@
+#include "runners/CharacterGravity.h"
+
+#include <cmath>
+
+#include "core/GameManager.h"
+#include "core/LevelManager.h"
+#include "platform/core/Project.h"
+#include "platform/physics/Physics.h"
+
+namespace game {
+
+void CharacterGravity::Describe(engine::Fields<CharacterGravity>& f) {
+  f.Field("isAI", &CharacterGravity::isAI)
+      .Field("follower", &CharacterGravity::follower)
+      .Field("fakeGround", &CharacterGravity::fakeGround)
+      .Field("errorMargin", &CharacterGravity::errorMargin);
+}
+
+void CharacterGravity::Start() {
+  groundMask = engine::LayerMask::GetMask({"Ground"});
+  if (GameManager* gm = GameManager::agent.Get()) gm->onRestartEvent.AddListener(this, [this] { OnReset(); });
+}
+
+bool CharacterGravity::isSlideing() const {
+  return transform()->Forward().y < -0.2f;
+}
+
+bool CharacterGravity::isGrounded() {
+  if (isAI) {
+    isOnSpline = true;
+    return true;
+  }
+  engine::Transform* t = transform();
+  if (follower) {
+    const engine::SplineSample& sample = follower->result();
+    LevelManager* levels = LevelManager::agent.Get();
+    bool road = !levels || levels->HasRoadBelow(static_cast<float>(sample.percent));
+    if (road) {
+      if (fakeGround && !fakeGround->activeSelf()) fakeGround->SetActive(true);
+      isOnSpline = std::fabs(t->Position().y - sample.position.y) < errorMargin;
+      if (isOnSpline || isSlideing()) {
+        groundLevel = sample.position.y;
+        return true;
+      }
+    } else if (fakeGround && fakeGround->activeSelf()) {
+      fakeGround->SetActive(false);
+    }
+  }
+  engine::Vector3 up = t->Up();
+  engine::Vector3 down =
+      engine::Vec3::Magnitude(up) > 1e-5f ? -engine::Vec3::Normalized(up) : engine::Vector3(0.0f);
+  engine::RaycastHit& hit = groundHit[0];
+  bool found = engine::Physics::Raycast(t->Position() + up * 2.5f, down, hit, 3.5f, groundMask);
+  if (found) groundLevel = hit.point.y;
+  return found;
+}
+
+}  // namespace game

@@ -1,0 +1,36 @@
+#include "runners/CollectablePills.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+
+namespace game {
+
+namespace {
+void ShowModel(engine::Transform* slot, PillType type) {
+  slot->gameObject()->SetActive(true);
+  int index = static_cast<int>(type);
+  if (type != PillType::None && index < slot->ChildCount())
+    slot->GetChild(index)->gameObject()->SetActive(true);
+}
+}  // namespace
+
+void CollectablePills::Start() {
+  gameObject()->SetActive(false);
+  engine::Transform* t = transform();
+  if (t->ChildCount() < 2) {
+    engine::LogF("CollectablePills: ", gameObject()->name, " needs two model slots, has ", t->ChildCount());
+    return;
+  }
+  engine::Transform* a = t->GetChild(0);
+  engine::Transform* b = t->GetChild(1);
+  for (int i = 0; i < a->ChildCount(); ++i) {
+    a->GetChild(i)->gameObject()->SetActive(false);
+    if (i < b->ChildCount()) b->GetChild(i)->gameObject()->SetActive(false);
+  }
+  a->gameObject()->SetActive(false);
+  b->gameObject()->SetActive(false);
+  if (myTypeB != PillType::None) ShowModel(b, myTypeB);
+  ShowModel(a, myTypeA);
+}
+
+}  // namespace game

@@ -1,0 +1,26 @@
+#pragma once
+// A pill pickup with up to two pill models: child 0 shows model myTypeA, child 1 model myTypeB.
+// It stays hidden until the level's scene events show it.
+
+#include "platform/core/Component.h"
+#include "platform/core/Fields.h"
+
+namespace game {
+
+enum class PillType { Blue, Red, Rainbow, None };
+ENGINE_ENUM_NAMES(PillType, "Blue", "Red", "Rainbow", "None")
+
+class CollectablePills : public engine::Behaviour {
+ public:
+  PillType myTypeA = PillType::Blue;
+  PillType myTypeB = PillType::None;
+
+  static void Describe(engine::Fields<CollectablePills>& f) {
+    f.Field("myTypeA", &CollectablePills::myTypeA).Field("myTypeB", &CollectablePills::myTypeB);
+  }
+
+ protected:
+  void Start() override;
+};
+
+}  // namespace game

@@ -1,0 +1,61 @@
+#include "runners/Register.h"
+
+#include "platform/core/ComponentRegistry.h"
+#include "runners/BarrelScript.h"
+#include "runners/BonusBox.h"
+#include "runners/BrickCluster.h"
+#include "runners/CharacterAnimator.h"
+#include "runners/CharacterGravity.h"
+#include "runners/CharacterManager.h"
+#include "runners/CharacterMovement.h"
+#include "runners/CharacterSizer.h"
+#include "runners/CollectablePills.h"
+#include "runners/CollisionHandler.h"
+#include "runners/ColorLine.h"
+#include "runners/ColorManager.h"
+#include "runners/GateScript.h"
+#include "runners/GemSpinner.h"
+#include "runners/JumpPad.h"
+#include "runners/ObstacleData.h"
+#include "runners/PortalBehaivour.h"
+#include "runners/RV_BikeRoot.h"
+#include "runners/RV_SkinRoot.h"
+#include "runners/RunnerStandIns.h"
+#include "runners/SwingRope.h"
+#include "runners/TargetBooser.h"
+
+namespace game {
+
+void RegisterRunnerComponents() {
+  auto& r = engine::ComponentRegistry::Get();
+  r.Register<CharacterManager>("CharacterManager");
+  r.Register<CharacterMovement>("CharacterMovement");
+  r.Register<CharacterGravity>("CharacterGravity");
+  r.Register<CharacterAnimator>("CharacterAnimator");
+  r.Register<CharacterCollider>("CharacterCollider");
+  r.Register<CharacterSizer>("CharacterSizer");
+  r.Register<RunnerLauncher>("RunnerLauncher");
+  r.Register<PowerUpsController>("PowerUpsController");
+  r.Register<CollisionHandler>("CollisionHandler");
+  // Track stations and pickups.
+  r.Register<SwingRope>("SwingRope");
+  r.Register<JumpPad>("JumpPad");
+  r.Register<BrickCluster>("BrickCluster");
+  r.Register<BonusBox>("BonusBox");
+  r.Register<GateScript>("GateScript");
+  r.Register<PortalBehaivour>("PortalBehaivour");
+  r.Register<ColorLine>("ColorLine");
+  r.Register<CollectablePills>("CollectablePills");
+  r.Register<ColorManager>("ColorManager");
+  r.Register<Gem>("Gem");
+  r.Register<GemSpinner>("GemSpinner");
+  r.Register<RV_BikeRoot>("RV_BikeRoot");
+  r.Register<RV_SkinRoot>("RV_SkinRoot");
+  r.Register<ObstacleData>("ObstacleData");
+  r.Register<BarrelScript>("BarrelScript");
+  r.Register<TargetBooser>("TargetBooser");
+  r.Register<CostumePuppet>("CostumePuppet");
+  r.Register<FinishHandler>("FinishHandler");
+}
+
+}  // namespace game

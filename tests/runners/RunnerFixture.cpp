@@ -1,0 +1,128 @@
+#include "tests/runners/RunnerFixture.h"
+
+#include "platform/core/SceneManager.h"
+
+#include "app/Registry.h"
+#include "platform/core/AssetCache.h"
+#include "platform/core/Project.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "services/AnalitycsManager.h"
+#include "ui/UIManager.h"
+
+using namespace engine;
+
+namespace runner_test {
+
+GameObject* RunnerTest::MakeBox(const char* name, const Vector3& position, const Vector3& size,
+                                const char* layer) {
+  GameObject* g = GameObject::Create(name);
+  g->layer = LayerMask::NameToLayer(layer);
+  g->transform()->SetPosition(position);
+  g->AddComponent<BoxCollider>()->SetSize(size);
+  return g;
+}
+
+void RunnerTest::SetUp() {
+  EngineTest::SetUp();
+  app::RegisterAllComponents();
+  game::AnalitycsManager::abTestValue = 0;
+  input::SetScreenSize(540, 960);
+
+  gm = GameObject::Create("GameManager")->AddComponent<game::GameManager>();
+  gm->canStartPlaying = true;
+  GameObject* uiRoot = GameObject::Create("UI");
+  auto* screens = uiRoot->AddComponent<game::UIScreenController>();
+  ui = uiRoot->AddComponent<game::UIManager>();
+  ui->screenController.Reset(screens);
+  GameObject* cams = GameObject::Create("Cameras");
+  cams->AddComponent<game::CameraMan>();
+  cams->AddComponent<game::CameraMovement>();
+  GameObject::Create("Dispatcher")->AddComponent<game::GlobalUpdateManager>();
+
+  // The track runs from percent 0 at z = 100 back to percent 1 at z = 0: runners move toward +z.
+  GameObject* trackObject = GameObject::Create("Track");
+  track = trackObject->AddComponent<SplineComputer>();
+  track->SetType(SplineType::Linear);
+  SplinePoint a, b;
+  a.position = Vector3(0, 0, 100);
+  b.position = Vector3(0, 0, 0);
+  track->SetPoints({a, b});
+  track->RebuildImmediate();
+  MakeBox("Ground", Vector3(0, -0.25f, 50), Vector3(6, 0.5f, 100), "Ground");
+
+  GameObject* followerObject = GameObject::Create("PlayerFollower");
+  follower = followerObject->AddComponent<SplineFollower>();
+  follower->spline.Reset(track);
+  follower->direction = SplineDirection::Backward;
+  follower->updateMethod = SplineUpdateMethod::FixedUpdate;
+  follower->followSpeed = 0.0f;
+  // Facing the way it runs.
+  follower->rotationOffset = Vector3(0, 180, 0);
+  GameObject* shadow = GameObject::Create("Shadow");
+  shadow->transform()->SetParent(followerObject->transform(), false);
+  GameObject* mount = GameObject::Create("Mount");
+  mount->transform()->SetParent(followerObject->transform(), false);
+
+  runner = GameObject::Create("Player");
+  runner->tag = "Player";
+  runner->transform()->SetParent(mount->transform(), false);
+  runner->transform()->SetLocalEulerAngles(Vector3(0, 180, 0));
+  body = runner->AddComponent<Rigidbody>();
+  body->SetIsKinematic(true);
+  body->SetConstraints(RigidbodyConstraints::FreezeRotation);
+  auto* capsule = runner->AddComponent<CapsuleCollider>();
+  capsule->SetCenter(Vector3(0, 1, 0));
+  auto* groundBox = runner->AddComponent<BoxCollider>();
+  groundBox->SetSize(Vector3(0.5f, 0.2f, 0.5f));
+  auto* yarnBall = runner->AddComponent<SphereCollider>();
+  runner->AddComponent<game::RunnerLauncher>();
+  manager = runner->AddComponent<game::CharacterManager>();
+  movement = runner->AddComponent<game::CharacterMovement>();
+  gravity = runner->AddComponent<game::CharacterGravity>();
+  runner->AddComponent<Animator>();
+  animator = runner->AddComponent<game::CharacterAnimator>();
+  powerUps = runner->AddComponent<game::PowerUpsController>();
+  // The real rope figure, whole: a figure without limbs would have no health and die at once.
+  GameObject* figureObject = InstantiateTemplate("templates/figure.json", runner->transform());
+  figure = figureObject->GetComponent<game::StringCharacter>();
+  fakeGround = GameObject::Create("FakeGround");
+  fakeGround->transform()->SetParent(runner->transform(), false);
+
+  manager->CharacterMovement.Reset(movement);
+  manager->CharacterAnimator.Reset(animator);
+  manager->StringCharacter.Reset(figure);
+  manager->PowerUpsController.Reset(powerUps);
+  manager->characterCollider.Reset(capsule);
+  manager->groundCollider.Reset(groundBox);
+  manager->bigYarnCollider.Reset(yarnBall);
+  manager->myRigidbody.Reset(body);
+  movement->follower.Reset(follower);
+  movement->fakeGround.Reset(fakeGround);
+  gravity->follower.Reset(follower);
+  gravity->fakeGround.Reset(fakeGround);
+  gm->characterManager.Reset(manager);
+
+  PlaceAt(0.991);
+  Frames(1);
+}
+
+void RunnerTest::TearDown() {
+  game::AnalitycsManager::abTestValue = 0;
+  EngineTest::TearDown();
+}
+
+void RunnerTest::AddWalls(float halfWidth) {
+  MakeBox("WallL", Vector3(-halfWidth - 0.15f, 0.6f, 50), Vector3(0.3f, 1.2f, 100), "Split Wall");
+  MakeBox("WallR", Vector3(halfWidth + 0.15f, 0.6f, 50), Vector3(0.3f, 1.2f, 100), "Split Wall");
+  Physics::SyncTransforms();
+}
+
+void RunnerTest::PlaceAt(double percent) {
+  follower->SetPercent(percent);
+  runner->transform()->SetLocalPosition(Vector3(0.0f));
+  Physics::SyncTransforms();
+}
+
+}  // namespace runner_test

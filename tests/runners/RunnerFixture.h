@@ -1,0 +1,51 @@
+#pragma once
+// A runner on a straight 100-unit track built in code: the game state, the HUD, the cameras and
+// the dispatcher; the track spline with a ground slab; a follower running toward percent 0 whose
+// second child carries the runner with its rigid body, colliders, launch component, run,
+// ground sensing, animator driver, power-ups and rope figure.
+
+#include "core/CameraMan.h"
+#include "core/GameManager.h"
+#include "core/GlobalUpdateManager.h"
+#include "platform/physics/Collider.h"
+#include "platform/spline/SplineComputer.h"
+#include "platform/spline/SplineFollower.h"
+#include "runners/CharacterAnimator.h"
+#include "runners/CharacterGravity.h"
+#include "runners/CharacterManager.h"
+#include "runners/CharacterMovement.h"
+#include "tests/support/TestSupport.h"
+
+namespace runner_test {
+
+class RunnerTest : public testing_support::EngineTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Side walls at world x = ±halfWidth, along the whole track.
+  void AddWalls(float halfWidth);
+  // Puts the follower at `percent` and the runner on its mount.
+  void PlaceAt(double percent);
+  // Runs fixed steps (and the frames around them) for `seconds` of game time.
+  void Run(float seconds) { Frames(static_cast<int>(seconds * 60.0f + 0.5f)); }
+
+  engine::GameObject* MakeBox(const char* name, const engine::Vector3& position, const engine::Vector3& size,
+                              const char* layer);
+
+  game::GameManager* gm = nullptr;
+  game::UIManager* ui = nullptr;
+  engine::SplineComputer* track = nullptr;
+  engine::SplineFollower* follower = nullptr;
+  engine::GameObject* runner = nullptr;
+  game::CharacterManager* manager = nullptr;
+  game::CharacterMovement* movement = nullptr;
+  game::CharacterGravity* gravity = nullptr;
+  game::CharacterAnimator* animator = nullptr;
+  game::StringCharacter* figure = nullptr;
+  game::PowerUpsController* powerUps = nullptr;
+  engine::Rigidbody* body = nullptr;
+  engine::GameObject* fakeGround = nullptr;
+};
+
+}  // namespace runner_test

@@ -1,0 +1,189 @@
+// The animator driver: damage poses, mounting and dismounting, the wheelie, the reset.
+
+#include <gtest/gtest.h>
+
+#include "core/CameraMan.h"
+#include "platform/render/Material.h"
+#include "platform/tween/Tween.h"
+#include "runners/CharacterSizer.h"
+#include "tests/runners/RunnerFixture.h"
+
+using namespace engine;
+
+namespace runner_test {
+namespace {
+
+TEST(DamagePose, FromTheTornLimbs) {
+  struct Case {
+    game::LimbState limbs;
+    bool full, noLegs, oneLeg, noHands;
+    float damage;
+  };
+  const Case cases[] = {
+      {{false, false, false, false}, true, false, false, false, 0.0f},
+      {{true, false, false, false}, false, false, true, false, 1.0f},
+      {{false, true, true, false}, false, false, true, false, 1.0f},
+      {{true, true, false, false}, false, true, false, false, 1.5f},
+      {{false, false, true, true}, true, false, false, true, 0.0f},
+  };
+  for (const Case& c : cases) {
+    game::DamagePose p = game::ComputeDamagePose(c.limbs);
+    EXPECT_EQ(p.fullBody, c.full);
+    EXPECT_EQ(p.noLegs, c.noLegs);
+    EXPECT_EQ(p.oneLeg, c.oneLeg);
+    EXPECT_EQ(p.noHands, c.noHands);
+    EXPECT_FLOAT_EQ(p.damage, c.damage);
+  }
+  game::LimbState stride;
+  stride.leftLegForward = 0.3f;
+  stride.rightLegForward = -0.1f;
+  EXPECT_EQ(game::ComputeDamagePose(stride).closestLeg, 1);
+  std::swap(stride.leftLegForward, stride.rightLegForward);
+  EXPECT_EQ(game::ComputeDamagePose(stride).closestLeg, 0);
+}
+
+class MountTest : public RunnerTest {
+ protected:
+  void SetUp() override {
+    RunnerTest::SetUp();
+    GameObject* bike = GameObject::Create("Bike");
+    vehicle = bike->AddComponent<game::StringMotocycle>();
+    bike->SetActive(false);
+    manager->StringMotocycle.Reset(vehicle);
+  }
+  game::StringMotocycle* vehicle = nullptr;
+};
+
+TEST_F(MountTest, MountingWithoutAVehicleDoesNothing) {
+  animator->GetOnBike();
+  EXPECT_FALSE(movement->isOnBike);
+  EXPECT_FALSE(vehicle->gameObject()->activeSelf());
+}
+
+TEST_F(MountTest, GetOnBikeSteps) {
+  animator->SetCurrentVehicle(3);
+  figure->maxScaleReachingTime = 4.0f;
+  figure->scaleTarget = 0.5f;
+  movement->onMotoTime = 3.0f;
+  runner->transform()->SetLocalPosition(Vector3(0, -0.4f, 0));
+  animator->GetOnBike();
+  EXPECT_EQ(movement->onMotoTime, 0.0f);
+  EXPECT_TRUE(vehicle->gameObject()->activeSelf());
+  EXPECT_TRUE(game::CameraMan::agent->on[static_cast<size_t>(game::ActionCameraType::Moto)]);
+  EXPECT_EQ(body->constraints(), RigidbodyConstraints::FreezeRotation |
+                                     RigidbodyConstraints::FreezePositionX |
+                                     RigidbodyConstraints::FreezePositionZ);
+  EXPECT_EQ(runner->transform()->LocalPosition().y, 0.0f);
+  EXPECT_TRUE(movement->isOnBike);
+  EXPECT_FLOAT_EQ(figure->scaleTarget, 2.0f);
+  EXPECT_FALSE(animator->myAnimator->applyRootMotion);
+
+  animator->GetRidOfBike(false);
+  EXPECT_FALSE(movement->isOnBike);
+  EXPECT_EQ(vehicle->transform()->Parent(), nullptr);
+  EXPECT_FALSE(game::CameraMan::agent->on[static_cast<size_t>(game::ActionCameraType::Moto)]);
+  EXPECT_EQ(body->constraints(), RigidbodyConstraints::FreezeRotation);
+  EXPECT_TRUE(animator->myAnimator->applyRootMotion);
+  EXPECT_EQ(vehicle->groundColliderOffs, 2);
+}
+
+TEST_F(MountTest, RidingWithoutBothHandsThrowsTheRunnerOff) {
+  animator->SetCurrentVehicle(1);
+  animator->GetOnBike();
+  animator->UpdateAnimation({false, false, true, true});
+  EXPECT_FALSE(movement->isOnBike);
+  EXPECT_EQ(movement->onMotoTime, 0.0f);
+}
+
+TEST_F(MountTest, OneWheeliePerLevelAndItsInvincibilityOutlastsIt) {
+  animator->SetCurrentVehicle(1);
+  manager->StartPlaying();
+  animator->GetOnBike();
+  Run(0.2f);
+  EXPECT_TRUE(animator->didWheelie);
+  EXPECT_TRUE(manager->isInvincible);
+  EXPECT_TRUE(game::FXManager::wheelieSmoke);
+  Run(4.2f);
+  EXPECT_FALSE(game::FXManager::wheelieSmoke);
+  EXPECT_TRUE(manager->isInvincible);
+
+  vehicle->canDoWheelie = false;
+  animator->OnReset();
+  animator->DoAWheelie();
+  EXPECT_FALSE(animator->didWheelie);
+}
+
+TEST_F(RunnerTest, RollsAndSwingEventsSetTheirFlags) {
+  animator->SwingEndedEvent();
+  EXPECT_TRUE(animator->isRolling);
+  animator->RollingEndedEvent();
+  EXPECT_FALSE(animator->isRolling);
+  animator->ThrowSwingRope();
+  EXPECT_TRUE(animator->createdRope);
+  animator->ReportRollPoseEvent();
+  EXPECT_TRUE(animator->isInRollPose);
+  EXPECT_FALSE(body->isKinematic());
+  animator->OnReset();
+  EXPECT_FALSE(animator->isInRollPose || animator->createdRope || animator->didWheelie);
+}
+
+}  // namespace
+}  // namespace runner_test
+
+namespace runner_test {
+namespace {
+
+TEST_F(RunnerTest, TheRigScalerScalesTheGroupsAndLiftsTheRootOnce) {
+  GameObject* rigRoot = GameObject::Create("Root");
+  auto* sizer = rigRoot->AddComponent<game::CharacterSizer>();
+  auto bone = [](const char* name) { return GameObject::Create(name)->transform(); };
+  Transform* handL = bone("HandL");
+  Transform* handR = bone("HandR");
+  Transform* spine = bone("Spine");
+  Transform* head = bone("Head");
+  Transform* legs = bone("Legs");
+  sizer->handsGroup.roots = {Ref<Transform>(handL), Ref<Transform>(handR)};
+  sizer->bodyGroup.roots = {Ref<Transform>(spine)};
+  sizer->headGroup.roots = {Ref<Transform>(head)};
+  sizer->legsGroup.roots = {Ref<Transform>(legs)};
+  sizer->handsScale = 1.2f;
+  sizer->bodyScale = 1.5f;
+  sizer->legsScale = 1.25f;
+  sizer->headScale = 0.9f;
+  sizer->characterRoot.Reset(rigRoot->transform());
+  sizer->maxRootHeight = 2.0f;
+  Frames(3);
+  float a = 1.5f / 1.25f;
+  EXPECT_NEAR(handL->LocalScale().x, 1.2f / a, 1e-5f);
+  EXPECT_NEAR(handR->LocalScale().x, 1.2f / a, 1e-5f);
+  EXPECT_NEAR(spine->LocalScale().x, a, 1e-5f);
+  EXPECT_NEAR(head->LocalScale().x, 0.9f / a, 1e-5f);
+  EXPECT_NEAR(legs->LocalScale().x, 1.25f, 1e-5f);
+  // Legs a quarter longer lift the unanimated root by a quarter of the height, not once a frame.
+  EXPECT_NEAR(rigRoot->transform()->Position().y, 0.5f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace runner_test
+
+namespace runner_test {
+namespace {
+
+TEST_F(RunnerTest, AShineSweepsOnceAndASecondOneOnlyPlaysTheEffect) {
+  manager->characterMaterial = std::make_shared<Material>();
+  int effects = game::FXManager::effects;
+  animator->Shine(false);
+  Run(0.5f);
+  EXPECT_TRUE(animator->isShining);
+  float mid = manager->characterMaterial->GetFloat("_ShinePos");
+  EXPECT_LT(mid, 1.6f);
+  EXPECT_GT(mid, -8.61f);
+  animator->Shine(false);
+  EXPECT_EQ(game::FXManager::effects - effects, 2);
+  Run(0.7f);
+  EXPECT_FALSE(animator->isShining);
+  EXPECT_FLOAT_EQ(manager->characterMaterial->GetFloat("_ShinePos"), -1000.0f);
+}
+
+}  // namespace
+}  // namespace runner_test

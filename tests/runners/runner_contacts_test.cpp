@@ -1,0 +1,433 @@
+// The contact dispatcher and the track stations it reaches.
+
+#include <gtest/gtest.h>
+
+#include "core/AudioController.h"
+#include "core/ThemeManager.h"
+#include "platform/core/PlayerPrefs.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/WorldText.h"
+#include "platform/tween/Tween.h"
+#include "runners/BarrelScript.h"
+#include "runners/BonusBox.h"
+#include "runners/BrickCluster.h"
+#include "runners/CollectablePills.h"
+#include "runners/CollisionHandler.h"
+#include "runners/GateScript.h"
+#include "runners/JumpPad.h"
+#include "runners/PortalBehaivour.h"
+#include "runners/SwingRope.h"
+#include "services/AnalitycsManager.h"
+#include "tests/runners/RunnerFixture.h"
+#include "ui/UIManager.h"
+
+using namespace engine;
+
+namespace runner_test {
+namespace {
+
+class ContactTest : public RunnerTest {
+ protected:
+  void SetUp() override {
+    RunnerTest::SetUp();
+    handler = runner->AddComponent<game::CollisionHandler>();
+  }
+  // A trigger object with a tag (and a layer) that the runner touches.
+  GameObject* Touch(const char* tag, int layer = 0) {
+    GameObject* g = GameObject::Create(tag);
+    g->tag = tag;
+    g->layer = layer;
+    auto* c = g->AddComponent<SphereCollider>();
+    c->SetIsTrigger(true);
+    handler->OnTriggerEnter(*c);
+    return g;
+  }
+  game::CollisionHandler* handler = nullptr;
+};
+
+TEST_F(ContactTest, PickupsAreCollectedOnlyWhilePlaying) {
+  Touch("Gem");
+  Touch("Super Rope");
+  EXPECT_EQ(ui->screenDiamonds, 0);
+  EXPECT_EQ(figure->yarnCollected, 0);
+
+  manager->StartPlaying();
+  GameObject* gem = Touch("Gem");
+  EXPECT_EQ(ui->screenDiamonds, 1);
+  EXPECT_FALSE(gem->activeSelf());
+  Touch("Super Rope");
+  EXPECT_EQ(figure->yarnCollected, 1);
+  EXPECT_EQ(game::AudioController::lastPlayed, game::SFX_Type::CollectYarn);
+  // On the yarn layer and tagged as yarn: two collections from one contact.
+  Touch("Super Rope", 12);
+  EXPECT_EQ(figure->yarnCollected, 3);
+  GameObject* scissors = Touch("Scrissors");
+  EXPECT_FALSE(scissors->activeSelf());
+  EXPECT_EQ(figure->scissors, 1);
+  Touch("Hat");
+  EXPECT_EQ(figure->restores, 1);
+  EXPECT_EQ(game::Haptics::last, game::HapticType::Medium);
+}
+
+TEST_F(ContactTest, FinishTriggersAreGated) {
+  manager->StartPlaying();
+  GameObject* finish = GameObject::Create("Finish");
+  finish->tag = "Run Finish";
+  auto* f = finish->AddComponent<game::FinishHandler>();
+  auto* c = finish->AddComponent<BoxCollider>();
+  c->SetIsTrigger(true);
+  handler->OnTriggerEnter(*c);
+  EXPECT_EQ(f->engaged, 1);
+  EXPECT_TRUE(gm->isFinish);
+  handler->OnTriggerEnter(*c);  // a finish is already active
+  EXPECT_EQ(f->engaged, 1);
+
+  finish->tag = "Race Finish";
+  handler->OnTriggerEnter(*c);
+  EXPECT_EQ(f->engaged, 2);
+  manager->isPlaying = false;
+  handler->OnTriggerEnter(*c);
+  EXPECT_EQ(f->engaged, 2);
+}
+
+TEST(JumpPadTiming, TwelveUnitsASecondFromAboveTheRunner) {
+  EXPECT_FLOAT_EQ(game::JumpTime(Vector3(0, 0, 0), Vector3(0, 1, 12)), 1.0f);
+  EXPECT_FLOAT_EQ(game::JumpTime(Vector3(0, 0, 0), Vector3(0, 1, 6)), 0.5f);
+}
+
+TEST_F(ContactTest, AJumpPadLaunchesTheRunnerAlongTheTrack) {
+  manager->StartPlaying();
+  Frames(1);
+  GameObject* pad = GameObject::Create("Pad");
+  auto* jump = pad->AddComponent<game::JumpPad>();
+  auto* arc = GameObject::Create("PadSpline")->AddComponent<SplineComputer>();
+  SplinePoint landing;
+  Vector3 start = runner->transform()->Position();
+  landing.position = start + Vector3(0, 1, 12);
+  arc->SetPoints({landing});
+  jump->mySpline.Reset(arc);
+  jump->targetPercent = 0.8f;
+  GameObject* zone = GameObject::Create("Zone");
+  zone->tag = "Jump Zone";
+  zone->transform()->SetParent(pad->transform(), false);
+  auto* c = zone->AddComponent<BoxCollider>();
+  c->SetIsTrigger(true);
+  // Held in place along the track, so only the launch moves the percent.
+  movement->PauseRunning();
+  handler->OnTriggerEnter(*c);
+
+  // A 1 s flight: vy = dy / t + |g| t / 2 from the body collider's centre.
+  float dy = landing.position.y - manager->characterCollider->bounds().center.y;
+  EXPECT_NEAR(body->velocity().y, dy + 26.9f / 2.0f, 0.05f);
+  EXPECT_EQ(game::AudioController::lastPlayed, game::SFX_Type::Jump);
+  Run(0.9f);
+  EXPECT_NEAR(follower->percent(), 0.8 - 0.5 / 100.0, 1e-3);
+}
+
+TEST_F(RunnerTest, AForwardLaunchPastTheEndLandsAtTheFinish) {
+  manager->StartPlaying();
+  movement->PauseRunning();
+  follower->SetPercent(0.3);
+  movement->PropulsateForward(50.0f, 2.0f);
+  Run(1.8f);
+  EXPECT_NEAR(follower->percent(), 0.0, 1e-4);
+
+  // Within the track: 50 units and 1.5 more of margin.
+  follower->SetPercent(0.9);
+  movement->PropulsateForward(50.0f, 2.0f);
+  Run(1.8f);
+  EXPECT_NEAR(follower->percent(), 0.9 - 0.5 - 0.015, 1e-3);
+}
+
+TEST_F(RunnerTest, ALaunchWithoutALaunchComponentDoesNothing) {
+  manager->StartPlaying();
+  Destroy(runner->GetComponent<game::RunnerLauncher>());
+  Frames(1);
+  int played = game::AudioController::played;
+  movement->PropulsateAt(Vector3(0, 1, 12), 0.5f, 1.0f);
+  EXPECT_EQ(game::AudioController::played, played);
+}
+
+TEST_F(RunnerTest, AJumpOfNoTimeStillFlies) {
+  manager->StartPlaying();
+  Vector3 target = runner->transform()->Position() + Vector3(0, 2, 0);
+  float centreY = manager->characterCollider->bounds().center.y;
+  movement->PropulsateAt(target, 0.9f, 0.0f);
+  // The shortest flight, 0.05 s, stands in for a time of 0.
+  EXPECT_NEAR(body->velocity().y, (target.y - centreY) / 0.05f + 26.9f * 0.05f / 2.0f, 1e-2f);
+}
+
+TEST_F(ContactTest, ASwingCarriesTheRunnerToTheLandingPointAndEndsInNineSteps) {
+  manager->StartPlaying();
+  Frames(1);
+  GameObject* station = GameObject::Create("Swing");
+  auto* rope = station->AddComponent<game::SwingRope>();
+  GameObject* hang = GameObject::Create("Hang");
+  hang->transform()->SetPosition(runner->transform()->Position() + Vector3(0, 6, 4));
+  rope->hangPoint.Reset(hang->transform());
+  rope->landingPoint = 0.85f;
+  rope->swingTime = 1.0f;
+  GameObject* trigger = GameObject::Create("Trigger");
+  trigger->tag = "Swing Trigger";
+  trigger->transform()->SetParent(station->transform(), false);
+  auto* c = trigger->AddComponent<BoxCollider>();
+  c->SetIsTrigger(true);
+  handler->OnTriggerEnter(*c);
+  EXPECT_TRUE(movement->startedSwing);
+  EXPECT_TRUE(game::CameraMan::agent->on[static_cast<size_t>(game::ActionCameraType::SwingCamera)]);
+  EXPECT_NEAR(movement->swingRopeLenght, std::sqrt(52.0f), 1e-3f);
+  handler->OnTriggerEnter(*c);  // a second trigger while the swing runs is ignored
+  movement->StartSwinging();
+  Run(0.6f);
+  EXPECT_TRUE(movement->isSwinging);
+  EXPECT_TRUE(gravity->isSwinging);
+  EXPECT_FLOAT_EQ(game::FXManager::speedLines, 2.0f);
+
+  ASSERT_TRUE(rt().RunUntil([&] { return !movement->startedSwing; }, 120));
+  // The run resumes in the step that ends the swing.
+  EXPECT_NEAR(follower->percent(), 0.85, 3e-3);
+  EXPECT_FALSE(manager->pauseRunning);
+  EXPECT_FALSE(game::CameraMan::agent->on[static_cast<size_t>(game::ActionCameraType::SwingCamera)]);
+  EXPECT_FALSE(movement->isSwinging);
+  EXPECT_FALSE(gravity->isSwinging);
+  EXPECT_EQ(body->constraints(), RigidbodyConstraints::FreezeRotation);
+  EXPECT_FALSE(movement->startedSwing);
+  EXPECT_FLOAT_EQ(game::FXManager::speedLines, 0.0f);
+  EXPECT_TRUE(animator->isRolling);
+  EXPECT_FALSE(animator->createdRope);
+}
+
+TEST_F(RunnerTest, HangingBoundsWidenBelowTheHangPoint) {
+  GameObject* hang = GameObject::Create("Hang");
+  movement->hangPoint.Reset(hang->transform());
+  movement->isSwinging = true;
+  movement->swingRopeLenght = 5.0f;
+  hang->transform()->SetPosition(runner->transform()->Position() + Vector3(0, 5, 0));
+  movement->CheckForWalls();
+  EXPECT_FLOAT_EQ(movement->maxX, 13.0f);
+  EXPECT_FLOAT_EQ(movement->minX, -13.0f);
+  hang->transform()->SetPosition(runner->transform()->Position() + Vector3(0, 0, 5));
+  movement->CheckForWalls();
+  EXPECT_FLOAT_EQ(movement->maxX, 3.0f);
+}
+
+TEST_F(ContactTest, ABrickWallBreaksOnceAndShrinksTheFigure) {
+  manager->StartPlaying();
+  GameObject* wall = GameObject::Create("Wall");
+  wall->tag = "BrickWall";
+  auto* wallCollider = wall->AddComponent<BoxCollider>();
+  wallCollider->SetIsTrigger(true);
+  auto* cluster = wall->AddComponent<game::BrickCluster>();
+  std::vector<Rigidbody*> bricks;
+  for (float z : {1.0f, 3.0f}) {
+    GameObject* brick = GameObject::Create("Brick");
+    brick->transform()->SetPosition(runner->transform()->Position() + Vector3(0, 0, z));
+    brick->AddComponent<BoxCollider>();
+    auto* rb = brick->AddComponent<Rigidbody>();
+    rb->SetIsKinematic(true);
+    rb->SetUseGravity(false);
+    cluster->bodies.emplace_back(rb);
+    bricks.push_back(rb);
+  }
+  Frames(1);
+  handler->OnTriggerEnter(*wallCollider);
+  EXPECT_EQ(wall->tag, "Untagged");
+  EXPECT_FALSE(wallCollider->enabled());
+  EXPECT_FLOAT_EQ(figure->decreased, 0.25f);
+  EXPECT_EQ(game::AudioController::lastPlayed, game::SFX_Type::WallBreak);
+  for (auto* rb : bricks) EXPECT_FALSE(rb->isKinematic());
+  Frames(1);
+  // Nearer bricks fly harder (unit mass: impulse = speed; the step's contacts nudge it a little).
+  EXPECT_NEAR(bricks[0]->velocity().z, 2.4f, 0.05f);
+  EXPECT_NEAR(bricks[1]->velocity().z, 0.8f, 0.05f);
+  handler->OnTriggerEnter(*wallCollider);
+  EXPECT_FLOAT_EQ(figure->decreased, 0.25f);
+  EXPECT_TRUE(std::isfinite(game::BrickImpulse(0.0f)));
+}
+
+TEST_F(ContactTest, ABonusBoxWinsTheLevelAndPaysHammers) {
+  manager->StartPlaying();
+  GameObject* boxObject = GameObject::Create("Box");
+  boxObject->tag = "Bonus Box";
+  auto* box = boxObject->AddComponent<game::BonusBox>();
+  box->myReward = 100;
+  Collision hit;
+  hit.gameObject = boxObject;
+  int effects = game::FXManager::effects;
+  handler->OnCollisionEnter(hit);
+  EXPECT_FALSE(manager->isPlaying);
+  EXPECT_TRUE(gm->isGameOver);
+  EXPECT_EQ(ui->lastScoreSequence, 100);
+  EXPECT_EQ(ui->collectedHammers, 25);
+  EXPECT_EQ(game::CurrencyManager::HammerCount(), 25);
+  EXPECT_EQ(figure->health, 0.0f);
+  EXPECT_EQ(game::Haptics::last, game::HapticType::Heavy);
+  EXPECT_EQ(game::FXManager::effects - effects, 3);  // wrong-colour burst, gem blast, hammers
+
+  // Any other reward shows no gem blast; a level that has ended ignores the box.
+  manager->isPlaying = true;
+  handler->OnCollisionEnter(hit);
+  EXPECT_EQ(game::CurrencyManager::HammerCount(), 25);
+}
+
+TEST_F(RunnerTest, BonusBoxTexts) {
+  struct Case {
+    bool finalChest, addScore;
+    int reward;
+    const char* text;
+    int rewardAfter;
+  };
+  for (Case c : {Case{false, false, 250, "+250 <sprite=0>", 250}, Case{false, true, 250, "x100", 100},
+                 Case{true, false, 250, "", 250}}) {
+    GameObject* g = GameObject::Create("Box");
+    auto* box = g->AddComponent<game::BonusBox>();
+    box->isFinalChest = c.finalChest;
+    box->shouldAddScore = c.addScore;
+    box->myReward = c.reward;
+    GameObject* label = GameObject::Create("Label");
+    label->transform()->SetParent(g->transform(), false);
+    auto* text = label->AddComponent<WorldText>();
+    Frames(1);
+    EXPECT_EQ(text->text, c.text);
+    EXPECT_EQ(box->myReward, c.rewardAfter);
+  }
+  GameObject* g = GameObject::Create("Lane box");
+  auto* box = g->AddComponent<game::BonusBox>();
+  box->myText.Reset(GameObject::Create("Label")->AddComponent<WorldText>());
+  PlayerPrefs::SetInt("SCORE_LVL", 4);
+  box->UpdateText();
+  EXPECT_EQ(box->myReward, 203);
+  EXPECT_EQ(box->myText->text, "+203 <sprite=0>");
+}
+
+TEST_F(RunnerTest, AGateRunsTheEventOfTheNearerPoint) {
+  GameObject* g = GameObject::Create("Gate");
+  auto* gate = g->AddComponent<game::GateScript>();
+  GameObject* a = GameObject::Create("A");
+  GameObject* b = GameObject::Create("B");
+  a->transform()->SetPosition(Vector3(-1, 0, 0));
+  b->transform()->SetPosition(Vector3(1, 0, 0));
+  gate->pointA.Reset(a->transform());
+  gate->pointB.Reset(b->transform());
+  int ranA = 0, ranB = 0;
+  gate->eventA.AddListener([&] { ++ranA; });
+  gate->eventB.AddListener([&] { ++ranB; });
+  gate->ConsumeGate(Vector3(0.8f, 0, 0));
+  EXPECT_EQ(ranB, 1);
+  gate->ConsumeGate(Vector3(0, 0, 0));  // a tie runs A
+  EXPECT_EQ(ranA, 1);
+  gate->shouldDisable = true;
+  gate->OnTriggerEnter(*manager->characterCollider);
+  EXPECT_FALSE(g->activeSelf());
+  EXPECT_EQ(ranA, 2);
+}
+
+TEST_F(RunnerTest, APortalSwitchesTheThemeOnceThePlayerIsTwoUnitsPast) {
+  auto* themes = GameObject::Create("Themes")->AddComponent<game::ThemeManager>();
+  themes->currentPortalTheme = 0;
+  GameObject* g = GameObject::Create("Portal");
+  auto* portal = g->AddComponent<game::PortalBehaivour>();
+  auto* trigger = g->AddComponent<BoxCollider>();
+  trigger->SetIsTrigger(true);
+  portal->myInTrigger.Reset(trigger);
+  Frames(1);
+  EXPECT_FALSE(g->activeSelf());  // hidden until the level shows it
+  g->SetActive(true);
+  g->transform()->SetPosition(runner->transform()->Position());
+  int ended = 0;
+  portal->onTransitionEnd.AddListener([&] { ++ended; });
+  portal->OnTriggerEnter(*manager->characterCollider);
+  EXPECT_TRUE(portal->passedThrough);
+  EXPECT_FALSE(trigger->enabled());
+  Run(0.2f);
+  EXPECT_EQ(ended, 0);  // still within 2 units
+  g->transform()->SetPosition(runner->transform()->Position() - Vector3(0, 0, 2.5f));
+  Run(0.1f);
+  EXPECT_EQ(ended, 1);
+  EXPECT_FALSE(g->activeSelf());
+  g->SetActive(true);
+  portal->OnTriggerEnter(*manager->characterCollider);
+  Run(0.1f);
+  EXPECT_EQ(ended, 1);
+}
+
+TEST_F(RunnerTest, PillPickupsShowTheirModels) {
+  GameObject* g = GameObject::Create("Pill");
+  auto* pill = g->AddComponent<game::CollectablePills>();
+  pill->myTypeA = game::PillType::None;
+  pill->myTypeB = game::PillType::Red;
+  std::vector<GameObject*> models[2];
+  for (int slot = 0; slot < 2; ++slot) {
+    GameObject* s = GameObject::Create("Slot");
+    s->transform()->SetParent(g->transform(), false);
+    for (int m = 0; m < 3; ++m) {
+      GameObject* model = GameObject::Create("Model");
+      model->transform()->SetParent(s->transform(), false);
+      models[slot].push_back(model);
+    }
+  }
+  Frames(1);
+  EXPECT_FALSE(g->activeSelf());
+  EXPECT_TRUE(g->transform()->GetChild(0)->gameObject()->activeSelf());
+  for (auto* m : models[0]) EXPECT_FALSE(m->activeSelf());
+  EXPECT_TRUE(g->transform()->GetChild(1)->gameObject()->activeSelf());
+  EXPECT_FALSE(models[1][0]->activeSelf());
+  EXPECT_TRUE(models[1][1]->activeSelf());
+  EXPECT_FALSE(models[1][2]->activeSelf());
+}
+
+TEST_F(ContactTest, ARewardedSkinPickupIsConsumedAndRewardsOnlyAWatchedVideo) {
+  manager->StartPlaying();
+  GameObject* pickup = GameObject::Create("RV_Skin");
+  pickup->tag = "RV_Skin";
+  pickup->AddComponent<game::CostumePuppet>()->my_skin_id = 7;
+  auto* c = pickup->AddComponent<SphereCollider>();
+  c->SetIsTrigger(true);
+  game::RewardedVideoManager::isRVAvailable = false;
+  handler->OnTriggerEnter(*c);
+  Frames(2);
+  EXPECT_FALSE(pickup->activeSelf());
+  EXPECT_FALSE(gm->collectedSkin);
+
+  game::RewardedVideoManager::isRVAvailable = true;
+  pickup->SetActive(true);
+  handler->OnTriggerEnter(*c);
+  Frames(2);
+  EXPECT_TRUE(gm->collectedSkin);
+  EXPECT_EQ(PlayerPrefs::GetInt("SKIN_7", 0), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("SKIN_7_D", 0), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("SELECTED_SKIN", 0), 7);
+  EXPECT_EQ(game::Ads_Manager::lastRequested, game::REWARD_TYPE::OnLevelSkin);
+}
+
+}  // namespace
+}  // namespace runner_test
+
+namespace runner_test {
+namespace {
+
+TEST_F(RunnerTest, BarrelsArePlacedOnTheTrackAndRollToTheirSpots) {
+  GameObject* g = GameObject::Create("Barrels");
+  auto* barrels = g->AddComponent<game::BarrelScript>();
+  auto* a = GameObject::Create("A")->AddComponent<SplineFollower>();
+  auto* b = GameObject::Create("B")->AddComponent<SplineFollower>();
+  a->follow = b->follow = false;
+  barrels->barrelA.Reset(a);
+  barrels->barrelB.Reset(b);
+  barrels->trigger.Reset(GameObject::Create("Trigger"));
+  barrels->UpdateBarrelsSettings(0.2f, 0.3f, 1.0f, 0.5f, 0.6f, 0.7f, 0.25f, track);
+  EXPECT_NEAR(a->percent(), 0.2, 1e-6);
+  EXPECT_NEAR(b->percent(), 0.3, 1e-6);
+  // The trigger stands at percent 1 - 0.25 (z = 25 on this track).
+  EXPECT_NEAR(barrels->trigger->transform()->Position().z, 25.0f, 1e-3f);
+  EXPECT_NEAR(barrels->targetAP.z, 40.0f, 1e-3f);
+  barrels->StartRolling();
+  Run(0.6f);
+  EXPECT_NEAR(b->percent(), 0.7, 1e-3);
+  EXPECT_LT(a->percent(), 0.6);
+  Run(0.5f);
+  EXPECT_NEAR(a->percent(), 0.6, 1e-3);
+}
+
+}  // namespace
+}  // namespace runner_test

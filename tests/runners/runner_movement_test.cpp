@@ -1,0 +1,235 @@
+// The run along the track: steering, wall bounds, speed, the ground test and the fall death.
+
+#include <gtest/gtest.h>
+
+#include "platform/core/PlayerPrefs.h"
+#include "platform/core/Time.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/Physics.h"
+#include "runners/InputHelper.h"
+#include "services/AnalitycsManager.h"
+#include "tests/runners/RunnerFixture.h"
+#include "ui/UIManager.h"
+
+using namespace engine;
+
+namespace runner_test {
+namespace {
+
+TEST_F(RunnerTest, TouchListIsSharedWithinAFrameAndRebuiltTheNext) {
+  input::PointerDown(0, Vector2(100, 100));
+  Frames(1);
+  const auto* first = &game::InputHelper::GetTouches();
+  ASSERT_EQ(first->size(), 1u);
+  EXPECT_EQ(first, &game::InputHelper::GetTouches());
+  EXPECT_EQ(game::InputHelper::cachedFrame, Time::frameCount());
+  input::PointerUp(0, Vector2(100, 100));
+  Frames(2);
+  EXPECT_TRUE(game::InputHelper::GetTouches().empty());
+}
+
+TEST(RunnerScale, AdditionalScaleFromTheUpgradeLevel) {
+  struct Case {
+    int level;
+    float scale;
+  };
+  for (Case c : {Case{-5, 0.74f}, Case{0, 0.74f}, Case{1, 0.74f}, Case{50, 0.74f + 0.15f * 49.0f / 99.0f},
+                 Case{100, 0.89f}, Case{250, 0.89f}}) {
+    SCOPED_TRACE(c.level);
+    EXPECT_NEAR(0.74f + game::AdditionalScaleForLevel(c.level), c.scale, 1e-5f);
+  }
+}
+
+TEST_F(RunnerTest, UpdateScaleSizesTheRunnerFromTheUpgrade) {
+  auto* upgrades = GameObject::Create("Upgrades")->AddComponent<game::UpgradeManager>();
+  upgrades->scaleLevel = 100;
+  manager->UpdateScale();
+  EXPECT_NEAR(runner->transform()->LocalScale().x, 0.89f, 1e-5f);
+  EXPECT_NEAR(manager->additionalScale, 0.15f, 1e-5f);
+}
+
+TEST_F(RunnerTest, AFullScreenDragIsClampedAndDecaysOnceTheFingerRests) {
+  manager->StartPlaying();
+  movement->screenSize = 960.0f;
+  input::PointerDown(0, Vector2(0, 100));
+  Frames(1);
+  input::PointerMove(0, Vector2(960, 100));
+  // One frame: the drag lands in the frame step; no physics step follows inside it at dt 0.
+  rt().RunFrames(1, 0.001f);
+  EXPECT_FLOAT_EQ(movement->xMovement, 33.0f);
+
+  // The finger stays still: each physics step keeps (1 - 15 * step) of the sideways speed.
+  float before = movement->xMovement;
+  movement->MoveCharacter(false);
+  EXPECT_NEAR(movement->xMovement, before * (1.0f - 15.0f * Time::fixedDeltaTime()), 1e-4f);
+}
+
+TEST_F(RunnerTest, SteeringIsZeroedFarOutsideTheBounds) {
+  manager->StartPlaying();
+  movement->xMovement = 20.0f;
+  runner->transform()->SetLocalPosition(Vector3(3.0f, 0, 0));  // beyond 2.7 + 0.2
+  movement->MoveCharacter(false);
+  EXPECT_EQ(movement->xMovement, 0.0f);
+  EXPECT_NEAR(runner->transform()->LocalPosition().x, 2.7f, 1e-4f);
+}
+
+TEST_F(RunnerTest, WallBoundsComeFromRaysOrFallBackToTheRoadWidth) {
+  movement->CheckForWalls();
+  EXPECT_FLOAT_EQ(movement->minX, -2.7f);
+  EXPECT_FLOAT_EQ(movement->maxX, 2.7f);
+
+  AddWalls(2.0f);
+  movement->CheckForWalls();
+  // The walls' inner faces are at ±2 in the mount's frame; the runner keeps half a unit off them.
+  EXPECT_NEAR(movement->maxX, 1.5f, 1e-3f);
+  EXPECT_NEAR(movement->minX, -1.5f, 1e-3f);
+  runner->transform()->SetLocalPosition(Vector3(1.45f, 0, 0));
+  EXPECT_FALSE(movement->IsInRange());
+  runner->transform()->SetLocalPosition(Vector3(1.35f, 0, 0));
+  EXPECT_TRUE(movement->IsInRange());
+}
+
+TEST_F(RunnerTest, BaseSpeedFromTheSpeedLevel) {
+  struct Case {
+    int level;
+    float speed;
+  };
+  for (Case c : {Case{1, 10.415f}, Case{20, 10.89f}, Case{40, 11.39f}, Case{90, 11.39f}}) {
+    SCOPED_TRACE(c.level);
+    PlayerPrefs::SetInt("SPEED_LVL", c.level);
+    movement->OnStartPlaying();
+    EXPECT_NEAR(movement->_initialSpeed, c.speed, 1e-4f);
+  }
+}
+
+TEST_F(RunnerTest, OnFootTheRunSpeedSettlesAtTheBaseSpeedAndDropsWithSteering) {
+  manager->StartPlaying();
+  Run(3.0f);
+  EXPECT_NEAR(follower->followSpeed, 10.415f, 0.02f);
+  EXPECT_LT(follower->percent(), 0.991);
+  // At the steering clamp the speed on foot is divided by 3.3.
+  movement->xMovement = 33.0f;
+  movement->UpdateFollowerSpeed();
+  EXPECT_NEAR(follower->followSpeed, 10.415f / 3.3f, 0.02f);
+  movement->xMovement = 9.0f;
+  movement->UpdateFollowerSpeed();
+  EXPECT_NEAR(follower->followSpeed, 10.415f, 0.02f);
+}
+
+TEST_F(RunnerTest, WithTheFingerSwitchTheRunnerStopsWithoutAFingerAndPlaysTheStopOnce) {
+  game::AnalitycsManager::abTestValue = 1;
+  manager->StartPlaying();
+  movement->smoothStart = 1.0f;
+  follower->followSpeed = 10.0f;
+  movement->UpdateFollowerSpeed();
+  EXPECT_TRUE(movement->shouldStopSmooth);
+  EXPECT_EQ(movement->smoothStart, 0.0f);
+  for (int i = 0; i < 200; ++i) movement->UpdateFollowerSpeed();
+  EXPECT_LT(follower->followSpeed, 0.01f);
+
+  // A finger puts it back on its feet.
+  input::PointerDown(0, Vector2(10, 10));
+  Frames(1);
+  movement->UpdateFollowerSpeed();
+  EXPECT_FALSE(movement->shouldStopSmooth);
+  EXPECT_GT(movement->smoothStart, 0.0f);
+}
+
+TEST_F(RunnerTest, SlidingAndFeverSpeeds) {
+  manager->StartPlaying();
+  movement->isSlideing = true;
+  for (int i = 0; i < 400; ++i) movement->UpdateFollowerSpeed();
+  EXPECT_NEAR(follower->followSpeed, 18.0f, 0.05f);
+
+  // Grown to the full slide bonus.
+  figure->maxScaleReachingTime = 3.0f;
+  figure->scale = 2.0f;
+  for (int i = 0; i < 400; ++i) movement->UpdateFollowerSpeed();
+  EXPECT_NEAR(follower->followSpeed, 23.0f, 0.05f);
+
+  movement->isSlideing = false;
+  powerUps->isFever = true;
+  Run(2.0f);
+  EXPECT_NEAR(follower->followSpeed, 15.0f, 0.05f);
+}
+
+TEST_F(RunnerTest, RidingSpeedTargetsFollowTheSpeedUpgrade) {
+  auto* upgrades = GameObject::Create("Upgrades")->AddComponent<game::UpgradeManager>();
+  manager->StartPlaying();
+  movement->isOnBike = true;
+  Run(5.0f);
+  EXPECT_NEAR(follower->followSpeed, 26.0f, 0.05f);
+  upgrades->speedLevel = 100;
+  Run(5.0f);
+  EXPECT_NEAR(follower->followSpeed, 36.0f, 0.05f);
+}
+
+TEST_F(RunnerTest, PausedRunHoldsTheFollower) {
+  manager->StartPlaying();
+  Run(1.0f);
+  movement->PauseRunning();
+  EXPECT_TRUE(manager->pauseRunning);
+  Run(0.1f);
+  EXPECT_EQ(follower->followSpeed, 0.0f);
+  movement->UnpauseRunning();
+  EXPECT_FALSE(manager->pauseRunning);
+}
+
+TEST_F(RunnerTest, GroundTestOnTheTrackAndByRay) {
+  EXPECT_TRUE(gravity->isGrounded());
+  EXPECT_TRUE(gravity->isOnSpline);
+  EXPECT_NEAR(gravity->groundLevel, 0.0f, 1e-4f);
+
+  // Lifted past the height margin but within the ray's reach (2.5 up, 3.5 long) of the slab.
+  runner->transform()->SetLocalPosition(Vector3(0, 0.9f, 0));
+  Physics::SyncTransforms();
+  EXPECT_TRUE(gravity->isGrounded());
+  EXPECT_FALSE(gravity->isOnSpline);
+  EXPECT_NEAR(gravity->groundLevel, 0.0f, 1e-3f);
+
+  // Too high for either.
+  runner->transform()->SetLocalPosition(Vector3(0, 5.0f, 0));
+  EXPECT_FALSE(gravity->isGrounded());
+
+  gravity->isAI = true;
+  EXPECT_TRUE(gravity->isGrounded());
+}
+
+TEST_F(RunnerTest, FallingBelowTheTrackKillsAndIsReadByTheLoseScreen) {
+  manager->StartPlaying();
+  Frames(2);
+  // Below the track, out of the ray's reach of the ground slab.
+  runner->transform()->SetLocalPosition(Vector3(0, -5.0f, 0));
+  movement->_Update();
+  EXPECT_TRUE(movement->deadByFall);
+  EXPECT_TRUE(manager->isGameOver);
+  EXPECT_FALSE(manager->isPlaying);
+  EXPECT_TRUE(gm->isGameOver);
+  EXPECT_EQ(runner->transform()->Parent(), nullptr);
+  EXPECT_EQ(body->constraints(), RigidbodyConstraints::None);
+  EXPECT_GT(movement->inAirTime, 0.0f);
+  Run(1.0f);
+  EXPECT_EQ(ui->screenController->currentScreen, game::ScreenType::Lose);
+}
+
+TEST_F(RunnerTest, AFallDuringAFinishOrASwingIsNoDeath) {
+  manager->StartPlaying();
+  runner->transform()->SetLocalPosition(Vector3(0, -5.0f, 0));
+  gm->isFinish = true;
+  movement->_Update();
+  EXPECT_FALSE(manager->isGameOver);
+  gm->isFinish = false;
+  movement->startedSwing = true;
+  movement->_Update();
+  EXPECT_FALSE(manager->isGameOver);
+}
+
+TEST_F(RunnerTest, TheHudSliderShowsTheRunsProgress) {
+  manager->StartPlaying();
+  follower->SetPercent(0.25);
+  movement->_Update();
+  EXPECT_NEAR(ui->levelSlider, 0.75f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace runner_test

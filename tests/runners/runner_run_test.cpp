@@ -1,0 +1,117 @@
+// End to end: the authored game scene with a short test level; a drag script steers the runner
+// to the finish trigger, or into a gap where it falls and dies.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/Registry.h"
+#include "core/GameManager.h"
+#include "core/LevelManager.h"
+#include "platform/core/Project.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputSystem.h"
+#include "runners/CharacterManager.h"
+#include "runners/RunnerStandIns.h"
+#include "services/AnalitycsManager.h"
+#include "tests/support/TestSupport.h"
+#include "ui/UIManager.h"
+
+using namespace engine;
+
+namespace runner_test {
+namespace {
+
+// A straight 80-unit track with walls, a row of gems on the right, a finish trigger near its end
+// and, in the falling variant, a gap in the road halfway.
+std::string TestLevel(bool gap) {
+  std::string road =
+      gap ? R"([{"clipFrom": 0, "clipTo": 0.4, "meshes": [{"mesh": "primitive:cube", "scale": [6, 0.4, 1]}], "autoCount": true},
+                              {"clipFrom": 0.6, "clipTo": 1, "meshes": [{"mesh": "primitive:cube", "scale": [6, 0.4, 1]}], "autoCount": true}])"
+          : R"([{"clipFrom": 0, "clipTo": 1, "meshes": [{"mesh": "primitive:cube", "scale": [6, 0.4, 1]}], "autoCount": true}])";
+  return R"({"id": "track", "name": "RunnerTestLevel", "layer": "Ground", "components": [
+    {"type": "SplineComputer", "splineType": "Linear", "points": [{"position": [0, 0, 80]}, {"position": [0, 0, 0]}]},
+    {"type": "SplineMesh", "channels": )" +
+         road + R"(}, {"type": "MeshFilter"}, {"type": "MeshRenderer", "materials": ["materials/road.json"]}],
+    "children": [
+      {"name": "WallL", "layer": "Split Wall", "position": [-3.25, 0.6, 40], "components": [{"type": "BoxCollider", "size": [0.3, 1.2, 80]}]},
+      {"name": "WallR", "layer": "Split Wall", "position": [3.25, 0.6, 40], "components": [{"type": "BoxCollider", "size": [0.3, 1.2, 80]}]},
+      {"template": "templates/track/gem_row.json", "position": [1.8, 0, 20]},
+      {"name": "Finish", "tag": "Run Finish", "position": [0, 1, 77], "components": [
+        {"type": "BoxCollider", "isTrigger": true, "size": [6, 3, 1]}, {"type": "FinishHandler"}]}]})";
+}
+
+class RunnerRunTest : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    app::RegisterAllComponents();
+    game::AnalitycsManager::abTestValue = 0;
+    std::filesystem::copy(
+        testing_support::DataRoot(), data.path(),
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    data.Write("levels/runner_test.json", TestLevel(false));
+    data.Write("levels/runner_test_gap.json", TestLevel(true));
+    Project::SetDataRoot(data.str());
+    input::SetScreenSize(540, 960);
+  }
+  void TearDown() override {
+    Project::SetDataRoot(testing_support::DataRoot());
+    EngineTest::TearDown();
+  }
+
+  // Loads the game scene on the test level and starts the run once the level allows it.
+  void StartRun(const std::string& level) {
+    ASSERT_NE(SceneManager::LoadScene(1), nullptr);
+    Frames(1);
+    ASSERT_TRUE(game::LevelManager::agent);
+    game::LevelManager::agent->levelsVariantA.assign(25, level);
+    ASSERT_TRUE(rt().RunUntil(
+        [] { return game::GameManager::agent && game::GameManager::agent->canStartPlaying; }, 600));
+    gm = game::GameManager::agent.Get();
+    player = gm->characterManager.Get();
+    ASSERT_NE(player, nullptr);
+    gm->StartPlaying();
+  }
+
+  void Drag(const std::string& script) {
+    input::PlayInputScript(input::InputScript::Parse(Json::parse(script), "drag.json"));
+  }
+
+  testing_support::TempDir data;
+  game::GameManager* gm = nullptr;
+  game::CharacterManager* player = nullptr;
+};
+
+TEST_F(RunnerRunTest, SteeredOverTheGemsTheRunnerReachesTheFinish) {
+  StartRun("levels/runner_test.json");
+  int start = Time::frameCount();
+  // Steer right onto the gem row, hold, then let go.
+  Drag(R"([{"frame": )" + std::to_string(start + 5) + R"(, "type": "down", "x": 270, "y": 300},
+           {"frame": )" +
+       std::to_string(start + 6) + R"(, "type": "move", "x": 330, "y": 300, "duration": 0.3},
+           {"frame": )" +
+       std::to_string(start + 200) + R"(, "type": "up", "x": 330, "y": 300}])");
+  bool reachedFinish = rt().RunUntil([this] { return gm->isFinish; }, 60 * 20);
+  ASSERT_TRUE(reachedFinish);
+  EXPECT_FALSE(player->isGameOver);
+  EXPECT_GT(game::UIManager::agent->screenDiamonds, 0);
+  EXPECT_GT(game::UIManager::agent->levelSlider, 0.9f);
+}
+
+TEST_F(RunnerRunTest, AcrossAGapTheRunnerFallsAndDies) {
+  StartRun("levels/runner_test_gap.json");
+  bool dead = rt().RunUntil([this] { return player->isGameOver; }, 60 * 15);
+  ASSERT_TRUE(dead);
+  EXPECT_TRUE(player->CharacterMovement->deadByFall);
+  EXPECT_FALSE(gm->isFinish);
+  EXPECT_TRUE(gm->isGameOver);
+  float slider = game::UIManager::agent->levelSlider;
+  EXPECT_GT(slider, 0.35f);
+  EXPECT_LT(slider, 0.7f);
+}
+
+}  // namespace
+}  // namespace runner_test

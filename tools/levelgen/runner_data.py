@@ -1,0 +1,445 @@
+"""The runner's authored content: the player's follower and runner for the game scene, the
+runner's animator controller and clips, and the track stations and pickups placed on each level.
+Called by generate_game_data.py; positions on a track are told as percent (0 at the finish, 1 at
+the start) plus a sideways offset, as the runners see them."""
+import math
+
+ROPE = "materials/player.json"
+STATION = "materials/marker.json"
+
+
+def ref(path):
+    return {"ref": path}
+
+
+def mesh(name, primitive, material, position=(0, 0, 0), scale=(1, 1, 1), rotation=None, **extra):
+    node = {"name": name, "position": list(position), "scale": list(scale),
+            "components": [{"type": "MeshFilter", "mesh": "primitive:" + primitive},
+                           {"type": "MeshRenderer", "materials": [material]}]}
+    if rotation is not None:
+        node["rotation"] = list(rotation)
+    node.update(extra)
+    return node
+
+
+# ---------------------------------------------------------------- the runner
+
+# Bones of the runner's rig: (name, parent path, local position, limb size). The rope figure's
+# limbs follow these bones.
+BONES = [
+    ("Hips", "", (0, 0.95, 0), (0.32, 0.25, 0.22)),
+    ("Spine", "Hips", (0, 0.3, 0), (0.34, 0.45, 0.24)),
+    ("Head", "Hips/Spine", (0, 0.5, 0), (0.3, 0.3, 0.3)),
+    ("ArmL", "Hips/Spine", (-0.25, 0.35, 0), (0.12, 0.3, 0.12)),
+    ("ForearmL", "Hips/Spine/ArmL", (0, -0.3, 0), (0.1, 0.3, 0.1)),
+    ("ArmR", "Hips/Spine", (0.25, 0.35, 0), (0.12, 0.3, 0.12)),
+    ("ForearmR", "Hips/Spine/ArmR", (0, -0.3, 0), (0.1, 0.3, 0.1)),
+    ("LegL", "Hips", (-0.12, -0.05, 0), (0.14, 0.4, 0.14)),
+    ("KneeL", "Hips/LegL", (0, -0.42, 0), (0.12, 0.4, 0.12)),
+    ("LegR", "Hips", (0.12, -0.05, 0), (0.14, 0.4, 0.14)),
+    ("KneeR", "Hips/LegR", (0, -0.42, 0), (0.12, 0.4, 0.12)),
+]
+
+
+def rig():
+    nodes = {}
+    root = {"name": "Rig", "children": []}
+    for name, parent, pos, size in BONES:
+        limb_centre = (0, size[1] * 0.5 if name in ("Spine", "Head", "Hips") else -size[1] * 0.5, 0)
+        bone = {"name": name, "position": list(pos), "children": [
+            mesh("Limb", "sphere" if name == "Head" else "capsule", ROPE, position=limb_centre,
+                 scale=(size[0], size[1] * (1 if name == "Head" else 0.5), size[2]))]}
+        nodes[name] = bone
+        (nodes[parent.split("/")[-1]]["children"] if parent else root["children"]).append(bone)
+    return root
+
+
+def player_follower():
+    """The follower that carries the runner: child 0 is the fake ground under the runner, child 1
+    the mount the runner sits on. The track's samples face toward its start (percent 1); the
+    follower is turned to face the way it runs, toward percent 0, so the runner's own frame (local
+    rotation near identity while it runs; turned around to face the camera at the reset) is the
+    runner's view of the track."""
+    runner = {
+        "id": "player", "name": "Player", "tag": "Player", "rotation": [0, 180, 0], "components": [
+            {"type": "Rigidbody", "isKinematic": True, "constraints": "FreezeRotation"},
+            {"type": "CapsuleCollider", "center": [0, 1, 0], "radius": 0.4, "height": 2},
+            {"type": "BoxCollider", "center": [0, 0.1, 0], "size": [0.5, 0.2, 0.5]},
+            {"type": "SphereCollider", "enabled": False, "center": [0, 1, 0], "radius": 1.2},
+            {"type": "RunnerLauncher"},
+            {"type": "CharacterManager", "CharacterMovement": ref("player"), "CharacterAnimator": ref("player"),
+             "StringCharacter": ref("player"), "PowerUpsController": ref("player"),
+             "bigYarnCollider": ref("player"), "characterCollider": ref("player"), "groundCollider": ref("player"),
+             "characterMaterial": ROPE, "myRigidbody": ref("player")},
+            {"type": "CharacterMovement", "follower": ref("playerFollower"), "fakeGround": ref("fakeGround")},
+            {"type": "CharacterGravity", "follower": ref("playerFollower"), "fakeGround": ref("fakeGround")},
+            {"type": "Animator", "controller": "animation/runner.controller.json"},
+            {"type": "CharacterAnimator", "myAnimator": ref("player")},
+            {"type": "CollisionHandler"},
+            {"type": "PowerUpsController"},
+            {"type": "StringCharacter"}],
+        "children": [rig()]}
+    return {"id": "playerFollower", "name": "PlayerFollower", "components": [
+        {"type": "SplineFollower", "follow": True, "direction": "Backward", "updateMethod": "FixedUpdate",
+         "followSpeed": 0, "rotationOffset": [0, 180, 0]}],
+        "children": [
+            {"id": "fakeGround", "name": "FakeGround", "layer": "Ground", "position": [0, -0.25, 0],
+             "components": [{"type": "BoxCollider", "size": [6, 0.5, 3]}]},
+            {"name": "Mount", "children": [runner]}]}
+
+
+def palette():
+    return {"name": "Palette", "components": [
+        {"type": "ColorManager", "colors": [[0.25, 0.55, 1, 1], [1, 0.3, 0.3, 1], [0.35, 0.85, 0.4, 1]]},
+        {"type": "GemSpinner"}]}
+
+
+# ---------------------------------------------------------------- animation
+
+def clip(name, length, curves, loop=True, events=None):
+    doc = {"name": name, "length": length, "loop": loop, "interpolation": "smooth", "curves": [
+        {"path": "Rig/" + path, "property": "rotation", "keys": [{"t": t, "v": v} for t, v in keys]}
+        for path, keys in curves]}
+    if events:
+        doc["events"] = [{"time": t, "method": m} for t, m in events]
+    return doc
+
+
+def swing_keys(length, amount, phase=0.0, axis=0):
+    keys = []
+    for k in range(5):
+        t = length * k / 4
+        a = amount * math.sin(2 * math.pi * (k / 4 + phase))
+        v = [0, 0, 0]
+        v[axis] = round(a, 3)
+        keys.append((round(t, 4), v))
+    return keys
+
+
+LEG = {"L": "Hips/LegL", "R": "Hips/LegR", "KL": "Hips/LegL/KneeL", "KR": "Hips/LegR/KneeR",
+       "AL": "Hips/Spine/ArmL", "AR": "Hips/Spine/ArmR", "S": "Hips/Spine", "H": "Hips"}
+
+
+def gait(length, stride, arms, knee=20):
+    return [(LEG["L"], swing_keys(length, stride)), (LEG["R"], swing_keys(length, stride, 0.5)),
+            (LEG["KL"], [(t, [abs(v[0]) * knee / max(stride, 1), 0, 0]) for t, v in swing_keys(length, stride)]),
+            (LEG["KR"], [(t, [abs(v[0]) * knee / max(stride, 1), 0, 0]) for t, v in swing_keys(length, stride, 0.5)]),
+            (LEG["AL"], swing_keys(length, arms, 0.5)), (LEG["AR"], swing_keys(length, arms))]
+
+
+def pose(length, rotations, loop=True, events=None, name="pose"):
+    return clip(name, length, [(LEG[k], [(0, v), (length, v)]) for k, v in rotations.items()], loop, events)
+
+
+def clips():
+    c = {
+        "idle": clip("Idle", 2.0, [(LEG["S"], swing_keys(2.0, 3)), (LEG["AL"], swing_keys(2.0, 4, 0, 2)),
+                                   (LEG["AR"], swing_keys(2.0, -4, 0, 2))]),
+        "run_slow": clip("Run slow", 0.8, gait(0.8, 25, 20)),
+        "run": clip("Run", 0.6, gait(0.6, 45, 35) + [(LEG["S"], [(0, [12, 0, 0]), (0.6, [12, 0, 0])])]),
+        "run_injured": clip("Run injured", 0.8, gait(0.8, 30, 25) + [(LEG["S"], swing_keys(0.8, 8, 0, 2))]),
+        "crawl": clip("Crawl", 1.0, [(LEG["S"], [(0, [60, 0, 0]), (1.0, [60, 0, 0])]),
+                                     (LEG["AL"], swing_keys(1.0, 40)), (LEG["AR"], swing_keys(1.0, 40, 0.5))]),
+        "slide": pose(0.5, {"H": [-35, 0, 0], "L": [-70, 0, 0], "R": [-60, 0, 0], "AL": [0, 0, -60],
+                            "AR": [0, 0, 60]}),
+        "jump": pose(0.4, {"L": [-50, 0, 0], "KL": [80, 0, 0], "R": [-20, 0, 0], "KR": [40, 0, 0],
+                           "AL": [0, 0, -150], "AR": [0, 0, 150]}, loop=False),
+        "roll": clip("Roll", 0.6, [(LEG["H"], [(0, [0, 0, 0]), (0.15, [120, 0, 0]), (0.3, [240, 0, 0]),
+                                               (0.45, [350, 0, 0]), (0.6, [360, 0, 0])]),
+                                   (LEG["L"], [(0, [-90, 0, 0]), (0.6, [-90, 0, 0])]),
+                                   (LEG["R"], [(0, [-90, 0, 0]), (0.6, [-90, 0, 0])])],
+                     loop=False, events=[(0.3, "ReportRollPoseEvent"), (0.58, "RollingEndedEvent")]),
+        "swing": clip("Swing", 0.5, [(LEG["AR"], [(0, [0, 0, 0]), (0.2, [-170, 0, 0]), (0.5, [-180, 0, 0])]),
+                                     (LEG["AL"], [(0, [0, 0, 0]), (0.5, [0, 0, -40])]),
+                                     (LEG["L"], [(0, [0, 0, 0]), (0.5, [-30, 0, 0])])],
+                      loop=False, events=[(0.15, "ThrowSwingRope"), (0.3, "StartSwinging")]),
+        "hang": pose(1.0, {"AR": [-180, 0, 0], "AL": [0, 0, -40], "L": [-30, 0, 0], "R": [-10, 0, 0]}),
+        "fall": clip("Fall", 0.5, [(LEG["AL"], swing_keys(0.5, 60, 0, 2)), (LEG["AR"], swing_keys(0.5, -60, 0, 2)),
+                                   (LEG["L"], swing_keys(0.5, 30)), (LEG["R"], swing_keys(0.5, 30, 0.5))]),
+        "dance": clip("Dance", 1.2, [(LEG["H"], swing_keys(1.2, 20, 0, 1)), (LEG["AL"], swing_keys(1.2, 120, 0, 2)),
+                                     (LEG["AR"], swing_keys(1.2, -120, 0.5, 2))]),
+        "cry": clip("Cry", 1.0, [(LEG["S"], [(0, [30, 0, 0]), (1.0, [30, 0, 0])]),
+                                 (LEG["AL"], [(0, [-120, 0, 0]), (1.0, [-120, 0, 0])]),
+                                 (LEG["AR"], [(0, [-120, 0, 0]), (1.0, [-120, 0, 0])]),
+                                 ("Hips/Spine/Head", swing_keys(1.0, 8))]),
+        "dead": pose(0.6, {"H": [-85, 0, 0], "AL": [0, 0, -80], "AR": [0, 0, 80]}, loop=False),
+        "moto_idle": pose(1.0, {"L": [-80, 0, 0], "KL": [90, 0, 0], "R": [-80, 0, 0], "KR": [90, 0, 0],
+                                "AL": [-70, 0, 0], "AR": [-70, 0, 0], "S": [20, 0, 0]}),
+        "wheelie": pose(1.0, {"L": [-80, 0, 0], "KL": [90, 0, 0], "R": [-80, 0, 0], "KR": [90, 0, 0],
+                              "AL": [-100, 0, 0], "AR": [-100, 0, 0], "S": [-15, 0, 0]}),
+        "stop": pose(0.4, {"S": [-15, 0, 0], "L": [25, 0, 0], "R": [-10, 0, 0]}, loop=False),
+    }
+    return {"animation/runner/%s.clip.json" % k: v for k, v in c.items()}
+
+
+def controller():
+    c = "animation/runner/%s.clip.json"
+    trig = ["Swing", "Swing Ended", "Get On Bike", "Idle On Moto", "Fall off Bike", "Do A Wheelie",
+            "End The Wheelie", "Dead", "dance", "Stop Veh Preview"]
+    params = ([{"name": n, "type": "bool"} for n in ("Full Body", "No Legs", "One Leg Injuried", "No Hands",
+                                                    "Sliding", "Should Roll", "isFever", "Climbing")] +
+              [{"name": "isGrounded", "type": "bool", "default": True}] +
+              [{"name": n, "type": "float", "default": 0} for n in ("speed", "Blend", "Giant Target", "Tilt")] +
+              [{"name": n, "type": "int", "default": 0} for n in ("Current Vehicle", "closestLeg")] +
+              [{"name": n, "type": "trigger"} for n in trig])
+
+    def cond(p, mode, threshold=None):
+        d = {"parameter": p, "mode": mode}
+        if threshold is not None:
+            d["threshold"] = threshold
+        return d
+
+    def tr(a, b, conds=(), duration=0.15, **extra):
+        d = {"from": a, "to": b, "conditions": list(conds), "duration": duration}
+        d.update(extra)
+        return d
+
+    base = {
+        "name": "Base", "weight": 1, "defaultState": "Idle random",
+        "states": [
+            {"name": "Idle random", "clip": c % "idle"},
+            {"name": "Run", "blend": {"parameter": "speed", "motions": [
+                {"clip": c % "idle", "threshold": 0}, {"clip": c % "run_slow", "threshold": 5},
+                {"clip": c % "run", "threshold": 12}]}},
+            {"name": "Run Injured", "blend": {"parameter": "Blend", "motions": [
+                {"clip": c % "run_injured", "threshold": 0}, {"clip": c % "run", "threshold": 1}]}},
+            {"name": "Crawl", "clip": c % "crawl"},
+            {"name": "Slide", "clip": c % "slide"},
+            {"name": "Jump", "clip": c % "jump", "loop": False},
+            {"name": "Fall", "clip": c % "fall"},
+            {"name": "Roll Pose", "clip": c % "roll", "loop": False},
+            {"name": "Swing", "clip": c % "swing", "loop": False},
+            {"name": "Hang", "clip": c % "hang"},
+            {"name": "Dance", "clip": c % "dance"},
+            {"name": "Dead", "clip": c % "dead", "loop": False},
+            {"name": "Cry", "clip": c % "cry"},
+            {"name": "On Vehicle Idle", "clip": c % "moto_idle"},
+            {"name": "Wheelie", "clip": c % "wheelie"},
+        ],
+        "transitions": [
+            tr("any", "Dead", [cond("Dead", "if")], 0.1),
+            tr("any", "Swing", [cond("Swing", "if")], 0.1),
+            tr("any", "On Vehicle Idle", [cond("Get On Bike", "if")], 0.1),
+            tr("any", "On Vehicle Idle", [cond("Idle On Moto", "if")], 0.1),
+            tr("any", "Run", [cond("Fall off Bike", "if")], 0.1),
+            tr("any", "Dance", [cond("dance", "if")], 0.2),
+            tr("Idle random", "Run", [cond("speed", "greater", 0.1)]),
+            tr("Run", "Idle random", [cond("speed", "less", 0.1)], 0.25),
+            tr("Run", "Slide", [cond("Sliding", "if")]),
+            tr("Slide", "Run", [cond("Sliding", "ifNot")]),
+            tr("Run", "Run Injured", [cond("One Leg Injuried", "if")]),
+            tr("Run", "Crawl", [cond("No Legs", "if")]),
+            tr("Run Injured", "Run", [cond("Full Body", "if")]),
+            tr("Crawl", "Run", [cond("Full Body", "if")]),
+            tr("Run", "Jump", [cond("isGrounded", "ifNot")], 0.1),
+            tr("Jump", "Fall", [cond("Should Roll", "ifNot")], 0.2, hasExitTime=True, exitTime=1),
+            tr("Jump", "Roll Pose", [cond("isGrounded", "if")], 0.1),
+            tr("Fall", "Roll Pose", [cond("isGrounded", "if")], 0.1),
+            tr("Roll Pose", "Run", [], 0.15, hasExitTime=True, exitTime=1),
+            tr("Swing", "Hang", [], 0.1, hasExitTime=True, exitTime=1),
+            tr("Hang", "Roll Pose", [cond("Swing Ended", "if")], 0.1),
+            tr("Swing", "Roll Pose", [cond("Swing Ended", "if")], 0.1),
+            tr("On Vehicle Idle", "Wheelie", [cond("Do A Wheelie", "if")], 0.2),
+            tr("Wheelie", "On Vehicle Idle", [cond("End The Wheelie", "if")], 0.3),
+            tr("On Vehicle Idle", "Idle random", [cond("Stop Veh Preview", "if")], 0.2),
+            tr("Dead", "Cry", [], 0.3, hasExitTime=True, exitTime=1),
+        ]}
+    stop = {"name": "Stop", "weight": 0, "defaultState": "def",
+            "states": [{"name": "def", "clip": c % "stop", "loop": False}], "transitions": []}
+    return {"parameters": params, "layers": [base, stop]}
+
+
+def tap_to_play():
+    """Stand-in of the main menu's play control until the screens exist: a tap on the strip at the
+    bottom of the screen starts the run (the scene instance points its button at the game manager)."""
+    return {"name": "TapToPlay", "components": [
+        {"type": "RectTransform"}, {"type": "Canvas", "sortingOrder": 5},
+        {"type": "CanvasScaler", "referenceResolution": [1080, 1920]}, {"type": "GraphicRaycaster"}],
+        "children": [{"name": "PlayButton", "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0.08], "sizeDelta": [0, 0]},
+            {"type": "Image", "color": [1, 1, 1, 0]}, {"type": "Button"}]}]}
+
+
+def tap_to_play_instance():
+    return {"template": "templates/runners/tap_to_play.json", "overrides": [
+        {"path": "PlayButton", "component": "Button",
+         "fields": {"onClick": [{"target": ref("managers"), "method": "StartPlaying"}]}}]}
+
+
+def write_all(write):
+    write("templates/runners/tap_to_play.json", tap_to_play())
+    for path, doc in clips().items():
+        write(path, doc)
+    write("animation/runner.controller.json", controller())
+    for name, doc in station_templates().items():
+        write("templates/track/%s.json" % name, doc)
+    write("templates/runners/palette.json", palette())
+
+
+# ---------------------------------------------------------------- track stations and pickups
+
+def trigger_box(name, tag, size, position=(0, 0, 0), layer=None):
+    node = {"name": name, "tag": tag, "position": list(position),
+            "components": [{"type": "BoxCollider", "isTrigger": True, "size": list(size)}]}
+    if layer is not None:
+        node["layer"] = layer
+    return node
+
+
+def pickup_row(kind, count=5, spacing=2.5):
+    """A row of pickups along the track: gems, yarn (layer "Yarn") or scissors."""
+    children = []
+    for i in range(count):
+        z = i * spacing
+        if kind == "gem":
+            node = mesh("Gem%d" % i, "cube", "materials/gem.json", position=(0, 0.8, z), scale=(0.45, 0.45, 0.45),
+                        rotation=(45, 0, 45), tag="Gem")
+            node["components"] += [{"type": "SphereCollider", "isTrigger": True, "radius": 2.5}, {"type": "Gem"}]
+        elif kind == "yarn":
+            node = mesh("Yarn%d" % i, "sphere", "materials/yarn.json", position=(0, 0.6, z), scale=(0.6, 0.6, 0.6),
+                        layer="Yarn", tag="Super Rope")
+            node["components"].append({"type": "SphereCollider", "isTrigger": True, "radius": 2.0})
+        else:
+            node = mesh("Scissors%d" % i, "cube", "materials/scissors.json", position=(0, 0.6, z),
+                        scale=(0.7, 0.15, 0.4), tag="Scrissors")
+            node["components"].append({"type": "BoxCollider", "isTrigger": True, "size": [1.5, 10, 3]})
+        children.append(node)
+    return {"name": kind.capitalize() + "Row", "components": [
+        {"type": "ColorLine", "isDiamonds": kind == "gem", "isScrissors": kind == "scissors"}],
+        "children": children}
+
+
+def station_templates():
+    bricks = []
+    bodies = []
+    for row in range(3):
+        for col in range(4):
+            name = "Brick%d%d" % (row, col)
+            b = mesh(name, "cube", "materials/brick.json", position=(-2.25 + 1.5 * col, 0.4 + 0.8 * row, 0),
+                     scale=(1.45, 0.75, 0.6), layer="Obstacle")
+            b["components"] += [{"type": "BoxCollider"}, {"type": "Rigidbody", "isKinematic": True, "mass": 1}]
+            bricks.append(b)
+            bodies.append(ref("wall/" + name))
+    return {
+        "swing_rope": {"id": "station", "name": "SwingRope", "components": [
+            {"type": "SwingRope", "hangPoint": ref("station/Hang"), "triggerPoint": ref("station/Trigger"),
+             "landingPoint": 0.5, "swingTime": 1.4}],
+            "children": [
+                mesh("PoleL", "cylinder", STATION, position=(-3.6, 4, 6), scale=(0.3, 4, 0.3)),
+                mesh("PoleR", "cylinder", STATION, position=(3.6, 4, 6), scale=(0.3, 4, 0.3)),
+                mesh("Beam", "cube", STATION, position=(0, 8, 6), scale=(7.5, 0.3, 0.3)),
+                {"name": "Hang", "position": [0, 7.8, 6]},
+                trigger_box("Trigger", "Swing Trigger", (6, 4, 1.5), (0, 2, 0))]},
+        "jump_pad": {"id": "pad", "name": "JumpPad", "components": [
+            {"type": "JumpPad", "mySpline": ref("pad/Landing"), "targetPercent": 0.5}],
+            "children": [
+                mesh("Ramp", "cube", "materials/jump.json", position=(0, 0.15, 0), scale=(3, 0.3, 2)),
+                trigger_box("Zone", "Jump Zone", (3, 3, 1.5), (0, 1.5, 0)),
+                {"name": "Landing", "position": [0, 0, 12], "components": [
+                    {"type": "SplineComputer", "space": "Local", "points": [{"position": [0, 0, 0]}]}]}]},
+        "brick_wall": {"id": "wall", "name": "BrickWall", "tag": "BrickWall", "components": [
+            {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.2, 0], "size": [6, 2.4, 1]},
+            {"type": "BrickCluster", "bodies": bodies, "myColor": "Red",
+             "colorMaterials": ["materials/brick.json", "materials/brick.json", "materials/brick.json"]}],
+            "children": bricks},
+        "obstacle": {"id": "obstacle", "name": "Obstacle", "tag": "Obstacle", "layer": "Obstacle", "components": [
+            {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.6, 0], "size": [2, 1.2, 0.6]},
+            {"type": "ObstacleData", "myRoot": ref("obstacle"), "myFilters": [ref("obstacle/Block")]}],
+            "children": [mesh("Block", "cube", "materials/wall.json", position=(0, 0.6, 0), scale=(2, 1.2, 0.6))]},
+        "gem_row": pickup_row("gem"),
+        "yarn_row": pickup_row("yarn"),
+        "scissors_row": pickup_row("scissors", 3, 3.0),
+    }
+
+
+def station_materials(write):
+    for name, colour in (("gem", [0.3, 0.9, 1.0, 1]), ("yarn", [0.3, 0.6, 1.0, 1]),
+                         ("scissors", [0.75, 0.75, 0.8, 1]), ("brick", [0.85, 0.35, 0.3, 1]),
+                         ("jump", [0.35, 0.85, 0.4, 1])):
+        write("materials/%s.json" % name, {"shader": "Lit", "properties": {"_BaseColor": colour}})
+
+
+# Where the stations stand on each level, as (template, percent, sideways offset). The first three
+# levels teach steering, jumping and swinging; the later ones mix everything.
+def layout(index, gap):
+    if index == 0:
+        return [("gem_row", 0.85, -1.6), ("yarn_row", 0.7, 1.6), ("gem_row", 0.55, -1.6), ("yarn_row", 0.4, 1.6),
+                ("gem_row", 0.25, 0.0)]
+    if index == 1:
+        return [("yarn_row", 0.85, 0.0), ("jump_pad", 0.65, 0.0), ("gem_row", 0.45, 1.5), ("jump_pad", 0.3, 0.0)]
+    if index == 2:
+        return [("yarn_row", 0.85, -1.5), ("swing_rope", 0.66, 0.0), ("gem_row", 0.45, 1.5), ("obstacle", 0.3, -1.5)]
+    items = [("yarn_row", 0.88, 1.5 if index % 2 else -1.5), ("gem_row", 0.78, 0.0),
+             ("obstacle", 0.7, -1.5 if index % 2 else 1.5), ("scissors_row", 0.62, 1.6),
+             ("brick_wall", 0.38, 0.0), ("gem_row", 0.3, -1.5), ("yarn_row", 0.2, 1.5)]
+    if gap:
+        # Over the gap: from just before it to just past it.
+        items.append(("jump_pad", gap[1] + 0.02, 0.0, gap[0] - 0.03))
+    elif index % 3 == 0:
+        items.append(("swing_rope", 0.52, 0.0))
+    else:
+        items.append(("jump_pad", 0.52, 0.0))
+    return items
+
+
+class Track:
+    """The track's centre line as the engine's uniform Catmull-Rom spline, by arc length."""
+
+    def __init__(self, points):
+        self.p = [tuple(pt["position"]) for pt in points]
+        self.samples = []
+        n = len(self.p) - 1
+        total = 0.0
+        prev = self.p[0]
+        for s in range(n):
+            for k in range(41):
+                u = k / 40
+                q = self._segment(s, u)
+                total += math.dist(prev, q)
+                prev = q
+                self.samples.append((total, q))
+        self.length = total
+
+    def _at(self, i):
+        return self.p[max(0, min(len(self.p) - 1, i))]
+
+    def _segment(self, i, u):
+        p0, p1, p2, p3 = self._at(i - 1), self._at(i), self._at(i + 1), self._at(i + 2)
+        return tuple(0.5 * ((2 * b) + (-a + c) * u + (2 * a - 5 * b + 4 * c - d) * u * u +
+                            (-a + 3 * b - 3 * c + d) * u ** 3) for a, b, c, d in zip(p0, p1, p2, p3))
+
+    def position(self, percent):
+        target = percent * self.length
+        for dist, q in self.samples:
+            if dist >= target:
+                return q
+        return self.samples[-1][1]
+
+    def frame(self, percent):
+        """Position, and the yaw (degrees) the runners face there (toward percent 0)."""
+        a = self.position(max(0.0, percent - 0.005))
+        b = self.position(min(1.0, percent + 0.005))
+        dx, dz = a[0] - b[0], a[2] - b[2]
+        return self.position(percent), math.degrees(math.atan2(dx, dz))
+
+
+def stations(index, points, gap=None):
+    track = Track(points)
+    nodes = []
+    for k, item in enumerate(layout(index, gap)):
+        name, percent, side = item[:3]
+        pos, yaw = track.frame(percent)
+        right = (math.cos(math.radians(yaw)), -math.sin(math.radians(yaw)))
+        at = [round(pos[0] + right[0] * side, 3), round(pos[1], 3), round(pos[2] + right[1] * side, 3)]
+        node = {"template": "templates/track/%s.json" % name, "name": "%s_%d" % (name, k), "position": at,
+                "rotation": [0, round(yaw, 2), 0]}
+        if name == "jump_pad":
+            land = item[3] if len(item) > 3 else max(0.02, percent - 12.0 / track.length)
+            reach = round((percent - land) * track.length, 3)
+            node["overrides"] = [{"component": "JumpPad", "fields": {"targetPercent": round(land, 4)}},
+                                 {"path": "Landing", "position": [0, 0, reach]}]
+        elif name == "swing_rope":
+            land = max(0.02, percent - 16.0 / track.length)
+            node["overrides"] = [{"component": "SwingRope", "fields": {"landingPoint": round(land, 4)}}]
+        nodes.append(node)
+    return nodes
