@@ -1,6 +1,8 @@
 #include "tests/runners/RunnerFixture.h"
 
+#include "core/FXManager.h"
 #include "platform/core/SceneManager.h"
+#include "platform/render/ParticleSystem.h"
 
 #include "app/Registry.h"
 #include "platform/core/AssetCache.h"
@@ -37,9 +39,28 @@ void RunnerTest::SetUp() {
   ui = uiRoot->AddComponent<game::UIManager>();
   ui->screenController.Reset(screens);
   GameObject* cams = GameObject::Create("Cameras");
-  cams->AddComponent<game::CameraMan>();
+  auto* cameraMan = cams->AddComponent<game::CameraMan>();
+  // One switchable camera object per action camera kind.
+  for (int i = 0; i < 10; ++i) {
+    GameObject* c = GameObject::Create("ActionCamera" + std::to_string(i));
+    c->SetActive(false);
+    cameraMan->cameras.emplace_back(c);
+  }
   cams->AddComponent<game::CameraMovement>();
   GameObject::Create("Dispatcher")->AddComponent<game::GlobalUpdateManager>();
+
+  // The effects manager with the two effects the run switches: speed lines and wheelie smoke.
+  fx = GameObject::Create("FX")->AddComponent<game::FXManager>();
+  GameObject* lines = GameObject::Create("SpeedLines");
+  fx->speedLines.Reset(lines->AddComponent<ParticleSystem>());
+  GameObject* smoke = GameObject::Create("WheelieSmoke");
+  smoke->SetActive(false);
+  fx->wheelieSmoke.Reset(smoke);
+  for (int i = 0; i < 4; ++i) {
+    GameObject* burst = GameObject::Create("ChangedColour");
+    burst->SetActive(false);
+    fx->changedColorPool.emplace_back(burst);
+  }
 
   // The track runs from percent 0 at z = 100 back to percent 1 at z = 0: runners move toward +z.
   GameObject* trackObject = GameObject::Create("Track");

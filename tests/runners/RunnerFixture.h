@@ -1,4 +1,6 @@
 #pragma once
+
+#include "core/FXManager.h"
 // A runner on a straight 100-unit track built in code: the game state, the HUD, the cameras and
 // the dispatcher; the track spline with a ground slab; a follower running toward percent 0 whose
 // second child carries the runner with its rigid body, colliders, launch component, run,
@@ -33,6 +35,16 @@ class RunnerTest : public testing_support::EngineTest {
   engine::GameObject* MakeBox(const char* name, const engine::Vector3& position, const engine::Vector3& size,
                               const char* layer);
 
+  game::FXManager* fx = nullptr;
+  // The speed lines' emission per unit of distance.
+  float SpeedLines() const { return fx->speedLines->rateOverDistance; }
+  bool WheelieSmoke() const { return fx->wheelieSmoke->activeSelf(); }
+  // Colour-change bursts shown so far (each one shown stays on until its pool hands it out again).
+  int ChangedColourBursts() const {
+    int n = 0;
+    for (const auto& b : fx->changedColorPool) n += b && b->activeSelf();
+    return n;
+  }
   game::GameManager* gm = nullptr;
   game::UIManager* ui = nullptr;
   engine::SplineComputer* track = nullptr;

@@ -69,7 +69,7 @@ TEST_F(MountTest, GetOnBikeSteps) {
   animator->GetOnBike();
   EXPECT_EQ(movement->onMotoTime, 0.0f);
   EXPECT_TRUE(vehicle->gameObject()->activeSelf());
-  EXPECT_TRUE(game::CameraMan::agent->on[static_cast<size_t>(game::ActionCameraType::Moto)]);
+  EXPECT_TRUE(game::CameraMan::agent->IsOn(game::ActionCameraType::Moto));
   EXPECT_EQ(body->constraints(), RigidbodyConstraints::FreezeRotation |
                                      RigidbodyConstraints::FreezePositionX |
                                      RigidbodyConstraints::FreezePositionZ);
@@ -81,7 +81,7 @@ TEST_F(MountTest, GetOnBikeSteps) {
   animator->GetRidOfBike(false);
   EXPECT_FALSE(movement->isOnBike);
   EXPECT_EQ(vehicle->transform()->Parent(), nullptr);
-  EXPECT_FALSE(game::CameraMan::agent->on[static_cast<size_t>(game::ActionCameraType::Moto)]);
+  EXPECT_FALSE(game::CameraMan::agent->IsOn(game::ActionCameraType::Moto));
   EXPECT_EQ(body->constraints(), RigidbodyConstraints::FreezeRotation);
   EXPECT_TRUE(animator->myAnimator->applyRootMotion);
   EXPECT_EQ(vehicle->groundColliderOffs, 2);
@@ -102,9 +102,9 @@ TEST_F(MountTest, OneWheeliePerLevelAndItsInvincibilityOutlastsIt) {
   Run(0.2f);
   EXPECT_TRUE(animator->didWheelie);
   EXPECT_TRUE(manager->isInvincible);
-  EXPECT_TRUE(game::FXManager::wheelieSmoke);
+  EXPECT_TRUE(WheelieSmoke());
   Run(4.2f);
-  EXPECT_FALSE(game::FXManager::wheelieSmoke);
+  EXPECT_FALSE(WheelieSmoke());
   EXPECT_TRUE(manager->isInvincible);
 
   vehicle->canDoWheelie = false;
@@ -171,7 +171,7 @@ namespace {
 
 TEST_F(RunnerTest, AShineSweepsOnceAndASecondOneOnlyPlaysTheEffect) {
   manager->characterMaterial = std::make_shared<Material>();
-  int effects = game::FXManager::effects;
+  int effects = ChangedColourBursts();
   animator->Shine(false);
   Run(0.5f);
   EXPECT_TRUE(animator->isShining);
@@ -179,7 +179,7 @@ TEST_F(RunnerTest, AShineSweepsOnceAndASecondOneOnlyPlaysTheEffect) {
   EXPECT_LT(mid, 1.6f);
   EXPECT_GT(mid, -8.61f);
   animator->Shine(false);
-  EXPECT_EQ(game::FXManager::effects - effects, 2);
+  EXPECT_EQ(ChangedColourBursts() - effects, 2);
   Run(0.7f);
   EXPECT_FALSE(animator->isShining);
   EXPECT_FLOAT_EQ(manager->characterMaterial->GetFloat("_ShinePos"), -1000.0f);

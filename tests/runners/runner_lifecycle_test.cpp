@@ -36,8 +36,7 @@ TEST_F(RunnerTest, DyingOfLostHealthFreezesTheFigureOnTheTrack) {
   EXPECT_FALSE(game::CameraMovement::agent->enabled());
   EXPECT_FALSE(manager->groundCollider->enabled());
   EXPECT_EQ(follower->followSpeed, 0.0f);
-  EXPECT_EQ(figure->deaths, 1);
-  EXPECT_TRUE(figure->frozen);
+  EXPECT_TRUE(body->isKinematic()) << "the rope figure froze the runner where it stood";
   EXPECT_NE(runner->transform()->Parent(), nullptr);
   EXPECT_TRUE(manager->isGameOver);
   EXPECT_FALSE(manager->isPlaying);
@@ -50,7 +49,7 @@ TEST_F(RunnerTest, ReviveUnpausesThenStartsAgain) {
   movement->PauseRunning();
   manager->Die(false);
   manager->Revive();
-  EXPECT_EQ(figure->revives, 1);
+  EXPECT_NEAR(figure->transform()->LocalScale().x, 0.74f, 1e-5f) << "the figure stood up again";
   EXPECT_TRUE(manager->groundCollider->enabled());
   EXPECT_FALSE(gm->isGameOver);
   EXPECT_FALSE(manager->isGameOver);
@@ -86,9 +85,9 @@ TEST_F(RunnerTest, ResetAfterAFallPutsTheRunnerBackOnItsMount) {
   EXPECT_TRUE(follower->enabled());
   EXPECT_EQ(follower->followSpeed, 0.0f);
   EXPECT_TRUE(fakeGround->activeSelf());
-  EXPECT_EQ(figure->resets, 1);
+  EXPECT_FLOAT_EQ(figure->health, 1.0f) << "the figure was reset whole";
   EXPECT_EQ(powerUps->disabled, 1);
-  EXPECT_FLOAT_EQ(game::FXManager::speedLines, 0.0f);
+  EXPECT_FLOAT_EQ(SpeedLines(), 0.0f);
   EXPECT_NEAR(runner->transform()->LocalScale().x, 0.74f, 1e-5f);
 }
 
