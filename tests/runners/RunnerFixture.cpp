@@ -2,7 +2,11 @@
 
 #include "core/FXManager.h"
 #include "platform/core/SceneManager.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/services/Services.h"
+#include "core/AudioController.h"
+#include "rope/StringPart.h"
 
 #include "app/Registry.h"
 #include "platform/core/AssetCache.h"
@@ -56,6 +60,19 @@ void RunnerTest::SetUp() {
   GameObject* smoke = GameObject::Create("WheelieSmoke");
   smoke->SetActive(false);
   fx->wheelieSmoke.Reset(smoke);
+  for (int i = 0; i < 2; ++i) {
+    GameObject* wrong = GameObject::Create("WrongColour");
+    wrong->AddComponent<ParticleSystem>();
+    wrong->SetActive(false);
+    fx->wrongCollectedPool.emplace_back(wrong);
+    fx->hammerfx.emplace_back(GameObject::Create("Hammers")->AddComponent<ParticleSystem>());
+  }
+  sounds_ = std::make_unique<LogCapture>();
+  GameObject* audio = GameObject::Create("Audio");
+  audio->SetActive(false);
+  auto* source = audio->AddComponent<AudioSource>();
+  audio->AddComponent<game::AudioController>()->audioSourcesPool.emplace_back(source);
+  audio->SetActive(true);
   for (int i = 0; i < 4; ++i) {
     GameObject* burst = GameObject::Create("ChangedColour");
     burst->SetActive(false);
@@ -127,9 +144,11 @@ void RunnerTest::SetUp() {
 
   PlaceAt(0.991);
   Frames(1);
+  yarnBase_ = figure->scaleTarget;
 }
 
 void RunnerTest::TearDown() {
+  sounds_.reset();
   game::AnalitycsManager::abTestValue = 0;
   EngineTest::TearDown();
 }
@@ -144,6 +163,22 @@ void RunnerTest::PlaceAt(double percent) {
   follower->SetPercent(percent);
   runner->transform()->SetLocalPosition(Vector3(0.0f));
   Physics::SyncTransforms();
+}
+
+int RunnerTest::Vibrations() const {
+  auto* v = Services::LocalVibrationService();
+  return v ? v->Count() : 0;
+}
+
+int RunnerTest::YarnsCollected() const {
+  float step = figure->maxScaleReachingTime / 30.0f;
+  return step > 0.0f ? static_cast<int>(std::lround((figure->scaleTarget - yarnBase_) / step)) : 0;
+}
+
+int RunnerTest::TornLimbs() const {
+  int n = 0;
+  for (const auto& p : figure->stringParts) n += p && (p->killed || p->isDead);
+  return n;
 }
 
 }  // namespace runner_test

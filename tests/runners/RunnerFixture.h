@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+
+#include "platform/core/Log.h"
+
 #include "core/FXManager.h"
 // A runner on a straight 100-unit track built in code: the game state, the HUD, the cameras and
 // the dispatcher; the track spline with a ground slab; a follower running toward percent 0 whose
@@ -36,9 +40,22 @@ class RunnerTest : public testing_support::EngineTest {
                               const char* layer);
 
   game::FXManager* fx = nullptr;
+  std::unique_ptr<engine::LogCapture> sounds_;
+  float yarnBase_ = 0.0f;
   // The speed lines' emission per unit of distance.
   float SpeedLines() const { return fx->speedLines->rateOverDistance; }
   bool WheelieSmoke() const { return fx->wheelieSmoke->activeSelf(); }
+  // The sound controller has one source and no presets, so each kind asked for logs a line once.
+  bool SoundAsked(game::SFX_Type type) const {
+    return sounds_ && sounds_->Count("no sound preset for " + engine::EnumName(type)) > 0;
+  }
+  int SoundsAsked() const { return sounds_ ? sounds_->Count("no sound preset for") : 0; }
+  int Vibrations() const;
+  // Yarn collected since set-up: each one raises the figure's growth target by a thirtieth of its
+  // time to full size (no pool counts yarn here).
+  int YarnsCollected() const;
+  // Limbs torn or tearing.
+  int TornLimbs() const;
   // Colour-change bursts shown so far (each one shown stays on until its pool hands it out again).
   int ChangedColourBursts() const {
     int n = 0;

@@ -6,6 +6,8 @@
 #include "core/ThemeManager.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/WorldText.h"
 #include "platform/tween/Tween.h"
 #include "runners/BarrelScript.h"
@@ -37,6 +39,12 @@ class ContactTest : public RunnerTest {
     GameObject* g = GameObject::Create(tag);
     g->tag = tag;
     g->layer = layer;
+    // Yarn is coloured by its model's material.
+    if (std::string(tag) == "Super Rope") {
+      GameObject* model = GameObject::Create("Model");
+      model->transform()->SetParent(g->transform(), false);
+      model->AddComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>("Lit"));
+    }
     auto* c = g->AddComponent<SphereCollider>();
     c->SetIsTrigger(true);
     handler->OnTriggerEnter(*c);
@@ -49,24 +57,25 @@ TEST_F(ContactTest, PickupsAreCollectedOnlyWhilePlaying) {
   Touch("Gem");
   Touch("Super Rope");
   EXPECT_EQ(ui->screenDiamonds, 0);
-  EXPECT_EQ(figure->yarnCollected, 0);
+  EXPECT_EQ(YarnsCollected(), 0);
 
   manager->StartPlaying();
   GameObject* gem = Touch("Gem");
   EXPECT_EQ(ui->screenDiamonds, 1);
   EXPECT_FALSE(gem->activeSelf());
   Touch("Super Rope");
-  EXPECT_EQ(figure->yarnCollected, 1);
-  EXPECT_EQ(game::AudioController::lastPlayed, game::SFX_Type::CollectYarn);
+  EXPECT_EQ(YarnsCollected(), 1);
+  EXPECT_TRUE(SoundAsked(game::SFX_Type::CollectYarn));
   // On the yarn layer and tagged as yarn: two collections from one contact.
   Touch("Super Rope", 12);
-  EXPECT_EQ(figure->yarnCollected, 3);
+  EXPECT_EQ(YarnsCollected(), 3);
   GameObject* scissors = Touch("Scrissors");
   EXPECT_FALSE(scissors->activeSelf());
-  EXPECT_EQ(figure->scissors, 1);
+  EXPECT_GT(TornLimbs(), 0) << "the scissors cut a group of limbs";
+  int vibrations = Vibrations();
   Touch("Hat");
-  EXPECT_EQ(figure->restores, 1);
-  EXPECT_EQ(game::Haptics::last, game::HapticType::Medium);
+  EXPECT_EQ(TornLimbs(), 0) << "a hat restores the whole figure";
+  EXPECT_EQ(Vibrations(), vibrations + 1);
 }
 
 TEST_F(ContactTest, FinishTriggersAreGated) {
@@ -119,7 +128,7 @@ TEST_F(ContactTest, AJumpPadLaunchesTheRunnerAlongTheTrack) {
   // A 1 s flight: vy = dy / t + |g| t / 2 from the body collider's centre.
   float dy = landing.position.y - manager->characterCollider->bounds().center.y;
   EXPECT_NEAR(body->velocity().y, dy + 26.9f / 2.0f, 0.05f);
-  EXPECT_EQ(game::AudioController::lastPlayed, game::SFX_Type::Jump);
+  EXPECT_TRUE(SoundAsked(game::SFX_Type::Jump));
   Run(0.9f);
   EXPECT_NEAR(follower->percent(), 0.8 - 0.5 / 100.0, 1e-3);
 }
@@ -143,9 +152,9 @@ TEST_F(RunnerTest, ALaunchWithoutALaunchComponentDoesNothing) {
   manager->StartPlaying();
   Destroy(runner->GetComponent<game::RunnerLauncher>());
   Frames(1);
-  int played = game::AudioController::played;
+  int played = SoundsAsked();
   movement->PropulsateAt(Vector3(0, 1, 12), 0.5f, 1.0f);
-  EXPECT_EQ(game::AudioController::played, played);
+  EXPECT_EQ(SoundsAsked(), played);
 }
 
 TEST_F(RunnerTest, AJumpOfNoTimeStillFlies) {
@@ -174,25 +183,25 @@ TEST_F(ContactTest, ASwingCarriesTheRunnerToTheLandingPointAndEndsInNineSteps) {
   c->SetIsTrigger(true);
   handler->OnTriggerEnter(*c);
   EXPECT_TRUE(movement->startedSwing);
-  EXPECT_TRUE(game::CameraMan::agent->on[static_cast<size_t>(game::ActionCameraType::SwingCamera)]);
+  EXPECT_TRUE(game::CameraMan::agent->IsOn(game::ActionCameraType::SwingCamera));
   EXPECT_NEAR(movement->swingRopeLenght, std::sqrt(52.0f), 1e-3f);
   handler->OnTriggerEnter(*c);  // a second trigger while the swing runs is ignored
   movement->StartSwinging();
   Run(0.6f);
   EXPECT_TRUE(movement->isSwinging);
   EXPECT_TRUE(gravity->isSwinging);
-  EXPECT_FLOAT_EQ(game::FXManager::speedLines, 2.0f);
+  EXPECT_FLOAT_EQ(SpeedLines(), 2.0f);
 
   ASSERT_TRUE(rt().RunUntil([&] { return !movement->startedSwing; }, 120));
   // The run resumes in the step that ends the swing.
   EXPECT_NEAR(follower->percent(), 0.85, 3e-3);
   EXPECT_FALSE(manager->pauseRunning);
-  EXPECT_FALSE(game::CameraMan::agent->on[static_cast<size_t>(game::ActionCameraType::SwingCamera)]);
+  EXPECT_FALSE(game::CameraMan::agent->IsOn(game::ActionCameraType::SwingCamera));
   EXPECT_FALSE(movement->isSwinging);
   EXPECT_FALSE(gravity->isSwinging);
   EXPECT_EQ(body->constraints(), RigidbodyConstraints::FreezeRotation);
   EXPECT_FALSE(movement->startedSwing);
-  EXPECT_FLOAT_EQ(game::FXManager::speedLines, 0.0f);
+  EXPECT_FLOAT_EQ(SpeedLines(), 0.0f);
   EXPECT_TRUE(animator->isRolling);
   EXPECT_FALSE(animator->createdRope);
 }
@@ -230,18 +239,19 @@ TEST_F(ContactTest, ABrickWallBreaksOnceAndShrinksTheFigure) {
     bricks.push_back(rb);
   }
   Frames(1);
+  figure->scaleTarget = 1.0f;
   handler->OnTriggerEnter(*wallCollider);
   EXPECT_EQ(wall->tag, "Untagged");
   EXPECT_FALSE(wallCollider->enabled());
-  EXPECT_FLOAT_EQ(figure->decreased, 0.25f);
-  EXPECT_EQ(game::AudioController::lastPlayed, game::SFX_Type::WallBreak);
+  EXPECT_FLOAT_EQ(figure->scaleTarget, 0.75f) << "the wall costs a quarter of growth";
+  EXPECT_TRUE(SoundAsked(game::SFX_Type::WallBreak));
   for (auto* rb : bricks) EXPECT_FALSE(rb->isKinematic());
   Frames(1);
   // Nearer bricks fly harder (unit mass: impulse = speed; the step's contacts nudge it a little).
   EXPECT_NEAR(bricks[0]->velocity().z, 2.4f, 0.05f);
   EXPECT_NEAR(bricks[1]->velocity().z, 0.8f, 0.05f);
   handler->OnTriggerEnter(*wallCollider);
-  EXPECT_FLOAT_EQ(figure->decreased, 0.25f);
+  EXPECT_FLOAT_EQ(figure->scaleTarget, 0.75f) << "a broken wall costs nothing more";
   EXPECT_TRUE(std::isfinite(game::BrickImpulse(0.0f)));
 }
 
@@ -253,7 +263,7 @@ TEST_F(ContactTest, ABonusBoxWinsTheLevelAndPaysHammers) {
   box->myReward = 100;
   Collision hit;
   hit.gameObject = boxObject;
-  int effects = game::FXManager::effects;
+  int vibrations = Vibrations();
   handler->OnCollisionEnter(hit);
   EXPECT_FALSE(manager->isPlaying);
   EXPECT_TRUE(gm->isGameOver);
@@ -261,8 +271,10 @@ TEST_F(ContactTest, ABonusBoxWinsTheLevelAndPaysHammers) {
   EXPECT_EQ(ui->collectedHammers, 25);
   EXPECT_EQ(game::CurrencyManager::HammerCount(), 25);
   EXPECT_EQ(figure->health, 0.0f);
-  EXPECT_EQ(game::Haptics::last, game::HapticType::Heavy);
-  EXPECT_EQ(game::FXManager::effects - effects, 3);  // wrong-colour burst, gem blast, hammers
+  EXPECT_EQ(Vibrations(), vibrations + 1);
+  // The wrong-colour burst of 100 particles and the chest's hammers.
+  EXPECT_EQ(fx->wrongCollectedPool.back()->GetComponent<ParticleSystem>()->maxParticles, 100);
+  EXPECT_TRUE(fx->hammerfx[1]->isPlaying());
 
   // Any other reward shows no gem blast; a level that has ended ignores the box.
   manager->isPlaying = true;
