@@ -4,6 +4,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Singleton.h"
+#include "platform/core/Time.h"
 
 namespace game {
 
@@ -13,6 +14,13 @@ void LoadingUI::Awake() {
   engine::ClaimSingleton(agent, this, engine::SingletonPolicy::TakeNewest);
   engine::SceneManager::DontDestroyOnLoad(gameObject());
   Show(false, false);
+}
+
+// The background scrolls diagonally while the overlay is up.
+void LoadingUI::Update() {
+  if (!bgImage) return;
+  float s = engine::Time::deltaTime() * scrollSpeed;
+  bgImage->uvOffset += engine::Vector2(s, s);
 }
 
 void LoadingUI::SetActive(bool value, bool animate) {

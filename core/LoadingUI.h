@@ -39,6 +39,7 @@ class LoadingUI : public engine::Behaviour {
 
  protected:
   void Awake() override;
+  void Update() override;
 
  private:
   void Show(bool value, bool animate);

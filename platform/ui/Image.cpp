@@ -42,6 +42,8 @@ void Image::SetNativeSize() {
 void Image::Populate(MeshSink& sink) {
   Rect r = DrawRect();
   Rect uv = sprite ? sprite->UvRect() : Rect(0, 0, 1, 1);
+  uv.x += uvOffset.x;
+  uv.y += uvOffset.y;
   std::shared_ptr<Texture2D> tex = sprite ? sprite->texture : nullptr;
   if (type == ImageType::Sliced && sprite && sprite->border != Vector4(0.0f))
     PopulateSliced(sink, r, uv);

@@ -23,6 +23,8 @@ class Image : public Graphic {
   int fillOrigin = 0;
   bool fillClockwise = true;
   bool preserveAspect = false;
+  // Added to the sprite's uv rect: a texture that wraps scrolls by moving it.
+  Vector2 uvOffset{0.0f};
 
   // The rect the sprite covers (the rect, or the largest centred rect of the sprite's aspect).
   Rect DrawRect() const;
@@ -37,7 +39,8 @@ class Image : public Graphic {
         .Field("fillAmount", &Image::fillAmount)
         .Field("fillOrigin", &Image::fillOrigin)
         .Field("fillClockwise", &Image::fillClockwise)
-        .Field("preserveAspect", &Image::preserveAspect);
+        .Field("preserveAspect", &Image::preserveAspect)
+        .Field("uvOffset", &Image::uvOffset);
   }
 
  private:

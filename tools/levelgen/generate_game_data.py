@@ -248,6 +248,7 @@ def game_scene(level_paths, overrides, name, variation_b):
             {"type": "RectTransform"}, {"type": "Canvas", "sortingOrder": 100},
             {"type": "CanvasScaler", "referenceResolution": [1080, 1920]}, {"type": "CanvasGroup"},
             {"type": "LoadingUI", "group": ref("loading"), "quoteText": ref("loading/Quote"),
+             "bgImage": ref("loading/Background"),
              "scrollSpeed": 0.1, "quotes": ["Every rope starts with a single strand.",
                                             "Roll up, aim well, bring the walls down.",
                                             "Yarn makes you bigger; scissors make you smaller."]}],
