@@ -119,7 +119,7 @@ std::string LoadErrorOf(const std::vector<uint8_t>& bytes) {
 TEST_F(AudioTest, LoadsWavOfSeveralFormats) {
   struct Case {
     const char* name;
-    WavSpec spec;
+    WavSpec format;
     int channels, rate, frames;
     std::vector<float> first;
   };
@@ -147,7 +147,7 @@ TEST_F(AudioTest, LoadsWavOfSeveralFormats) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto clip = AudioClip::FromWav(Wav(c.spec), "sounds/x.wav");
+    auto clip = AudioClip::FromWav(Wav(c.format), "sounds/x.wav");
     EXPECT_EQ(clip->channels(), c.channels);
     EXPECT_EQ(clip->frequency(), c.rate);
     EXPECT_EQ(clip->samples(), c.frames);

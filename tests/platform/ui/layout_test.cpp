@@ -11,7 +11,7 @@ namespace {
 
 struct AnchorCase {
   const char* name;
-  RectSpec spec;
+  RectSpec rect;
   bool childOfFirst;  // placed inside the first case's rect
   Rect onReference;   // screen 1080x1920: scale 1, canvas 1080x1920
   Rect onTallHalf;    // screen 540x1170: scale 0.5, canvas 1080x2340
@@ -54,7 +54,7 @@ TEST_F(LayoutTest, AnchorsAndPivotsResolveToHandComputedScreenRects) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
   std::vector<RectTransform*> rects;
   for (const auto& c : kAnchorCases)
-    rects.push_back(MakeRect(c.childOfFirst ? rects[0] : canvas->transform(), c.name, c.spec));
+    rects.push_back(MakeRect(c.childOfFirst ? rects[0] : canvas->transform(), c.name, c.rect));
 
   for (int pass = 0; pass < 2; ++pass) {
     bool reference = pass == 0;
