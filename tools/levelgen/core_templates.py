@@ -2,6 +2,8 @@
 and their sources, the settings panel, and the cameras (the main camera with its rig brain, and
 the follow rig with the action cameras). Written by generate_game_data.py."""
 
+from nodes import mesh, ref
+
 NODE_COUNT = 800
 SPLINE_COUNT = 47
 YARN_COUNT, GEM_COUNT, SCISSORS_COUNT = 30, 40, 12
@@ -55,14 +57,6 @@ BLENDS = [
 ]
 
 
-def ref(path):
-    return {"ref": path}
-
-
-def mesh(name, primitive, material, position=(0, 0, 0), scale=(1, 1, 1), rotation=(0, 0, 0)):
-    return {"name": name, "position": list(position), "rotation": list(rotation), "scale": list(scale),
-            "components": [{"type": "MeshFilter", "mesh": "primitive:" + primitive},
-                           {"type": "MeshRenderer", "materials": [material]}]}
 
 
 def materials(write):

@@ -10,6 +10,7 @@ import os
 
 import core_templates
 import runner_data
+from nodes import mesh, ref
 
 DATA = os.path.join(os.path.dirname(__file__), "..", "..", "data")
 
@@ -26,8 +27,6 @@ def write(path, value):
         f.write("\n")
 
 
-def ref(path):
-    return {"ref": path}
 
 
 # ---------------------------------------------------------------- materials
@@ -127,14 +126,6 @@ def levels():
 
 # ---------------------------------------------------------------- scenes
 
-def mesh_object(name, primitive, material, position=(0, 0, 0), scale=(1, 1, 1), layer=None, **extra):
-    node = {"name": name, "position": list(position), "scale": list(scale),
-            "components": [{"type": "MeshFilter", "mesh": "primitive:" + primitive},
-                           {"type": "MeshRenderer", "materials": [material]}]}
-    if layer is not None:
-        node["layer"] = layer
-    node.update(extra)
-    return node
 
 
 def themes():
@@ -144,7 +135,7 @@ def themes():
     for i in range(4):
         sky = {"id": "sky%d" % i, "name": "Sky%d" % i, "active": False, "layer": 17}
         env = {"id": "env%d" % i, "name": "Environment%d" % i, "active": False, "children": [
-            mesh_object("Tree%d_%d" % (i, k), "cylinder", "materials/theme_%d.json" % i,
+            mesh("Tree%d_%d" % (i, k), "cylinder", "materials/theme_%d.json" % i,
                         position=(side * (10 + 3 * (k % 3)), 2, 20 + 35 * k), scale=(1.5, 4, 1.5), layer=23)
             for k in range(5) for side in (-1, 1)]}
         nodes += [sky, env]
@@ -160,7 +151,7 @@ def themes():
 
 def pickup(name):
     return {"id": name, "name": name, "active": False,
-            "children": [mesh_object("Model", "sphere", "materials/marker.json")]}
+            "children": [mesh("Model", "sphere", "materials/marker.json")]}
 
 
 def strip_meshes(node):
@@ -226,12 +217,12 @@ def game_scene(level_paths, overrides, name, variation_b):
             {"type": "SplineFollower", "follow": False, "direction": "Backward", "rotationOffset": [0, 180, 0]}],
          "children": [{"id": "opponent", "name": "Opponent", "components": [
              {"type": "Rigidbody", "isKinematic": True, "useGravity": False}, {"type": "StringCharacterAI"}],
-             "children": [mesh_object("Figure", "capsule", "materials/opponent.json", position=(0, 1, 0))]}]},
+             "children": [mesh("Figure", "capsule", "materials/opponent.json", position=(0, 1, 0))]}]},
         {"id": "finish", "name": "Finish", "components": [{"type": "FinishLineRun"}], "children": [
             {"name": "ChestLaneFinish", "active": False},
             {"name": "ChestFinish", "active": False},
             {"name": "CastleFinish", "components": [{"type": "FinishCastleAttack"}],
-             "children": [mesh_object("Gate", "cube", "materials/marker.json", position=(0, 2, 0),
+             "children": [mesh("Gate", "cube", "materials/marker.json", position=(0, 2, 0),
                                       scale=(ROAD_WIDTH, 0.4, 0.4))]}]},
         {"id": "start", "name": "Start"},
         pickup("RV_Bike"), pickup("RV_Skin"), pickup("RV_Skate"),

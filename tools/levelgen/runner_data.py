@@ -4,22 +4,12 @@ Called by generate_game_data.py; positions on a track are told as percent (0 at 
 the start) plus a sideways offset, as the runners see them."""
 import math
 
+from nodes import mesh, ref
+
 ROPE = "materials/player.json"
 STATION = "materials/marker.json"
 
 
-def ref(path):
-    return {"ref": path}
-
-
-def mesh(name, primitive, material, position=(0, 0, 0), scale=(1, 1, 1), rotation=None, **extra):
-    node = {"name": name, "position": list(position), "scale": list(scale),
-            "components": [{"type": "MeshFilter", "mesh": "primitive:" + primitive},
-                           {"type": "MeshRenderer", "materials": [material]}]}
-    if rotation is not None:
-        node["rotation"] = list(rotation)
-    node.update(extra)
-    return node
 
 
 # ---------------------------------------------------------------- the runner
