@@ -9,8 +9,6 @@
 #include "rope/StringEmitter.h"
 #include "rope/StringPart.h"
 #include "rope/authoring/RopeAuthoring.h"
-#include "runners/CharacterAnimator.h"
-#include "runners/CharacterGravity.h"
 
 namespace game {
 
@@ -29,8 +27,6 @@ void RegisterRopeComponents() {
   r.Register<Wrapper>("Wrapper");
   r.Register<StringTester>("StringTester");
   // Stand-ins of later subsystems that the figure template names.
-  r.Register<CharacterGravity>("CharacterGravity");
-  r.Register<CharacterAnimator>("CharacterAnimator");
   r.Register<Colorizer>("Colorizer");
 }
 

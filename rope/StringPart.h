@@ -13,11 +13,11 @@
 #include "platform/core/Math.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture2D.h"
+#include "platform/spline/SplineComputer.h"
 
 namespace engine {
 class MeshRenderer;
 class Rigidbody;
-class SplineComputer;
 class SplineMesh;
 }  // namespace engine
 

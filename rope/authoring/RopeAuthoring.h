@@ -11,9 +11,9 @@
 #include "platform/core/Fields.h"
 #include "platform/core/Math.h"
 #include "platform/spline/Spline.h"
+#include "platform/spline/SplineComputer.h"
 
 namespace engine {
-class SplineComputer;
 }
 
 namespace game {
