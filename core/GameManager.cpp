@@ -10,6 +10,7 @@
 #include "economy/GameBalance.h"
 #include "finishes/FinishCastleAttack.h"
 #include "platform/core/Application.h"
+#include "platform/core/Log.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneManager.h"
@@ -208,6 +209,40 @@ void GameManager::StartLevelEditor() {
   if (levelManager) levelManager->HideTrack();
   if (levelEditorRoot) levelEditorRoot->SetActive(true);
   if (UIManager::agent) UIManager::agent->gameObject()->SetActive(false);
+}
+
+void GameManager::SetupCustomLevelPlay() {
+  if (!customLevel) {
+    engine::Log("custom level play: no drawn track to run on");
+    return;
+  }
+  engine::Rigidbody* body = characterManager ? characterManager->myRigidbody.Get() : nullptr;
+  if (body) body->SetIsKinematic(true);
+  if (UIManager::agent) UIManager::agent->gameObject()->SetActive(false);
+  LevelManager* levels = levelManager.Get();
+  if (engine::SplineFollower* follower = levels ? levels->_splineFollower.Get() : nullptr) {
+    follower->spline = customLevel;
+    follower->SetPercent(0.991);
+    follower->Rebuild();
+  }
+  // The drawn spline runs from beyond the end circle (0) back to behind the start circle (1); both
+  // markers look the way the runner runs, toward percent 0.
+  auto place = [this](engine::Transform* marker, double percent) {
+    if (!marker) return;
+    marker->gameObject()->SetActive(true);
+    engine::SplineSample at = customLevel->Evaluate(percent);
+    marker->SetPosition(at.position);
+    marker->SetRotation(engine::Quat::LookRotation(-at.forward));
+  };
+  if (levels) {
+    place(levels->finish ? levels->finish->transform() : nullptr, 0.0);
+    place(levels->start.Get(), 1.0);
+  }
+  engine::Ref<engine::Rigidbody> held(body);
+  DelayedCall(0.2f, [held] {
+    if (held) held->SetIsKinematic(false);
+  });
+  customLevel->transform()->SetParent(nullptr, true);
 }
 
 void GameManager::Restart(bool hardReset) {

@@ -72,6 +72,8 @@ class GameManager : public engine::Behaviour {
   void OpenCastleBuilder(bool isPreview);
   void ReportRVLostOportunity();
   void StartLevelEditor();
+  // Puts the player on the track drawn in the level editor (`customLevel`).
+  void SetupCustomLevelPlay();
   void SaveCastleProgress();
   void EndSequenceScheme();
 

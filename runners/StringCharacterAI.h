@@ -1,5 +1,6 @@
 #pragma once
-// The race opponent. Stand-in until the opponent is built: it only keeps whether it runs.
+// The race opponent. Stand-in until the opponent is built: it only keeps whether it runs. The
+// steps the update dispatcher drives are virtual so the dispatcher's order can be watched.
 
 #include "platform/core/Component.h"
 
@@ -11,21 +12,21 @@ class StringCharacterAI : public engine::Behaviour {
   float scaleTarget = 0.0f;
   void StartPlaying() { isPlaying = true; }
   void ResetMy() { isPlaying = false; }
-  void _Update() {}
-  void _FixedUpdate() {}
+  virtual void _Update() {}
+  virtual void _FixedUpdate() {}
 };
 
 // Stand-ins of the power-up and vehicle steps the dispatcher drives.
 class MagnetPowerup : public engine::Behaviour {
  public:
-  void _Update() {}
+  virtual void _Update() {}
 };
 
 class StringMotocycle : public engine::Behaviour {
  public:
   bool canDoWheelie = true;
   int groundColliderOffs = 0;
-  void _Update() {}
+  virtual void _Update() {}
   void DisableMyGroundCollider() { ++groundColliderOffs; }
 };
 

@@ -3,10 +3,13 @@
 #include "core/AudioController.h"
 #include "core/LoadingUI.h"
 #include "economy/GameBalance.h"
+#include "platform/core/Log.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/spline/SplineComputer.h"
+#include "platform/spline/SplineFollower.h"
 #include "platform/tween/Tween.h"
 #include "prefs/PlayerPrefsUtility.h"
 #include "tests/core/GameCoreFixture.h"
@@ -294,4 +297,69 @@ TEST_F(GameCoreTest, TheSoftResetsStepsRunWhileThePlacingRoutineWaits) {
   EXPECT_TRUE(dispatcher->enabled());
   EXPECT_FALSE(gm->isGameOver);
   EXPECT_FALSE(gm->canStartPlaying) << "the placing routine is still in its first half second";
+}
+
+namespace {
+// A drawn track as the editor leaves it: percent 0 beyond the end circle (x = 30), percent 1
+// behind the start circle (x = 0), under the editor's root.
+SplineComputer* DrawnTrack() {
+  GameObject* editor = GameObject::Create("Editor");
+  editor->transform()->SetPosition({5, 0, 0});
+  GameObject* track = GameObject::Create("Drawn");
+  track->transform()->SetParent(editor->transform(), false);
+  auto* spline = track->AddComponent<SplineComputer>();
+  spline->SetPoints({SplinePoint({30, 0, 0}), SplinePoint({15, 0, 0}), SplinePoint({0, 0, 0})});
+  spline->RebuildImmediate();
+  return spline;
+}
+}  // namespace
+
+TEST_F(GameCoreTest, CustomLevelPlayPutsTheRunnerOnTheDrawnTrack) {
+  BuildScene();
+  ASSERT_TRUE(RunUntilPlayable());
+  SplineComputer* drawn = DrawnTrack();
+  gm->customLevel.Reset(drawn);
+  Rigidbody* body = player->myRigidbody.Get();
+  ASSERT_NE(body, nullptr);
+  lm->finish->gameObject()->SetActive(false);
+  lm->start->gameObject()->SetActive(false);
+  Time::SetTimeScale(0.0f);  // the body's release counts unscaled time
+
+  gm->SetupCustomLevelPlay();
+  EXPECT_TRUE(body->isKinematic());
+  EXPECT_FALSE(ui->gameObject()->activeSelf());
+  SplineFollower* follower = lm->_splineFollower.Get();
+  EXPECT_EQ(follower->spline.Get(), drawn);
+  EXPECT_NEAR(follower->percent(), 0.991, 1e-9);
+  struct Marker {
+    Transform* t;
+    float x;
+  };
+  for (const Marker& m : {Marker{lm->finish->transform(), 30.0f}, Marker{lm->start.Get(), 0.0f}}) {
+    EXPECT_TRUE(m.t->gameObject()->activeSelf()) << m.t->gameObject()->name;
+    EXPECT_NEAR(m.t->Position().x, m.x, 1e-3f) << m.t->gameObject()->name;
+    // Both look the way the runner runs, toward the end circle.
+    EXPECT_NEAR(m.t->Forward().x, 1.0f, 1e-4f) << m.t->gameObject()->name;
+  }
+  EXPECT_EQ(drawn->transform()->Parent(), nullptr);
+  EXPECT_NEAR(drawn->EvaluatePosition(1.0).x, 0.0f, 1e-3f) << "the track keeps its world pose";
+
+  Seconds(0.15f);
+  EXPECT_TRUE(body->isKinematic());
+  Seconds(0.1f);
+  EXPECT_FALSE(body->isKinematic()) << "the body falls free 0.2 s later, even with time stopped";
+  Time::SetTimeScale(1.0f);
+}
+
+TEST_F(GameCoreTest, CustomLevelPlayWithoutADrawnTrackChangesNothing) {
+  BuildScene();
+  ASSERT_TRUE(RunUntilPlayable());
+  SplineFollower* follower = lm->_splineFollower.Get();
+  SplineComputer* level = follower->spline.Get();
+  LogCapture log;
+  gm->SetupCustomLevelPlay();
+  EXPECT_EQ(log.Count("no drawn track"), 1);
+  EXPECT_EQ(follower->spline.Get(), level);
+  EXPECT_FALSE(player->myRigidbody->isKinematic());
+  EXPECT_TRUE(ui->gameObject()->activeSelf());
 }

@@ -32,3 +32,97 @@ TEST_F(RunnerTest, SwitchingTheDispatcherOffFreezesTheRunnersSteps) {
 
 }  // namespace
 }  // namespace runner_test
+
+namespace runner_test {
+namespace {
+
+// Stand-ins of the opponent, the magnet and the vehicle that write down when they are stepped.
+struct StepLog {
+  std::vector<std::string> calls;
+};
+StepLog* g_log = nullptr;
+
+class LoggedOpponent : public game::StringCharacterAI {
+ public:
+  Transform* camera = nullptr;
+  Vector3 cameraSeen{0.0f};
+  void _Update() override { g_log->calls.push_back("opponent"); }
+  void _FixedUpdate() override {
+    g_log->calls.push_back("opponent fixed");
+    cameraSeen = camera->Position();
+  }
+};
+class LoggedMagnet : public game::MagnetPowerup {
+ public:
+  void _Update() override { g_log->calls.push_back("magnet"); }
+};
+class LoggedVehicle : public game::StringMotocycle {
+ public:
+  void _Update() override { g_log->calls.push_back("vehicle"); }
+};
+
+class DispatchOrder : public RunnerTest {
+ protected:
+  void SetUp() override {
+    RunnerTest::SetUp();
+    g_log = &log;
+    dispatcher = game::GlobalUpdateManager::agent.Get();
+    GameObject* rig = GameObject::Create("CameraRig");
+    camera = rig->AddComponent<game::CameraMovement>();
+    camera->target.Reset(runner->transform());
+    opponent = GameObject::Create("Opponent")->AddComponent<LoggedOpponent>();
+    opponent->camera = rig->transform();
+    dispatcher->_cameraMovement.Reset(camera);
+    dispatcher->_stringCharacterAI.Reset(opponent);
+    dispatcher->_magnetPowerup.Reset(GameObject::Create("Magnet")->AddComponent<LoggedMagnet>());
+    vehicle = GameObject::Create("Vehicle")->AddComponent<LoggedVehicle>();
+  }
+  void TearDown() override {
+    g_log = nullptr;
+    RunnerTest::TearDown();
+  }
+  // What the stand-ins wrote during one frame, in order.
+  std::vector<std::string> OneFrame() {
+    log.calls.clear();
+    Frames(1);
+    return log.calls;
+  }
+
+  StepLog log;
+  game::GlobalUpdateManager* dispatcher = nullptr;
+  game::CameraMovement* camera = nullptr;
+  LoggedOpponent* opponent = nullptr;
+  LoggedVehicle* vehicle = nullptr;
+};
+
+TEST_F(DispatchOrder, FrameStepsRunOpponentMagnetThenVehicleOnlyWhileOneIsSet) {
+  using Calls = std::vector<std::string>;
+  // One physics step per 60 Hz frame: the fixed steps come before the frame's update.
+  EXPECT_EQ(OneFrame(), (Calls{"opponent fixed", "opponent", "magnet"}));
+  dispatcher->SetStringMoto(vehicle);
+  EXPECT_TRUE(dispatcher->iGotVeh);
+  EXPECT_EQ(OneFrame(), (Calls{"opponent fixed", "opponent", "magnet", "vehicle"}));
+  dispatcher->SetStringMoto(nullptr);
+  EXPECT_FALSE(dispatcher->iGotVeh);
+  EXPECT_EQ(OneFrame(), (Calls{"opponent fixed", "opponent", "magnet"}));
+  dispatcher->SetStringMoto(vehicle);
+  Destroy(vehicle->gameObject());
+  Frames(1);
+  EXPECT_EQ(OneFrame(), (Calls{"opponent fixed", "opponent", "magnet"}))
+      << "a destroyed vehicle is not stepped";
+}
+
+TEST_F(DispatchOrder, TheOpponentStepsAfterTheCameraHasFollowedThePlayer) {
+  manager->StartPlaying();
+  Run(0.5f);
+  Vector3 before = camera->transform()->Position();
+  for (int i = 0; i < 30; ++i) {
+    Frames(1);
+    // Nothing moves the camera after the opponent's step, so what it saw is where the camera ended.
+    EXPECT_EQ(opponent->cameraSeen, camera->transform()->Position()) << "step " << i;
+  }
+  EXPECT_GT(Vec3::Distance(before, camera->transform()->Position()), 0.25f) << "the camera followed the run";
+}
+
+}  // namespace
+}  // namespace runner_test
