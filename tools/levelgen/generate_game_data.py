@@ -205,7 +205,7 @@ def game_scene(level_paths, overrides, name, variation_b):
         themes_node,
         {"name": "RenderSettings", "components": [{"type": "RenderSettings", "settings": {
             "fog": False, "fogColor": "#BFE3F5", "fogStartDistance": 40, "fogEndDistance": 220,
-            "ambientLight": [0.55, 0.55, 0.6, 1], "lightDirection": [-0.3, -1, 0.5], "lightColor": [1, 0.97, 0.9, 1],
+            "ambientLight": [0.2, 0.2, 0.24, 1], "lightDirection": [-0.3, -1, 0.5], "lightColor": [1, 0.97, 0.9, 1],
             "shadowColor": [0.55, 0.5, 0.65, 1], "skybox": "materials/sky.json"}}]},
         {"template": "templates/main_camera.json", "id": "camera"},
         {"template": "templates/pools.json"},
