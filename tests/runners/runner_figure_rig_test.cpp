@@ -7,11 +7,16 @@
 #include <filesystem>
 #include <set>
 
+#include "app/Registry.h"
+#include "core/GameManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/AssetCache.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Project.h"
+#include "platform/core/SceneManager.h"
 #include "rope/StringCharacter.h"
 #include "rope/StringPart.h"
+#include "services/AnalitycsManager.h"
 #include "tests/runners/RunnerFixture.h"
 
 using namespace engine;
@@ -114,23 +119,33 @@ TEST_F(FigureRigTest, RunningSwingsTheLegsApartAndTheForearms) {
   ASSERT_GT(follower->followSpeed, 5.0f);
   EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("Run") ||
               anim->GetNextAnimatorStateInfo(0).IsName("Run"));
-  // Over one stride each foot passes the other: the shins' ends are ahead, then behind.
-  float apart = 0.0f, forearm = 0.0f, behind = 0.0f, ahead = 0.0f;
+  Transform* hip = figure->transform()->Find("Rig/Hips/LegL");
+  Transform* knee = figure->transform()->Find("Rig/Hips/LegL/KneeL");
+  ASSERT_TRUE(hip && knee);
+  auto inFigure = [&](Transform* t) { return figure->transform()->InverseTransformPoint(t->Position()); };
+  // Over one stride each foot passes the other (the shins' ends are ahead, then behind), the
+  // damage poses see either leg in front in turn, and the knee only ever bends backward.
+  float forearm = 0.0f, behind = 0.0f, ahead = 0.0f, bend = 0.0f, wrongBend = 0.0f;
+  std::set<int> closest;
   for (int frame = 0; frame < 48; ++frame) {
     Frames(1);
     float stride = InFigure(game::Slot::leftKnee).z - InFigure(game::Slot::rightKnee).z;
-    apart = std::max(apart, std::abs(stride));
     ahead = std::max(ahead, stride);
     behind = std::min(behind, stride);
     forearm = std::max(forearm, Moved(game::Slot::leftForearm));
+    closest.insert(anim->GetInteger("closestLeg"));
+    Vector3 thigh = glm::normalize(inFigure(knee) - inFigure(hip));
+    Vector3 shin = glm::normalize(InFigure(game::Slot::leftKnee) - inFigure(knee));
+    float backward = glm::cross(thigh, shin).x;
+    bend = std::max(bend, backward);
+    wrongBend = std::min(wrongBend, backward);
   }
-  EXPECT_GT(apart, 0.4f);
   EXPECT_GT(ahead, 0.2f);
   EXPECT_LT(behind, -0.2f);
   EXPECT_GT(forearm, 0.1f);
-  // The legs' forward positions the damage poses read follow the stride too.
-  game::LimbState s = figure->CurrentLimbState();
-  EXPECT_NE(s.leftLegForward, s.rightLegForward);
+  EXPECT_EQ(closest, (std::set<int>{0, 1}));
+  EXPECT_GT(bend, 0.1f);
+  EXPECT_GT(wrongBend, -1e-3f);
 }
 
 TEST_F(FigureRigTest, ARunClipPoseMovesTheLimbsFromTheBindPose) {
@@ -199,6 +214,47 @@ TEST_F(FigureRigTest, TheSwingAndRollClipsRaiseTheirEvents) {
   EXPECT_TRUE(animator->isRolling);
   Animate(0.3f);
   EXPECT_FALSE(animator->isRolling);  // RollingEndedEvent
+}
+
+// The authored game scene: the player's animator and the figure it turns are wired to each other.
+class GameSceneRigTest : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    app::RegisterAllComponents();
+    game::AnalitycsManager::abTestValue = 0;
+    Project::SetDataRoot(testing_support::DataRoot());
+  }
+};
+
+TEST_F(GameSceneRigTest, ThePlayersAnimatorReachesEveryJointOfItsFigure) {
+  LogCapture log;
+  ASSERT_NE(SceneManager::LoadScene(1), nullptr);
+  Frames(1);
+  ASSERT_TRUE(game::GameManager::agent && game::GameManager::agent->characterManager);
+  game::CharacterManager* player = game::GameManager::agent->characterManager;
+  auto* anim = player->GetComponent<Animator>();
+  ASSERT_NE(anim, nullptr);
+  ASSERT_NE(anim->controller, nullptr);
+  game::StringCharacter* figure = player->StringCharacter;
+  ASSERT_NE(figure, nullptr);
+  EXPECT_EQ(figure->myAnimator.Get(), anim);
+  EXPECT_EQ(player->CharacterAnimator->myAnimator.Get(), anim);
+  for (const auto& clip : ControllerClips(*anim->controller))
+    for (const ClipCurve& curve : clip->curves) {
+      Transform* joint = player->transform()->Find(curve.path);
+      ASSERT_NE(joint, nullptr) << clip->name << " animates " << curve.path;
+      EXPECT_TRUE(joint->IsChildOf(figure->transform())) << curve.path;
+    }
+  // The player carries no second skeleton of its own.
+  for (int i = 0; i < player->transform()->ChildCount(); ++i)
+    EXPECT_NE(player->transform()->GetChild(i)->gameObject()->name, "Rig");
+  for (size_t layer = 0; layer < anim->controller->layers.size(); ++layer)
+    for (const auto& state : anim->controller->layers[layer].states) {
+      anim->Play(state.name, static_cast<int>(layer), 0.5f);
+      anim->Evaluate(0.0f);
+    }
+  EXPECT_EQ(log.Count("which is not below"), 0) << log.Text();
 }
 
 }  // namespace

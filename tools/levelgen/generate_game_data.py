@@ -163,8 +163,9 @@ def player_follower():
     for c in runner["components"]:
         if c["type"] == "CharacterManager":
             c["StringCharacter"] = ref("player/Figure")
-    # The figure carries the skeleton the runner's animator turns.
-    runner["children"] = runner.get("children", []) + [{"template": "templates/figure.json"}]
+    # The figure carries the skeleton the runner's animator turns; it drives that animator too.
+    runner["children"] = runner.get("children", []) + [{"template": "templates/figure.json", "overrides": [
+        {"path": "", "component": "StringCharacter", "fields": {"myAnimator": ref("player")}}]}]
     follower["children"].append({"template": "templates/camera_rig.json", "id": "cameraRig", "overrides": [
         {"path": "", "component": "CameraMovement", "fields": {
             "target": ref("player"), "camera": ref("camera"), "finishLine": ref("finish")}}]})
