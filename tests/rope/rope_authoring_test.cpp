@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "platform/core/Application.h"
 #include "platform/core/Project.h"
@@ -92,6 +93,62 @@ TEST_F(RopeTest, TheFigureTemplateHoldsElevenWoundLimbs) {
   EXPECT_TRUE(character->stringParts[game::Slot::head]->isHead);
   EXPECT_EQ(character->myHealthListners.size(), 5u);
   for (auto& listener : character->myHealthListners) EXPECT_EQ(listener->myCharacter.Get(), character);
+}
+
+// The figure's skeleton: each joint turns about its own end of its limb (a knee at the shin's top,
+// not at the foot) and carries that limb and every limb further out, nothing else.
+TEST_F(RopeTest, EachJointOfTheFigureSwingsItsLimbAndTheOnesBelow) {
+  namespace Slot = game::Slot;
+  Project::SetDataRoot(testing_support::DataRoot());
+  GameObject* root = InstantiateTemplate("templates/figure.json");
+  ASSERT_NE(root, nullptr);
+  auto* character = root->GetComponent<game::StringCharacter>();
+  auto mid = [&](int slot) {
+    return character->stringParts[static_cast<size_t>(slot)]->mySpline->EvaluatePosition(0.5);
+  };
+  struct Case {
+    const char* joint;
+    int limb;
+    bool atTop;  // the joint sits at the limb's upper end (else at its lower end)
+    std::set<int> carried;
+  };
+  const Case cases[] = {
+      {"Hips", Slot::belly, false, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {"Hips/Spine",
+       Slot::body,
+       false,
+       {Slot::body, Slot::head, Slot::leftArm, Slot::leftForearm, Slot::rightArm, Slot::rightForearm}},
+      {"Hips/Spine/Head", Slot::head, false, {Slot::head}},
+      {"Hips/Spine/ArmL", Slot::leftArm, true, {Slot::leftArm, Slot::leftForearm}},
+      {"Hips/Spine/ArmL/ForearmL", Slot::leftForearm, true, {Slot::leftForearm}},
+      {"Hips/Spine/ArmR", Slot::rightArm, true, {Slot::rightArm, Slot::rightForearm}},
+      {"Hips/Spine/ArmR/ForearmR", Slot::rightForearm, true, {Slot::rightForearm}},
+      {"Hips/LegL", Slot::leftLeg, true, {Slot::leftLeg, Slot::leftKnee}},
+      {"Hips/LegL/KneeL", Slot::leftKnee, true, {Slot::leftKnee}},
+      {"Hips/LegR", Slot::rightLeg, true, {Slot::rightLeg, Slot::rightKnee}},
+      {"Hips/LegR/KneeR", Slot::rightKnee, true, {Slot::rightKnee}},
+  };
+  for (const Case& c : cases) {
+    Transform* joint = root->transform()->Find(std::string("Rig/") + c.joint);
+    ASSERT_NE(joint, nullptr) << c.joint;
+    game::StringPart* limb = character->stringParts[static_cast<size_t>(c.limb)];
+    // The bone lies halfway along the limb, so the limb's two ends are its start and the start
+    // mirrored through the bone.
+    Vector3 start = limb->transform()->Position();
+    Vector3 end = 2.0f * limb->boneTransform->Position() - start;
+    Vector3 pivot = (start.y > end.y) == c.atTop ? start : end;
+    EXPECT_NEAR(glm::distance(joint->Position(), pivot), 0.0f, 1e-4f) << c.joint;
+
+    std::array<Vector3, 11> before;
+    for (int slot = 0; slot < 11; ++slot) before[static_cast<size_t>(slot)] = mid(slot);
+    joint->SetLocalEulerAngles(Vector3(40, 0, 0));
+    for (int slot = 0; slot < 11; ++slot) {
+      bool moved = glm::distance(mid(slot), before[static_cast<size_t>(slot)]) > 1e-3f;
+      EXPECT_EQ(moved, c.carried.count(slot) == 1)
+          << c.joint << " and " << character->stringParts[static_cast<size_t>(slot)]->name();
+    }
+    joint->SetLocalEulerAngles(Vector3(0.0f));
+  }
 }
 
 }  // namespace

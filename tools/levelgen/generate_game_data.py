@@ -154,13 +154,6 @@ def pickup(name):
             "children": [mesh("Model", "sphere", "materials/marker.json")]}
 
 
-def strip_meshes(node):
-    """The runner's rig keeps its bones for the animator; the rope figure is what is drawn."""
-    node = dict(node)
-    node["children"] = [strip_meshes(c) for c in node.get("children", []) if c.get("name") != "Limb"]
-    return node
-
-
 def player_follower():
     """The runner's follower (fake ground, then the mount with the runner) with the camera rig as
     its third child and the rope figure on the runner."""
@@ -170,8 +163,9 @@ def player_follower():
     for c in runner["components"]:
         if c["type"] == "CharacterManager":
             c["StringCharacter"] = ref("player/Figure")
-    runner["children"] = [strip_meshes(child) for child in runner.get("children", [])] + [
-        {"template": "templates/figure.json"}]
+    # The figure carries the skeleton the runner's animator turns; it drives that animator too.
+    runner["children"] = runner.get("children", []) + [{"template": "templates/figure.json", "overrides": [
+        {"path": "", "component": "StringCharacter", "fields": {"myAnimator": ref("player")}}]}]
     follower["children"].append({"template": "templates/camera_rig.json", "id": "cameraRig", "overrides": [
         {"path": "", "component": "CameraMovement", "fields": {
             "target": ref("player"), "camera": ref("camera"), "finishLine": ref("finish")}}]})

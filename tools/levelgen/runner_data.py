@@ -14,36 +14,6 @@ STATION = "materials/marker.json"
 
 # ---------------------------------------------------------------- the runner
 
-# Bones of the runner's rig: (name, parent path, local position, limb size). The rope figure's
-# limbs follow these bones.
-BONES = [
-    ("Hips", "", (0, 0.95, 0), (0.32, 0.25, 0.22)),
-    ("Spine", "Hips", (0, 0.3, 0), (0.34, 0.45, 0.24)),
-    ("Head", "Hips/Spine", (0, 0.5, 0), (0.3, 0.3, 0.3)),
-    ("ArmL", "Hips/Spine", (-0.25, 0.35, 0), (0.12, 0.3, 0.12)),
-    ("ForearmL", "Hips/Spine/ArmL", (0, -0.3, 0), (0.1, 0.3, 0.1)),
-    ("ArmR", "Hips/Spine", (0.25, 0.35, 0), (0.12, 0.3, 0.12)),
-    ("ForearmR", "Hips/Spine/ArmR", (0, -0.3, 0), (0.1, 0.3, 0.1)),
-    ("LegL", "Hips", (-0.12, -0.05, 0), (0.14, 0.4, 0.14)),
-    ("KneeL", "Hips/LegL", (0, -0.42, 0), (0.12, 0.4, 0.12)),
-    ("LegR", "Hips", (0.12, -0.05, 0), (0.14, 0.4, 0.14)),
-    ("KneeR", "Hips/LegR", (0, -0.42, 0), (0.12, 0.4, 0.12)),
-]
-
-
-def rig():
-    nodes = {}
-    root = {"name": "Rig", "children": []}
-    for name, parent, pos, size in BONES:
-        limb_centre = (0, size[1] * 0.5 if name in ("Spine", "Head", "Hips") else -size[1] * 0.5, 0)
-        bone = {"name": name, "position": list(pos), "children": [
-            mesh("Limb", "sphere" if name == "Head" else "capsule", ROPE, position=limb_centre,
-                 scale=(size[0], size[1] * (1 if name == "Head" else 0.5), size[2]))]}
-        nodes[name] = bone
-        (nodes[parent.split("/")[-1]]["children"] if parent else root["children"]).append(bone)
-    return root
-
-
 def player_follower():
     """The follower that carries the runner: child 0 is the fake ground under the runner, child 1
     the mount the runner sits on. The track's samples face toward its start (percent 1); the
@@ -67,8 +37,7 @@ def player_follower():
             {"type": "CharacterAnimator", "myAnimator": ref("player")},
             {"type": "CollisionHandler"},
             {"type": "PowerUpsController"},
-            {"type": "StringCharacter"}],
-        "children": [rig()]}
+            {"type": "StringCharacter"}]}
     return {"id": "playerFollower", "name": "PlayerFollower", "components": [
         {"type": "SplineFollower", "follow": True, "direction": "Backward", "updateMethod": "FixedUpdate",
          "followSpeed": 0, "rotationOffset": [0, 180, 0]}],
@@ -86,9 +55,14 @@ def palette():
 
 # ---------------------------------------------------------------- animation
 
+# The skeleton the clips turn is the rope figure's own (written by tools/ropegen), mounted on the
+# runner that carries the animator.
+RIG = "Figure/Rig/"
+
+
 def clip(name, length, curves, loop=True, events=None):
     doc = {"name": name, "length": length, "loop": loop, "interpolation": "smooth", "curves": [
-        {"path": "Rig/" + path, "property": "rotation", "keys": [{"t": t, "v": v} for t, v in keys]}
+        {"path": RIG + path, "property": "rotation", "keys": [{"t": t, "v": v} for t, v in keys]}
         for path, keys in curves]}
     if events:
         doc["events"] = [{"time": t, "method": m} for t, m in events]

@@ -46,6 +46,31 @@ LIMBS = [
     ("Body", (0, 1.3, 0), (0, 1.8, 0), bulge(0.28, 0.24)),
 ]
 SLOT = {name: i for i, (name, *_rest) in enumerate(LIMBS)}
+LIMB_ENDS = {name: (start, end) for name, start, end, _radius in LIMBS}
+
+
+def top(name):
+    """The upper end of a limb (the higher of its bone's two ends): where it hangs from its joint."""
+    start, end = LIMB_ENDS[name]
+    return end if end[1] > start[1] else start
+
+
+# The skeleton the runner's animator turns: (joint, parent joint, figure-space position, limbs it
+# carries). Each joint sits where its limbs hinge (hip at the thigh's top, knee at the shin's top,
+# shoulder at the upper arm's top, elbow at the forearm's top), so turning it swings them about it.
+JOINTS = [
+    ("Hips", None, LIMB_ENDS["Belly"][0], ["Belly"]),
+    ("Spine", "Hips", LIMB_ENDS["Body"][0], ["Body"]),
+    ("Head", "Spine", LIMB_ENDS["Head"][0], ["Head"]),
+    ("ArmL", "Spine", top("LeftArm"), ["LeftArm"]),
+    ("ForearmL", "ArmL", top("LeftForearm"), ["LeftForearm"]),
+    ("ArmR", "Spine", top("RightArm"), ["RightArm"]),
+    ("ForearmR", "ArmR", top("RightForearm"), ["RightForearm"]),
+    ("LegL", "Hips", top("LeftLeg"), ["LeftLeg"]),
+    ("KneeL", "LegL", top("LeftKnee"), ["LeftKnee"]),
+    ("LegR", "Hips", top("RightLeg"), ["RightLeg"]),
+    ("KneeR", "LegR", top("RightKnee"), ["RightKnee"]),
+]
 
 
 def write(path, value):
@@ -99,7 +124,7 @@ def wind(start, end, radius):
     return points, height
 
 
-def limb(name, start, end, radius, head):
+def limb(name, start, end, radius, head, joint):
     points, height = wind(start, end, radius)
     axis = sub(end, start)
     rope = {"name": "Rope", "components": [
@@ -112,7 +137,7 @@ def limb(name, start, end, radius, head):
         {"type": "MeshFilter"},
         {"type": "MeshRenderer", "materials": ["materials/rope_player.json"]}]}
     mid = [axis[i] * 0.5 for i in range(3)]
-    node = {"id": name, "name": name, "position": list(start), "components": [
+    node = {"id": name, "name": name, "position": [round(c, 5) for c in sub(start, joint)], "components": [
         {"type": "StringPart", "isHead": head, "bakedMesh": ref(name + "/Rope")}],
         "children": [rope, {"name": "Emitter", "components": [{"type": "StringEmitter"}]},
                      {"name": "Bone", "position": [round(c, 4) for c in mid]}]}
@@ -136,8 +161,22 @@ def listener(name, centre, radius, first, second=(), final=(), dependency=()):
          "hasDependency": bool(dependency), "dependencyGroup": [ref(n) for n in dependency]}]}
 
 
+def rig():
+    """The skeleton with every limb hung under its joint, placed so that the bind pose is the
+    figure's own: a limb's local position is its start less its joint's figure-space position. A
+    joint's children are its limbs first, then its child joints."""
+    joints = {}
+    root = {"name": "Rig", "children": []}
+    for name, parent, at, limbs in JOINTS:
+        origin = joints[parent][1] if parent else (0, 0, 0)
+        node = {"name": name, "position": [round(c, 5) for c in sub(at, origin)],
+                "children": [limb(n, s, e, r, n == "Head", at) for n, s, e, r in LIMBS if n in limbs]}
+        joints[name] = (node, at)
+        (joints[parent][0]["children"] if parent else root["children"]).append(node)
+    return root
+
+
 def figure():
-    limbs = [limb(name, s, e, r, name == "Head") for name, s, e, r in LIMBS]
     listeners = [
         listener("LegsListner", (0, 0.35, 0), 0.35, ["LeftKnee", "RightKnee"], ["LeftLeg", "RightLeg"],
                  ["Belly"], ["LeftLeg", "RightLeg"]),
@@ -158,7 +197,7 @@ def figure():
                  "childColliders": [ref("figure/Listners/" + l["name"]) for l in listeners],
                  "myHealthListners": [ref("figure/Listners/" + l["name"]) for l in listeners]}
     return {"id": "figure", "name": "Figure", "components": [character, {"type": "Colorizer"}],
-            "children": limbs + [{"name": "Listners", "children": listeners}]}
+            "children": [rig(), {"name": "Listners", "children": listeners}]}
 
 
 def pooled():
