@@ -216,6 +216,16 @@ TEST_F(FigureRigTest, TheSwingAndRollClipsRaiseTheirEvents) {
   EXPECT_FALSE(animator->isRolling);  // RollingEndedEvent
 }
 
+TEST_F(FigureRigTest, TheRollFinishCurlsTheFigureUpAndKeepsItRolled) {
+  figure->myAnimator.Reset(anim);
+  figure->SetConfigForRollFinish();
+  Animate(0.5f);
+  EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("Roll"));
+  EXPECT_TRUE(animator->isInRollPose) << "the siege reads the rolled-up pose";
+  Animate(2.0f);
+  EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("Roll")) << "the ball does not stand up again";
+}
+
 // The authored game scene: the player's animator and the figure it turns are wired to each other.
 class GameSceneRigTest : public testing_support::EngineTest {
  protected:

@@ -139,7 +139,7 @@ def clips():
 def controller():
     c = "animation/runner/%s.clip.json"
     trig = ["Swing", "Swing Ended", "Get On Bike", "Idle On Moto", "Fall off Bike", "Do A Wheelie",
-            "End The Wheelie", "Dead", "dance", "Stop Veh Preview"]
+            "End The Wheelie", "Dead", "dance", "Stop Veh Preview", "Roll"]
     params = ([{"name": n, "type": "bool"} for n in ("Full Body", "No Legs", "One Leg Injuried", "No Hands",
                                                     "Sliding", "Should Roll", "isFever", "Climbing")] +
               [{"name": "isGrounded", "type": "bool", "default": True}] +
@@ -172,6 +172,8 @@ def controller():
             {"name": "Jump", "clip": c % "jump", "loop": False},
             {"name": "Fall", "clip": c % "fall"},
             {"name": "Roll Pose", "clip": c % "roll", "loop": False},
+            # The roll finish: the figure curls up and stays a ball until the reset.
+            {"name": "Roll", "clip": c % "roll", "loop": False},
             {"name": "Swing", "clip": c % "swing", "loop": False},
             {"name": "Hang", "clip": c % "hang"},
             {"name": "Dance", "clip": c % "dance"},
@@ -187,6 +189,7 @@ def controller():
             tr("any", "On Vehicle Idle", [cond("Idle On Moto", "if")], 0.1),
             tr("any", "Run", [cond("Fall off Bike", "if")], 0.1),
             tr("any", "Dance", [cond("dance", "if")], 0.2),
+            tr("any", "Roll", [cond("Roll", "if")], 0.1),
             tr("Idle random", "Run", [cond("speed", "greater", 0.1)]),
             tr("Run", "Idle random", [cond("speed", "less", 0.1)], 0.25),
             tr("Run", "Slide", [cond("Sliding", "if")]),
