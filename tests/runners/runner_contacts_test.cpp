@@ -283,6 +283,39 @@ TEST_F(SwingRopeTest, TheSwingClipThrowsTheForearmAsARopeLeftHangingAtTheSwingsE
   EXPECT_TRUE(emitter->stringEffect && emitter->iHaveRope);
 }
 
+TEST_F(SwingRopeTest, ASwingWithoutAThrownRopeLeavesTheForearmsTrailAlone) {
+  // The forearm is trailing rope from an earlier tear when a swing begins without the throw.
+  game::StringEmitter* emitter = forearm->stringEmitter;
+  emitter->stringEffect.Reset(emitter->GetNewStringEffect());
+  ASSERT_TRUE(emitter->RopeRenderer);
+  engine::NativeArray<Vector3> points(2, engine::Allocator::TempJob);
+  engine::NativeArray<Vector4> colours(2, engine::Allocator::TempJob);
+  points[1] = Vector3(0, 0, 2);
+  emitter->RopeRenderer->UpdateMesh(points, colours);
+  std::vector<Vector3> trail = emitter->RopeRenderer->targetMesh->vertices;
+  ASSERT_FALSE(trail.empty());
+
+  manager->StartPlaying();
+  TouchSwingStation(0.5f);
+  movement->StartSwinging();
+  ASSERT_TRUE(rt().RunUntil([&] { return !movement->startedSwing; }, 120));
+  EXPECT_EQ(emitter->RopeRenderer->targetMesh->vertices, trail);
+}
+
+TEST_F(SwingRopeTest, AResetDuringTheThrowGivesTheForearmBack) {
+  manager->StartPlaying();
+  TouchSwingStation(1.0f);
+  animator->ThrowSwingRope();
+  Run(0.2f);
+  ASSERT_LT(forearm->fillMultiplier, 1.0f);
+  manager->ResetMy();
+  Run(0.5f);
+  EXPECT_FALSE(forearm->isSwingRope) << "it would never trail again";
+  EXPECT_FALSE(forearm->stringEmitter->isSwingRope);
+  EXPECT_FLOAT_EQ(forearm->fillMultiplier, 1.0f) << "the unwinding stopped with the reset";
+  EXPECT_FLOAT_EQ(forearm->FillAmount(), 1.0f);
+}
+
 enum class Missing { FreeRopeSpline, Forearm, Figure };
 
 class SwingWithoutRopeTest : public SwingRopeTest, public testing::WithParamInterface<Missing> {};
@@ -306,9 +339,15 @@ TEST_P(SwingWithoutRopeTest, TheSwingGoesOnWithNoRopeDrawn) {
   EXPECT_FALSE(forearm->isSwingRope);
 }
 
-std::string MissingName(const testing::TestParamInfo<Missing>& info) {
+const char* MissingPiece(Missing m) {
   static const char* const names[] = {"NoFreeRopeSpline", "NoForearm", "NoFigure"};
-  return names[static_cast<int>(info.param)];
+  return names[static_cast<int>(m)];
+}
+void PrintTo(Missing m, std::ostream* os) {
+  *os << MissingPiece(m);
+}
+std::string MissingName(const testing::TestParamInfo<Missing>& info) {
+  return MissingPiece(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(Missing, SwingWithoutRopeTest,

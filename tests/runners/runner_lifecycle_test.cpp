@@ -149,6 +149,10 @@ struct BoundsCase {
   float farDistance;
 };
 
+void PrintTo(const BoundsCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class FigureBoundsTest : public RunnerTest, public testing::WithParamInterface<BoundsCase> {
  protected:
   // Moves a limb so that its rope's world centre sits at root + offset.
