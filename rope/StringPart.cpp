@@ -5,11 +5,9 @@
 
 #include "core/AudioController.h"
 #include "core/FXManager.h"
+#include "core/GameManager.h"
 #include "core/Haptics.h"
 #include "core/PoolManager.h"
-#include "runners/ColorManager.h"
-#include "runners/ObstacleData.h"
-#include "core/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Transform.h"
@@ -22,6 +20,8 @@
 #include "rope/StringEmitter.h"
 #include "runners/CharacterGravity.h"
 #include "runners/CharacterManager.h"
+#include "runners/ColorManager.h"
+#include "runners/ObstacleData.h"
 
 using namespace engine;
 namespace tw = engine::tween;
@@ -113,7 +113,9 @@ std::shared_ptr<Texture2D> StringPart::MakeColorTexture() const {
 
 void StringPart::InitializePlaytimeMaterial() {
   if (!myRenderer) return;
-  std::shared_ptr<Material> instance = myRenderer->material();
+  // Every run start comes back here. The limb keeps the instance it took the first time: taking
+  // the renderer's again would copy it anew each run (or copy the fever look while that is on).
+  std::shared_ptr<Material> instance = myMaterial ? myMaterial : myRenderer->material();
   if (!instance) return;
   instance->SetFloat("_MeshSpline", 1.0f);
   myMaterial = instance;
@@ -311,7 +313,8 @@ void StringPart::ForceRestore() {
 void StringPart::ResetMe(const std::shared_ptr<Material>&) {
   KillHealthDecrease();
   ForceRestore();
-  isDead = killed = isDismounted = boneReleased = forcedEmission = forcedRestored = false;
+  // A reset in the middle of a swing must not leave the forearm a swing rope that never trails.
+  isDead = killed = isDismounted = boneReleased = forcedEmission = forcedRestored = isSwingRope = false;
   RestoreBone();
   if (stringEmitter) stringEmitter->ResetMe();
 }

@@ -1,11 +1,12 @@
-#include "core/FXManager.h"
 #include "runners/CharacterAnimator.h"
+#include "core/FXManager.h"
 
 #include "core/AudioController.h"
 #include "core/CameraMan.h"
 #include "platform/render/Material.h"
 #include "platform/render/Shader.h"
 #include "platform/tween/Tween.h"
+#include "rope/StringPart.h"
 #include "runners/CharacterManager.h"
 #include "runners/CharacterMovement.h"
 #include "runners/RunnerStandIns.h"
@@ -222,7 +223,8 @@ void CharacterAnimator::Shine(bool /*replaceMaterial*/) {
         });
   }
   bool fever = manager && manager->PowerUpsController && manager->PowerUpsController->isFever;
-  if (FXManager* fx = FXManager::agent.Get()) fx->CreateChangedColorFX(transform()->Position(), Colors::Blue, transform(), fever);
+  if (FXManager* fx = FXManager::agent.Get())
+    fx->CreateChangedColorFX(transform()->Position(), Colors::Blue, transform(), fever);
 }
 
 void CharacterAnimator::SetSwingingPose() {
@@ -249,8 +251,26 @@ void CharacterAnimator::SetJumpPose() {
 void CharacterAnimator::ThrowSwingRope() {
   if (createdRope) return;
   AudioController::PlaySFX(SFX_Type::RopeThrow);
-  // The rope strand itself is thrown by the figure's right-forearm limb once the limbs exist.
   createdRope = true;
+  CharacterMovement* movement = Movement();
+  StringPart* limb = SwingRopeLimb(Manager());
+  if (!limb || !movement || !movement->hangPoint) return;
+  limb->CreateSwingRope(movement->hangPoint);
+  // The forearm unwinds into the rope; the rope's reach toward the hang point follows its health.
+  engine::Ref<StringPart> part(limb);
+  float from = limb->fillMultiplier;
+  tw::To([from] { return from; },
+         [part](float v) {
+           if (!part) return;
+           part->fillMultiplier = v;
+           part->ForceUpdate();
+         },
+         0.0f, 0.8f)
+      .From(from)
+      .SetEase(tw::Ease::Linear)
+      .SetUpdate(tw::UpdateType::Fixed)
+      .SetId(limb->myListnerID())
+      .SetTarget(limb);
 }
 
 void CharacterAnimator::RollingEndedEvent() {

@@ -1,5 +1,5 @@
-#include "core/FXManager.h"
 #include "runners/CharacterManager.h"
+#include "core/FXManager.h"
 
 #include <algorithm>
 
@@ -9,10 +9,14 @@
 #include "core/PlaySceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/spline/SplineFollower.h"
 #include "ui/UIManager.h"
 
 namespace game {
+
+using engine::Bounds;
+using engine::Vector3;
 
 float AdditionalScaleForLevel(int scaleLevel) {
   float q = (scaleLevel - 1) / 99.0f;
@@ -81,7 +85,9 @@ void CharacterManager::StartPlaying() {
   } else if (CharacterAnimator) {
     CharacterAnimator->ApplyRootMotion(true);
   }
-  // The limbs' play-time materials belong to the rope figure, which sets them up itself.
+  if (StringCharacter)
+    for (auto& part : StringCharacter->stringParts)
+      if (part) part->InitializePlaytimeMaterial();
 }
 
 void CharacterManager::StartWithMoto(bool fromMainMenu) {
@@ -168,6 +174,47 @@ void CharacterManager::TerminateRollFinish(float finalRunScore) {
   isGameOver = true;
   isPlaying = false;
   if (StringCharacter) StringCharacter->UpdateParts(0.0f);
+}
+
+StringPart* SwingRopeLimb(const CharacterManager* manager) {
+  if (!manager || !manager->StringCharacter) return nullptr;
+  return manager->StringCharacter->stringParts[Slot::rightForearm].Get();
+}
+
+Bounds CharacterManager::CalculateBounds() const {
+  return FigureBounds(false);
+}
+
+Bounds CharacterManager::CalculateLocalBounds() const {
+  return FigureBounds(true);
+}
+
+Bounds CharacterManager::FigureBounds(bool local) const {
+  const Vector3 root = transform()->Position();
+  const game::StringCharacter* figure = StringCharacter.Get();
+  auto boxOf = [local](const engine::MeshRenderer& r) { return local ? r.localBounds() : r.bounds(); };
+  bool started = false;
+  Bounds box;
+  auto grow = [&](const Bounds& b) {
+    if (started) {
+      box.Encapsulate(b);
+    } else {
+      box = b;
+      started = true;
+    }
+  };
+  const StringPart* head = figure ? figure->stringParts[Slot::head].Get() : nullptr;
+  if (head && head->myRenderer) grow(boxOf(*head->myRenderer));
+  for (int i = 0; figure && i < game::StringCharacter::kPartCount; ++i) {
+    const StringPart* part = figure->stringParts[static_cast<size_t>(i)].Get();
+    if (i == Slot::head || !part || !part->myRenderer || part->FillAmount() <= 0.0f) continue;
+    // Only limbs still on the body count: a limb left far from the root is not part of the figure.
+    if (engine::Vec3::Distance(part->myRenderer->bounds().center, root) < 1.0f)
+      grow(boxOf(*part->myRenderer));
+  }
+  // A runner without a figure measures as a point at its root.
+  if (!started) box = Bounds(local ? Vector3(0.0f) : root, Vector3(0.0f));
+  return box;
 }
 
 }  // namespace game

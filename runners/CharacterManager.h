@@ -49,12 +49,22 @@ class CharacterManager : public engine::Behaviour {
   void Die(bool isFalling);
   void ResetMy();
   void TerminateRollFinish(float finalRunScore);
+  // The box around the figure's head and every live limb near the runner's root: the roll finish
+  // and the siege size their effects by it. The local variant unites the renderers' local boxes.
+  engine::Bounds CalculateBounds() const;
+  engine::Bounds CalculateLocalBounds() const;
 
   static void Describe(engine::Fields<CharacterManager>& f);
 
  protected:
   void Start() override;
+
+ private:
+  engine::Bounds FigureBounds(bool local) const;
 };
+
+// The limb that unwinds into the swing rope (the right forearm), or null.
+StringPart* SwingRopeLimb(const CharacterManager* manager);
 
 // The runner's scale from the scale upgrade's level: 0.74 at level 1 (or below), 0.89 from 100.
 float AdditionalScaleForLevel(int scaleLevel);

@@ -1,5 +1,5 @@
-#include "core/FXManager.h"
 #include "runners/CharacterMovement.h"
+#include "core/FXManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +20,8 @@
 #include "platform/services/Trajectory.h"
 #include "platform/tween/Shortcuts.h"
 #include "platform/tween/Tween.h"
+#include "rope/StringEmitter.h"
+#include "rope/StringPart.h"
 #include "runners/CharacterAnimator.h"
 #include "runners/CharacterGravity.h"
 #include "runners/CharacterManager.h"
@@ -179,6 +181,7 @@ void CharacterMovement::_FixedUpdate() {
   const float dt = engine::Time::fixedDeltaTime();
 
   MoveCharacter(false);
+  RedrawSwingRope();
 
   bool fever = manager->PowerUpsController && manager->PowerUpsController->isFever;
   if (manager->pauseRunning) {
@@ -232,7 +235,8 @@ void CharacterMovement::MoveCharacter(bool setZPosition) {
     engine::Transform* parent = t->Parent();
     engine::Vector3 sample = follower->result().position;
     if (parent) sample = parent->InverseTransformPoint(sample);
-    int level = manager && manager->StringCharacter ? static_cast<int>(manager->StringCharacter->ScaleLevel()) : 0;
+    int level =
+        manager && manager->StringCharacter ? static_cast<int>(manager->StringCharacter->ScaleLevel()) : 0;
     float floor = sample.y - (0.2f + 0.1f * static_cast<float>(level));
     local.y = std::max(local.y, floor);
   }
@@ -508,6 +512,7 @@ void CharacterMovement::StartSwinging() {
           self->isSwinging = true;
           if (CharacterGravity* g = self->Gravity()) g->isSwinging = true;
           if (FXManager* fx = FXManager::agent.Get()) fx->SetSpeedLines(2.0f);
+          self->RedrawSwingRope();
         })
         .SetId(tw::TweenId("Swinging"))
         .OnComplete([self] {
@@ -531,6 +536,13 @@ void CharacterMovement::EndSwing() {
   startedSwing = false;
   if (FXManager* fx = FXManager::agent.Get()) fx->SetSpeedLines(0.0f);
   if (animator) animator->SwingEndedEvent();
+  if (StringPart* limb = SwingRopeLimb(manager)) limb->ReleaseSwingRope();
+}
+
+void CharacterMovement::RedrawSwingRope() {
+  // Only a thrown rope is drawn: the forearm's emitter may be drawing an ordinary trail instead.
+  StringPart* limb = SwingRopeLimb(Manager());
+  if (limb && limb->isSwingRope && limb->stringEmitter) limb->stringEmitter->SwingRopeUpdate();
 }
 
 }  // namespace game

@@ -97,6 +97,8 @@ class CharacterMovement : public engine::Behaviour {
   void TweenPercent(double to, float duration);
   void RootMotionAfter(float delay);
   void EndSwing();
+  // Draws the swing rope from the right hand toward the hang point, when one was thrown.
+  void RedrawSwingRope();
 };
 
 }  // namespace game

@@ -1,11 +1,11 @@
 #include "tests/runners/RunnerFixture.h"
 
+#include "core/AudioController.h"
 #include "core/FXManager.h"
-#include "platform/core/SceneManager.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/SceneManager.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/services/Services.h"
-#include "core/AudioController.h"
 #include "rope/StringPart.h"
 
 #include "app/Registry.h"

@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "core/AudioController.h"
+#include "core/PoolManager.h"
 #include "core/ThemeManager.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/core/AssetCache.h"
 #include "platform/core/PlayerPrefs.h"
+#include "platform/core/SceneManager.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/WorldText.h"
 #include "platform/tween/Tween.h"
+#include "rope/RopeRenderer.h"
+#include "rope/StringEmitter.h"
+#include "rope/StringPart.h"
 #include "runners/BarrelScript.h"
 #include "runners/BonusBox.h"
 #include "runners/BrickCluster.h"
@@ -50,7 +57,25 @@ class ContactTest : public RunnerTest {
     handler->OnTriggerEnter(*c);
     return g;
   }
+  // A swing station whose hang point is 6 up and 4 ahead of the runner; the runner touches its trigger.
+  BoxCollider* TouchSwingStation(float swingTime) {
+    GameObject* station = GameObject::Create("Swing");
+    auto* rope = station->AddComponent<game::SwingRope>();
+    hang = GameObject::Create("Hang");
+    hang->transform()->SetPosition(runner->transform()->Position() + Vector3(0, 6, 4));
+    rope->hangPoint.Reset(hang->transform());
+    rope->landingPoint = 0.85f;
+    rope->swingTime = swingTime;
+    GameObject* trigger = GameObject::Create("Trigger");
+    trigger->tag = "Swing Trigger";
+    trigger->transform()->SetParent(station->transform(), false);
+    auto* c = trigger->AddComponent<BoxCollider>();
+    c->SetIsTrigger(true);
+    handler->OnTriggerEnter(*c);
+    return c;
+  }
   game::CollisionHandler* handler = nullptr;
+  GameObject* hang = nullptr;
 };
 
 TEST_F(ContactTest, PickupsAreCollectedOnlyWhilePlaying) {
@@ -169,19 +194,7 @@ TEST_F(RunnerTest, AJumpOfNoTimeStillFlies) {
 TEST_F(ContactTest, ASwingCarriesTheRunnerToTheLandingPointAndEndsInNineSteps) {
   manager->StartPlaying();
   Frames(1);
-  GameObject* station = GameObject::Create("Swing");
-  auto* rope = station->AddComponent<game::SwingRope>();
-  GameObject* hang = GameObject::Create("Hang");
-  hang->transform()->SetPosition(runner->transform()->Position() + Vector3(0, 6, 4));
-  rope->hangPoint.Reset(hang->transform());
-  rope->landingPoint = 0.85f;
-  rope->swingTime = 1.0f;
-  GameObject* trigger = GameObject::Create("Trigger");
-  trigger->tag = "Swing Trigger";
-  trigger->transform()->SetParent(station->transform(), false);
-  auto* c = trigger->AddComponent<BoxCollider>();
-  c->SetIsTrigger(true);
-  handler->OnTriggerEnter(*c);
+  BoxCollider* c = TouchSwingStation(1.0f);
   EXPECT_TRUE(movement->startedSwing);
   EXPECT_TRUE(game::CameraMan::agent->IsOn(game::ActionCameraType::SwingCamera));
   EXPECT_NEAR(movement->swingRopeLenght, std::sqrt(52.0f), 1e-3f);
@@ -205,6 +218,141 @@ TEST_F(ContactTest, ASwingCarriesTheRunnerToTheLandingPointAndEndsInNineSteps) {
   EXPECT_TRUE(animator->isRolling);
   EXPECT_FALSE(animator->createdRope);
 }
+
+class SwingRopeTest : public ContactTest {
+ protected:
+  void SetUp() override {
+    ContactTest::SetUp();
+    pool = GameObject::Create("Pools")->AddComponent<game::PoolManager>();
+    for (int i = 0; i < 3; ++i) pool->splines.emplace_back(InstantiateTemplate("templates/rope_spline.json"));
+    forearm = figure->stringParts[game::Slot::rightForearm];
+  }
+  // The centre of one ring of the swing rope's tube (six vertices and the seam's repeat per ring).
+  static Vector3 RingCentre(const Mesh& m, int ring) {
+    Vector3 sum(0.0f);
+    for (int j = 0; j < 6; ++j) sum += m.vertices[static_cast<size_t>(ring * 7 + j)];
+    return sum / 6.0f;
+  }
+  game::PoolManager* pool = nullptr;
+  game::StringPart* forearm = nullptr;
+};
+
+TEST_F(SwingRopeTest, TheSwingClipThrowsTheForearmAsARopeLeftHangingAtTheSwingsEnd) {
+  animator->myAnimator->controller = AssetCache::Load<AnimatorController>("animation/runner.controller.json");
+  manager->StartPlaying();
+  Frames(1);
+  TouchSwingStation(1.0f);
+  // The swing clip raises the throw, then the swing itself.
+  ASSERT_TRUE(rt().RunUntil([&] { return forearm->isSwingRope; }, 60));
+  EXPECT_TRUE(animator->createdRope);
+  EXPECT_TRUE(SoundAsked(game::SFX_Type::RopeThrow));
+  game::StringEmitter* emitter = forearm->stringEmitter;
+  ASSERT_TRUE(emitter->stringEffect) << "a free rope spline was taken for the rope";
+  game::RopeRenderer* tube = emitter->RopeRenderer;
+  ASSERT_TRUE(tube);
+
+  // Each physics step redraws the rope while the forearm unwinds into it over 0.8 s.
+  std::vector<Vector3> last;
+  int redrawn = 0;
+  float health = forearm->fillMultiplier;
+  for (int frame = 0; frame < 12; ++frame) {
+    Frames(3);  // 0.05 s: at least two physics steps
+    ASSERT_TRUE(tube->targetMesh && !tube->targetMesh->vertices.empty());
+    redrawn += tube->targetMesh->vertices != last;
+    last = tube->targetMesh->vertices;
+    EXPECT_LT(forearm->fillMultiplier, health);
+    EXPECT_EQ(forearm->FillAmount(), forearm->fillMultiplier) << "the drawn fill follows the health";
+    health = forearm->fillMultiplier;
+  }
+  EXPECT_EQ(redrawn, 12);
+  ASSERT_TRUE(rt().RunUntil([&] { return forearm->fillMultiplier == 0.0f; }, 30));
+  EXPECT_TRUE(forearm->isDismounted) << "the whole forearm went into the rope";
+  Frames(2);
+  EXPECT_TRUE(emitter->reachedTarget);
+  const Mesh& drawn = *tube->targetMesh;
+  EXPECT_NEAR(Vec3::Distance(RingCentre(drawn, 74), hang->transform()->Position()), 0.0f, 1e-3f)
+      << "the rope runs from the hand to the hang point";
+  EXPECT_TRUE(movement->isSwinging);
+
+  ASSERT_TRUE(rt().RunUntil([&] { return !movement->startedSwing; }, 120));
+  EXPECT_FALSE(forearm->isSwingRope);
+  EXPECT_FALSE(emitter->isSwingRope);
+  std::vector<Vector3> hanging = tube->targetMesh->vertices;
+  Run(0.5f);
+  EXPECT_EQ(tube->targetMesh->vertices, hanging) << "the released rope stays where it was last drawn";
+  EXPECT_TRUE(emitter->stringEffect && emitter->iHaveRope);
+}
+
+TEST_F(SwingRopeTest, ASwingWithoutAThrownRopeLeavesTheForearmsTrailAlone) {
+  // The forearm is trailing rope from an earlier tear when a swing begins without the throw.
+  game::StringEmitter* emitter = forearm->stringEmitter;
+  emitter->stringEffect.Reset(emitter->GetNewStringEffect());
+  ASSERT_TRUE(emitter->RopeRenderer);
+  engine::NativeArray<Vector3> points(2, engine::Allocator::TempJob);
+  engine::NativeArray<Vector4> colours(2, engine::Allocator::TempJob);
+  points[1] = Vector3(0, 0, 2);
+  emitter->RopeRenderer->UpdateMesh(points, colours);
+  std::vector<Vector3> trail = emitter->RopeRenderer->targetMesh->vertices;
+  ASSERT_FALSE(trail.empty());
+
+  manager->StartPlaying();
+  TouchSwingStation(0.5f);
+  movement->StartSwinging();
+  ASSERT_TRUE(rt().RunUntil([&] { return !movement->startedSwing; }, 120));
+  EXPECT_EQ(emitter->RopeRenderer->targetMesh->vertices, trail);
+}
+
+TEST_F(SwingRopeTest, AResetDuringTheThrowGivesTheForearmBack) {
+  manager->StartPlaying();
+  TouchSwingStation(1.0f);
+  animator->ThrowSwingRope();
+  Run(0.2f);
+  ASSERT_LT(forearm->fillMultiplier, 1.0f);
+  manager->ResetMy();
+  Run(0.5f);
+  EXPECT_FALSE(forearm->isSwingRope) << "it would never trail again";
+  EXPECT_FALSE(forearm->stringEmitter->isSwingRope);
+  EXPECT_FLOAT_EQ(forearm->fillMultiplier, 1.0f) << "the unwinding stopped with the reset";
+  EXPECT_FLOAT_EQ(forearm->FillAmount(), 1.0f);
+}
+
+enum class Missing { FreeRopeSpline, Forearm, Figure };
+
+class SwingWithoutRopeTest : public SwingRopeTest, public testing::WithParamInterface<Missing> {};
+
+TEST_P(SwingWithoutRopeTest, TheSwingGoesOnWithNoRopeDrawn) {
+  if (GetParam() == Missing::FreeRopeSpline)
+    for (auto& spline : pool->splines) spline->tag = "Untagged";
+  if (GetParam() == Missing::Forearm) figure->stringParts[game::Slot::rightForearm].Reset();
+  if (GetParam() == Missing::Figure) manager->StringCharacter.Reset();
+  manager->StartPlaying();
+  TouchSwingStation(0.5f);
+  animator->ThrowSwingRope();
+  EXPECT_TRUE(animator->createdRope);
+  movement->StartSwinging();
+  ASSERT_TRUE(rt().RunUntil([&] { return !movement->startedSwing; }, 120));
+  EXPECT_NEAR(follower->percent(), 0.85, 3e-3);
+  for (auto& spline : pool->splines) {
+    const auto& mesh = spline->GetComponent<game::RopeRenderer>()->targetMesh;
+    EXPECT_TRUE(!mesh || mesh->vertices.empty()) << spline->name << " was drawn into";
+  }
+  EXPECT_FALSE(forearm->isSwingRope);
+}
+
+const char* MissingPiece(Missing m) {
+  static const char* const names[] = {"NoFreeRopeSpline", "NoForearm", "NoFigure"};
+  return names[static_cast<int>(m)];
+}
+void PrintTo(Missing m, std::ostream* os) {
+  *os << MissingPiece(m);
+}
+std::string MissingName(const testing::TestParamInfo<Missing>& info) {
+  return MissingPiece(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Missing, SwingWithoutRopeTest,
+                         testing::Values(Missing::FreeRopeSpline, Missing::Forearm, Missing::Figure),
+                         MissingName);
 
 TEST_F(RunnerTest, HangingBoundsWidenBelowTheHangPoint) {
   GameObject* hang = GameObject::Create("Hang");

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
+#include "rope/StringPart.h"
 #include "tests/runners/RunnerFixture.h"
 #include "ui/UIManager.h"
 
@@ -98,6 +103,133 @@ TEST_F(RunnerTest, TheRollFinishWinsWithTheLanesReward) {
   EXPECT_FALSE(manager->isPlaying);
   EXPECT_TRUE(body->isKinematic());
   EXPECT_TRUE(gm->isGameOver);
+}
+
+TEST_F(RunnerTest, EveryRunStartSetsUpEachLimbsPlaytimeMaterial) {
+  std::vector<std::shared_ptr<Material>> instances;
+  for (auto& part : figure->stringParts) instances.push_back(part->myMaterial);
+  // A limb half unwound keeps its clip through the next start.
+  figure->stringParts[game::Slot::belly]->SetFillAmount(0.5f);
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start == 0 ? "first start" : "start after a revive");
+    for (auto& part : figure->stringParts) {
+      part->materialInitialised = false;
+      part->myMaterial->SetFloat("_MeshSpline", 0.0f);
+      part->myMaterial->SetTexture("_MainTex", nullptr);
+      part->myMaterial->renderQueue = 2000;
+    }
+    if (start == 0) {
+      manager->StartPlaying();
+    } else {
+      manager->Die(false);
+      manager->Revive();
+    }
+    for (size_t i = 0; i < figure->stringParts.size(); ++i) {
+      game::StringPart* part = figure->stringParts[i];
+      SCOPED_TRACE(part->name());
+      EXPECT_TRUE(part->materialInitialised);
+      // The limb's own instance, not a fresh copy each run, and still the one its rope draws with.
+      ASSERT_EQ(part->myMaterial, instances[i]);
+      EXPECT_EQ(part->myRenderer->sharedMaterial(), part->myMaterial);
+      EXPECT_FLOAT_EQ(part->myMaterial->GetFloat("_MeshSpline"), 1.0f);
+      EXPECT_EQ(part->myMaterial->GetTexture("_MainTex"), part->myColorTexture);
+      EXPECT_EQ(part->myMaterial->renderQueue, 3001);
+    }
+  }
+  EXPECT_FLOAT_EQ(figure->stringParts[game::Slot::belly]->myMaterial->GetFloat("_MeshClip"), 0.5f);
+}
+
+// What the figure's box is made of: for each limb but the head, whether it is torn and where its
+// rope's centre is put relative to the runner's root.
+struct BoundsCase {
+  const char* name;
+  std::vector<int> torn;
+  // Limbs moved out to this distance from the root (the others stay within 0.4 of it).
+  std::vector<int> far;
+  float farDistance;
+};
+
+void PrintTo(const BoundsCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FigureBoundsTest : public RunnerTest, public testing::WithParamInterface<BoundsCase> {
+ protected:
+  // Moves a limb so that its rope's world centre sits at root + offset.
+  void CentreLimbAt(game::StringPart* part, const Vector3& offset) {
+    Vector3 centre = part->myRenderer->bounds().center;
+    Vector3 target = runner->transform()->Position() + offset;
+    part->transform()->SetPosition(part->transform()->Position() + target - centre);
+  }
+};
+
+TEST_P(FigureBoundsTest, TheBoxHoldsTheHeadAndTheLiveLimbsNearTheRoot) {
+  const BoundsCase& c = GetParam();
+  auto has = [](const std::vector<int>& v, int i) { return std::find(v.begin(), v.end(), i) != v.end(); };
+  runner->transform()->SetPosition(Vector3(3.0f, 1.0f, 40.0f));
+  for (int i = 0; i < game::StringCharacter::kPartCount; ++i) {
+    if (i == game::Slot::head) continue;
+    game::StringPart* part = figure->stringParts[static_cast<size_t>(i)];
+    // Spread around the root, each limb on its own side, so that every one shows in the box.
+    float angle = static_cast<float>(i) * 0.6f;
+    Vector3 dir(std::cos(angle), std::sin(angle), 0.3f);
+    dir = Vec3::Normalized(dir);
+    CentreLimbAt(part, dir * (has(c.far, i) ? c.farDistance : 0.4f));
+    if (has(c.torn, i)) part->SetFillAmount(0.0f);
+  }
+  game::StringPart* head = figure->stringParts[game::Slot::head];
+  Bounds world = head->myRenderer->bounds();
+  Bounds local = head->myRenderer->localBounds();
+  for (int i = 0; i < game::StringCharacter::kPartCount; ++i) {
+    if (i == game::Slot::head || has(c.torn, i) || (has(c.far, i) && c.farDistance >= 1.0f)) continue;
+    world.Encapsulate(figure->stringParts[static_cast<size_t>(i)]->myRenderer->bounds());
+    local.Encapsulate(figure->stringParts[static_cast<size_t>(i)]->myRenderer->localBounds());
+  }
+  Bounds got = manager->CalculateBounds();
+  EXPECT_NEAR(Vec3::Distance(got.min(), world.min()), 0.0f, 1e-4f);
+  EXPECT_NEAR(Vec3::Distance(got.max(), world.max()), 0.0f, 1e-4f);
+  Bounds gotLocal = manager->CalculateLocalBounds();
+  EXPECT_NEAR(Vec3::Distance(gotLocal.min(), local.min()), 0.0f, 1e-4f);
+  EXPECT_NEAR(Vec3::Distance(gotLocal.max(), local.max()), 0.0f, 1e-4f);
+}
+
+std::vector<int> AllButHead() {
+  std::vector<int> v;
+  for (int i = 0; i < game::StringCharacter::kPartCount; ++i)
+    if (i != game::Slot::head) v.push_back(i);
+  return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, FigureBoundsTest,
+    testing::Values(BoundsCase{"AllWhole", {}, {}, 0.0f},
+                    BoundsCase{"TornLimbsLeftOut", {game::Slot::leftKnee, game::Slot::rightArm}, {}, 0.0f},
+                    BoundsCase{"LimbsJustInsideCount", {}, {game::Slot::belly, game::Slot::leftArm}, 0.95f},
+                    BoundsCase{
+                        "LimbsFartherThanOneUnitLeftOut", {}, {game::Slot::belly, game::Slot::leftArm}, 1.5f},
+                    BoundsCase{"AllTornIsTheHeadAlone", AllButHead(), {}, 0.0f},
+                    BoundsCase{"AllFarIsTheHeadAlone", {}, AllButHead(), 3.0f}),
+    [](const testing::TestParamInfo<BoundsCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RunnerTest, TheBoxOfTheAuthoredFigureGrowsPastTheHead) {
+  // As built, the figure's lower limbs stand within a unit of its feet, so they widen the box.
+  Bounds head = figure->stringParts[game::Slot::head]->myRenderer->bounds();
+  Bounds box = manager->CalculateBounds();
+  EXPECT_LT(box.min().y, head.min().y - 0.5f);
+  EXPECT_TRUE(box.Contains(head.center));
+}
+
+TEST_F(RunnerTest, AFigureWithMissingPiecesStillMeasures) {
+  figure->stringParts[game::Slot::head].Reset();
+  figure->stringParts[game::Slot::belly]->myRenderer.Reset();
+  Bounds box = manager->CalculateBounds();
+  EXPECT_GT(box.size().y, 0.0f) << "the other limbs still make a box";
+  for (auto& part : figure->stringParts) part.Reset();
+  box = manager->CalculateBounds();
+  EXPECT_EQ(box.center, runner->transform()->Position());
+  EXPECT_EQ(box.size(), Vec3::zero);
+  manager->StringCharacter.Reset();
+  EXPECT_EQ(manager->CalculateLocalBounds().size(), Vec3::zero);
 }
 
 }  // namespace
