@@ -1,8 +1,11 @@
 #include "runners/CharacterAnimator.h"
-#include "core/FXManager.h"
+
+#include <memory>
+#include <vector>
 
 #include "core/AudioController.h"
 #include "core/CameraMan.h"
+#include "core/FXManager.h"
 #include "platform/render/Material.h"
 #include "platform/render/Shader.h"
 #include "platform/tween/Tween.h"
@@ -195,30 +198,46 @@ void CharacterAnimator::Dance() {
   if (myAnimator) myAnimator->SetTrigger("dance");
 }
 
-void CharacterAnimator::Shine(bool /*replaceMaterial*/) {
+namespace {
+// The materials a shine sweeps: the figure's shared one, or each limb's own current one.
+std::vector<std::shared_ptr<engine::Material>> ShineTargets(CharacterManager* owner, bool replaceMaterial) {
+  std::vector<std::shared_ptr<engine::Material>> targets;
+  if (!replaceMaterial) {
+    if (owner->characterMaterial) targets.push_back(owner->characterMaterial);
+    return targets;
+  }
+  if (StringCharacter* figure = owner->StringCharacter.Get())
+    for (const auto& part : figure->stringParts)
+      if (part)
+        if (auto m = part->CurrentMaterial()) targets.push_back(std::move(m));
+  return targets;
+}
+}  // namespace
+
+void CharacterAnimator::Shine(bool replaceMaterial) {
   CharacterManager* manager = Manager();
   if (!isShining && manager) {
     isShining = true;
     static const int shinePos = engine::Shader::PropertyToID("_ShinePos");
     engine::Ref<CharacterAnimator> self(this);
     engine::Ref<CharacterManager> owner(manager);
-    // The limbs' own materials belong to the rope figure; until it exists the sweep runs over the
-    // figure's shared material either way.
     float from = 1.6f;
     tw::To([from] { return from; },
-           [self, owner](float v) {
-             if (!self || !owner || !owner->characterMaterial) return;
+           [self, owner, replaceMaterial](float v) {
+             if (!self || !owner) return;
              bool fever = owner->PowerUpsController && owner->PowerUpsController->isFever;
-             if (!fever) owner->characterMaterial->SetFloat(shinePos, v - self->transform()->Position().y);
+             if (fever) return;
+             for (const auto& m : ShineTargets(owner.Get(), replaceMaterial))
+               m->SetFloat(shinePos, v - self->transform()->Position().y);
            },
            -8.61f, 1.0f)
         .From(from)
         .SetEase(tw::Ease::Linear)
         .SetTarget(this)
-        .OnComplete([self, owner] {
+        .OnComplete([self, owner, replaceMaterial] {
           if (self) self->isShining = false;
           if (!owner) return;
-          if (owner->characterMaterial) owner->characterMaterial->SetFloat(shinePos, -1000.0f);
+          for (const auto& m : ShineTargets(owner.Get(), replaceMaterial)) m->SetFloat(shinePos, -1000.0f);
           if (owner->feverMaterial) owner->feverMaterial->SetFloat(shinePos, -10000.0f);
         });
   }

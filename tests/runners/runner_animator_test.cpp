@@ -185,5 +185,23 @@ TEST_F(RunnerTest, AShineSweepsOnceAndASecondOneOnlyPlaysTheEffect) {
   EXPECT_FLOAT_EQ(manager->characterMaterial->GetFloat("_ShinePos"), -1000.0f);
 }
 
+TEST_F(RunnerTest, AShineThatReplacesTheMaterialSweepsEveryLimbsOwnMaterial) {
+  manager->characterMaterial = std::make_shared<Material>();
+  manager->characterMaterial->SetFloat("_ShinePos", 7.0f);
+  manager->StartPlaying();  // every limb takes its own material instance
+  animator->Shine(true);
+  Run(0.5f);
+  for (auto& part : figure->stringParts) {
+    float mid = part->CurrentMaterial()->GetFloat("_ShinePos");
+    EXPECT_LT(mid, 1.6f) << part->gameObject()->name;
+    EXPECT_GT(mid, -8.61f) << part->gameObject()->name;
+  }
+  EXPECT_FLOAT_EQ(manager->characterMaterial->GetFloat("_ShinePos"), 7.0f)
+      << "the shared material is left alone";
+  Run(0.7f);
+  for (auto& part : figure->stringParts)
+    EXPECT_FLOAT_EQ(part->CurrentMaterial()->GetFloat("_ShinePos"), -1000.0f) << part->gameObject()->name;
+}
+
 }  // namespace
 }  // namespace runner_test
