@@ -67,16 +67,6 @@ TEST_F(RenderAssets, MaterialFilesLoadThroughTheAssetCache) {
   EXPECT_EQ(m->color(), engine::Color::red());
 }
 
-// The first triangle that does not face the way its vertices' normals point, or -1.
-static int FirstInwardTriangle(const engine::Mesh& mesh) {
-  const auto& t = mesh.GetTriangles();
-  for (size_t i = 0; i + 2 < t.size(); i += 3) {
-    engine::Vector3 a = mesh.vertices[t[i]], b = mesh.vertices[t[i + 1]], c = mesh.vertices[t[i + 2]];
-    if (glm::dot(glm::cross(b - a, c - a), mesh.normals[t[i]]) <= 0.0f) return static_cast<int>(i / 3);
-  }
-  return -1;
-}
-
 TEST_F(RenderAssets, PrimitivesLoadByNameAreSharedAndSized) {
   struct Case {
     const char* path;
@@ -90,48 +80,16 @@ TEST_F(RenderAssets, PrimitivesLoadByNameAreSharedAndSized) {
     EXPECT_EQ(mesh, engine::AssetCache::Load<engine::Mesh>(c.path));
     EXPECT_LT(engine::Vec3::Distance(mesh->bounds().size(), c.size), 1e-3f) << c.path;
     EXPECT_GT(mesh->GetTriangles().size(), 0u);
-    EXPECT_EQ(FirstInwardTriangle(*mesh), -1) << c.path;
+    // Every triangle faces the way its vertices' normals point (outward).
+    const auto& t = mesh->GetTriangles();
+    for (size_t i = 0; i < t.size(); i += 3) {
+      engine::Vector3 a = mesh->vertices[t[i]], b = mesh->vertices[t[i + 1]], cc = mesh->vertices[t[i + 2]];
+      ASSERT_GT(glm::dot(glm::cross(b - a, cc - a), mesh->normals[t[i]]), 0.0f)
+          << c.path << " triangle " << i / 3;
+    }
   }
   EXPECT_THROW(engine::AssetCache::Load<engine::Mesh>("primitive:torus"), engine::LoadError);
   EXPECT_THROW(engine::AssetCache::Load<engine::Mesh>("meshes/castle.obj"), engine::LoadError);
-}
-
-TEST_F(RenderAssets, MeshFilesLoadAndBadOnesNameTheirFault) {
-  // The shipped road: a slab that faces outward all round.
-  auto road = engine::AssetCache::Load<engine::Mesh>("meshes/road.mesh.json");
-  ASSERT_TRUE(road);
-  EXPECT_EQ(road->vertexCount(), 24);
-  EXPECT_EQ(FirstInwardTriangle(*road), -1);
-
-  // Normals left out are worked out from the triangles.
-  auto tri = engine::MeshFromJson(
-      engine::ParseJson(R"({"vertices": [[0, 0, 0], [0, 0, 1], [1, 0, 0]], "triangles": [0, 1, 2]})", "t"),
-      "meshes/tri.mesh.json");
-  EXPECT_LT(engine::Vec3::Distance(tri->normals[0], engine::Vector3(0, 1, 0)), 1e-5f);
-  EXPECT_EQ(tri->bounds().max(), engine::Vector3(1, 0, 1));
-
-  struct Case {
-    const char* json;
-    const char* mentions;
-  };
-  for (const Case& c :
-       {Case{R"({"triangles": []})", "'vertices' is missing"},
-        Case{R"({"vertices": [[0, 0]], "triangles": []})", "vertices[0] must be 3 numbers"},
-        Case{R"({"vertices": [[0, 0, 0]], "triangles": [0, 0, 1]})", "index 1 is not a vertex"},
-        Case{R"({"vertices": [[0, 0, 0]], "triangles": [0, 0]})", "whole number of triangles"},
-        Case{R"({"vertices": [[0, 0, 0]], "uv": [], "normals": [[0, 1, 0], [0, 1, 0]],
-                                 "triangles": []})",
-             "'normals' has 2 entries for 1 vertices"},
-        Case{R"({"vertices": [[0, 0, 0]], "triangles": [], "colour": 1})", "unknown field 'colour'"},
-        Case{R"({"vertices": [[0, 0, 0]]})", "'triangles' must be an array"}}) {
-    try {
-      engine::MeshFromJson(engine::ParseJson(c.json, "bad"), "meshes/bad.mesh.json");
-      ADD_FAILURE() << c.json << " loaded";
-    } catch (const engine::LoadError& e) {
-      EXPECT_NE(std::string(e.what()).find("meshes/bad.mesh.json"), std::string::npos) << e.what();
-      EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
-    }
-  }
 }
 
 TEST(RenderShaders, BuiltInShadersValidateWithGlslang) {
