@@ -1,5 +1,8 @@
 #include "runners/ColorLine.h"
 
+#include "core/PoolManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/tween/Shortcuts.h"
 
@@ -7,18 +10,36 @@ namespace game {
 
 namespace tw = engine::tween;
 
-// The pooled pickups under each child come from the object pools once they exist; until then the
-// rows are authored with their pickups in place.
 void ColorLine::Start() {
-  if (!shouldMove) return;
   engine::Transform* t = transform();
+  if (!PoolManager::agent) engine::LogF("ColorLine '", name(), "': no object pools; its pickups stay empty");
+  if (shouldMove && movementPositions.size() < static_cast<size_t>(t->ChildCount()))
+    engine::LogF("ColorLine '", name(), "': ", t->ChildCount(), " spots but ", movementPositions.size(),
+                 " movement positions; the spots without one stay put");
   for (int i = 0; i < t->ChildCount(); ++i) {
-    if (static_cast<size_t>(i) >= movementPositions.size()) break;
-    tw::LocalMove(t->GetChild(i), movementPositions[static_cast<size_t>(i)], movementTime)
-        .SetEase(tw::Ease::Linear)
-        .SetLoops(-1, tw::LoopType::Yoyo)
-        .SetDelay(delay * static_cast<float>(i));
+    engine::Transform* spot = t->GetChild(i);
+    if (shouldMove) MoveSpot(spot, i);
+    PlacePickup(spot);
   }
+}
+
+void ColorLine::MoveSpot(engine::Transform* spot, int index) const {
+  if (static_cast<size_t>(index) >= movementPositions.size()) return;
+  tw::LocalMove(spot, movementPositions[static_cast<size_t>(index)], movementTime)
+      .SetEase(tw::Ease::Linear)
+      .SetLoops(-1, tw::LoopType::Yoyo)
+      .SetDelay(delay * static_cast<float>(index));
+}
+
+void ColorLine::PlacePickup(engine::Transform* spot) const {
+  PoolManager* pools = PoolManager::agent.Get();
+  if (!pools) return;
+  if (isDiamonds)
+    pools->CreateGem(spot);
+  else if (isScrissors)
+    pools->CreateScrissors(spot, engine::Vector3(originalScale * scale));
+  else
+    pools->CreateYarn(spot);
 }
 
 }  // namespace game

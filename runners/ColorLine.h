@@ -1,6 +1,7 @@
 #pragma once
-// A row of pickups, one per child: gems, scissors or yarn. With shouldMove every child swings
-// back and forth to its entry of movementPositions, each starting delay seconds after the last.
+// A row of pickups, one per child spot: gems, scissors or yarn, each a pooled object placed under
+// its spot on the first frame. With shouldMove every spot swings back and forth to its entry of
+// movementPositions, each starting delay seconds after the one before it.
 
 #include <vector>
 
@@ -19,6 +20,7 @@ class ColorLine : public engine::Behaviour {
   float delay = 0.0f;
   float originalScale = 1.0f;
   float scale = 1.0f;
+  // Local targets by child index, filled by the level authoring.
   std::vector<engine::Vector3> movementPositions;
 
   void RandomizeColors() {}
@@ -32,10 +34,15 @@ class ColorLine : public engine::Behaviour {
         .Field("originalScale", &ColorLine::originalScale)
         .Field("scale", &ColorLine::scale)
         .Field("movementPositions", &ColorLine::movementPositions);
+    f.Method("RandomizeColors", &ColorLine::RandomizeColors);
   }
 
  protected:
   void Start() override;
+
+ private:
+  void MoveSpot(engine::Transform* spot, int index) const;
+  void PlacePickup(engine::Transform* spot) const;
 };
 
 }  // namespace game

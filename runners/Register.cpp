@@ -16,7 +16,9 @@
 #include "runners/GateScript.h"
 #include "runners/GemSpinner.h"
 #include "runners/JumpPad.h"
+#include "runners/Level.h"
 #include "runners/ObstacleData.h"
+#include "runners/PooledObject.h"
 #include "runners/PortalBehaivour.h"
 #include "runners/RV_BikeRoot.h"
 #include "runners/RV_SkinRoot.h"
@@ -45,6 +47,7 @@ void RegisterRunnerComponents() {
   r.Register<GateScript>("GateScript");
   r.Register<PortalBehaivour>("PortalBehaivour");
   r.Register<ColorLine>("ColorLine");
+  r.Register<PooledObject>("PooledObject");
   r.Register<CollectablePills>("CollectablePills");
   r.Register<ColorManager>("ColorManager");
   r.Register<Gem>("Gem");
@@ -54,6 +57,7 @@ void RegisterRunnerComponents() {
   r.Register<ObstacleData>("ObstacleData");
   r.Register<BarrelScript>("BarrelScript");
   r.Register<TargetBooser>("TargetBooser");
+  r.Register<Level>("Level");
   r.Register<CostumePuppet>("CostumePuppet");
   r.Register<FinishHandler>("FinishHandler");
 }

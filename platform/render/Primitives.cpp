@@ -179,7 +179,61 @@ std::shared_ptr<Mesh> MakeQuad() {
   return b.Finish("Quad");
 }
 
+template <int N>
+std::vector<glm::vec<N, float>> ReadVectors(const Json& j, const char* key, const std::string& path) {
+  std::vector<glm::vec<N, float>> out;
+  if (!j.contains(key)) return out;
+  const Json& list = j[key];
+  if (!list.is_array()) throw LoadError(path + ": '" + key + "' must be an array");
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Json& v = list[i];
+    if (!v.is_array() || v.size() != static_cast<size_t>(N))
+      throw LoadError(path + ": " + key + "[" + std::to_string(i) + "] must be " + std::to_string(N) +
+                      " numbers");
+    glm::vec<N, float> value{};
+    for (int k = 0; k < N; ++k) {
+      const Json& c = v[static_cast<size_t>(k)];
+      if (!c.is_number()) throw LoadError(path + ": " + key + "[" + std::to_string(i) + "] must be numbers");
+      value[k] = c.get<float>();
+    }
+    out.push_back(value);
+  }
+  return out;
+}
+
 }  // namespace
+
+std::shared_ptr<Mesh> MeshFromJson(const Json& j, const std::string& path) {
+  if (!j.is_object()) throw LoadError(path + ": expected an object");
+  for (const auto& [key, value] : j.items())
+    if (key != "vertices" && key != "normals" && key != "uv" && key != "triangles")
+      throw LoadError(path + ": unknown field '" + key + "'");
+  auto mesh = std::make_shared<Mesh>();
+  mesh->name = path;
+  mesh->vertices = ReadVectors<3>(j, "vertices", path);
+  mesh->normals = ReadVectors<3>(j, "normals", path);
+  mesh->uv = ReadVectors<2>(j, "uv", path);
+  if (mesh->vertices.empty()) throw LoadError(path + ": 'vertices' is missing or empty");
+  for (const char* key : {"normals", "uv"}) {
+    size_t n = std::string(key) == "uv" ? mesh->uv.size() : mesh->normals.size();
+    if (n != 0 && n != mesh->vertices.size())
+      throw LoadError(path + ": '" + key + "' has " + std::to_string(n) + " entries for " +
+                      std::to_string(mesh->vertices.size()) + " vertices");
+  }
+  if (!j.contains("triangles") || !j["triangles"].is_array())
+    throw LoadError(path + ": 'triangles' must be an array of vertex indices");
+  std::vector<uint32_t> triangles;
+  for (const Json& index : j["triangles"]) {
+    if (!index.is_number_integer() || index.get<int64_t>() < 0 ||
+        index.get<int64_t>() >= static_cast<int64_t>(mesh->vertices.size()))
+      throw LoadError(path + ": triangle index " + index.dump() + " is not a vertex");
+    triangles.push_back(index.get<uint32_t>());
+  }
+  if (triangles.size() % 3 != 0) throw LoadError(path + ": 'triangles' is not a whole number of triangles");
+  mesh->SetTriangles(std::move(triangles));
+  if (mesh->normals.empty()) mesh->RecalculateNormals();
+  return mesh;
+}
 
 std::shared_ptr<Mesh> GetPrimitiveMesh(PrimitiveType type) {
   static std::mutex lock;
@@ -218,7 +272,7 @@ GameObject* CreatePrimitive(PrimitiveType type) {
   return g;
 }
 
-std::shared_ptr<Mesh> AssetLoader<Mesh>::Load(const std::string& path, const std::string&) {
+std::shared_ptr<Mesh> AssetLoader<Mesh>::Load(const std::string& path, const std::string& fullPath) {
   const std::string prefix = "primitive:";
   if (path.rfind(prefix, 0) == 0) {
     std::string want = path.substr(prefix.size());
@@ -230,7 +284,9 @@ std::shared_ptr<Mesh> AssetLoader<Mesh>::Load(const std::string& path, const std
     }
     throw LoadError(path + ": unknown primitive (cube, sphere, capsule, cylinder, plane, quad)");
   }
-  throw LoadError(path + ": meshes load only as primitives (\"primitive:cube\", ...)");
+  if (path.size() > 10 && path.compare(path.size() - 10, 10, ".mesh.json") == 0)
+    return MeshFromJson(ReadJsonFile(fullPath), path);
+  throw LoadError(path + ": meshes load as primitives (\"primitive:cube\", ...) or .mesh.json files");
 }
 
 }  // namespace engine

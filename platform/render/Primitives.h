@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/AssetCache.h"
+#include "platform/core/Json.h"
 #include "platform/core/Mesh.h"
 
 namespace engine {
@@ -20,7 +21,13 @@ std::shared_ptr<Mesh> GetPrimitiveMesh(PrimitiveType type);
 class GameObject;
 GameObject* CreatePrimitive(PrimitiveType type);
 
-// Meshes from data: "primitive:NAME" (lower-case name). Other paths are a LoadError.
+// A mesh file: {"vertices": [[x, y, z], ...], "triangles": [i, ...], and optionally "normals"
+// (one per vertex; recalculated when left out) and "uv" ([u, v] per vertex)}. One submesh.
+// Throws LoadError naming `path` and the bad entry.
+std::shared_ptr<Mesh> MeshFromJson(const Json& j, const std::string& path);
+
+// Meshes from data: "primitive:NAME" (lower-case name) or a "*.mesh.json" file (MeshFromJson).
+// Other paths are a LoadError.
 template <>
 struct AssetLoader<Mesh> {
   static std::shared_ptr<Mesh> Load(const std::string& path, const std::string& fullPath);

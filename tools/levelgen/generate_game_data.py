@@ -68,6 +68,40 @@ def track_points(shape, length):
     return pts
 
 
+# The track object's Level component puts the first mesh of every road channel in one frame:
+# offset (0, -0.5, 0) and scale (1, 3, 1). The road mesh is made for that frame (and authored in
+# it), so in it the slab's top lies on the track line and it is ROAD_THICKNESS deep.
+ROAD_FRAME_OFFSET = [0, -0.5, 0]
+ROAD_FRAME_SCALE = [1, 3, 1]
+ROAD_THICKNESS = 0.4
+ROAD_MESH = "meshes/road.mesh.json"
+
+
+def road_mesh():
+    """A box ROAD_WIDTH wide and one unit long whose top, in the road frame, is at the track line."""
+    top = (0 - ROAD_FRAME_OFFSET[1]) / ROAD_FRAME_SCALE[1]
+    bottom = (-ROAD_THICKNESS - ROAD_FRAME_OFFSET[1]) / ROAD_FRAME_SCALE[1]
+    lo = [-ROAD_WIDTH / 2, bottom, -0.5]
+    hi = [ROAD_WIDTH / 2, top, 0.5]
+    vertices, normals, uv, triangles = [], [], [], []
+    # Each face: its normal and two edge axes with cross(u, v) = normal, so the faces point out.
+    faces = [((0, 1, 0), 2, 0), ((0, -1, 0), 0, 2), ((1, 0, 0), 1, 2), ((-1, 0, 0), 2, 1),
+             ((0, 0, 1), 0, 1), ((0, 0, -1), 1, 0)]
+    for normal, u, v in faces:
+        n = len(vertices)
+        axis = [abs(c) for c in normal].index(1)
+        for a, b in ((0, 0), (1, 0), (1, 1), (0, 1)):
+            p = [0.0, 0.0, 0.0]
+            p[axis] = hi[axis] if normal[axis] > 0 else lo[axis]
+            p[u] = hi[u] if a else lo[u]
+            p[v] = hi[v] if b else lo[v]
+            vertices.append([round(c, 6) for c in p])
+            normals.append(list(normal))
+            uv.append([a, b])
+        triangles += [n, n + 1, n + 2, n, n + 2, n + 3]
+    return {"vertices": vertices, "normals": normals, "uv": uv, "triangles": triangles}
+
+
 def level(index, shape, length, gap=None, tag=""):
     points = track_points(shape, length)
     channels = [{"clipFrom": 0.0, "clipTo": 1.0}] if gap is None else [
@@ -75,8 +109,8 @@ def level(index, shape, length, gap=None, tag=""):
     road_channels = []
     wall_channels = []
     for c in channels:
-        road_channels.append(dict(c, meshes=[{"mesh": "primitive:cube", "scale": [ROAD_WIDTH, 0.4, 1.0],
-                                              "offset": [0, -0.2, 0]}], autoCount=True))
+        road_channels.append(dict(c, meshes=[{"mesh": ROAD_MESH, "scale": ROAD_FRAME_SCALE,
+                                              "offset": ROAD_FRAME_OFFSET}], autoCount=True))
         # One channel per side: the meshes of one channel take turns along it.
         for side in (-1, 1):
             wall_channels.append(dict(c, meshes=[
@@ -90,6 +124,7 @@ def level(index, shape, length, gap=None, tag=""):
             {"type": "MeshFilter"},
             {"type": "MeshRenderer", "materials": ["materials/road.json"]},
             {"type": "MeshCollider"},
+            {"type": "Level", "startColor": runner_data.COLOR_NAMES[index % 3], "isBonusLevel": False},
         ],
         "children": [{
             "name": "Walls", "layer": "Split Wall",
@@ -103,6 +138,16 @@ def level(index, shape, length, gap=None, tag=""):
     }
 
 
+def check_pool_budget(index, gap):
+    """A level's rows take all their pickups on its first frame; a ring that comes round would take
+    back pickups still on the track, so every level must fit in the pools."""
+    pools = {"yarn": core_templates.YARN_COUNT, "gem": core_templates.GEM_COUNT,
+             "scissors": core_templates.SCISSORS_COUNT}
+    for kind, count in runner_data.pickups_needed(index, gap).items():
+        if count > pools[kind]:
+            raise SystemExit("level %d needs %d %s pickups; the pool holds %d" % (index, count, kind, pools[kind]))
+
+
 SHAPES = ["straight", "curve", "hills", "straight", "descent", "curve", "snake", "hills", "curve", "straight"]
 
 
@@ -112,6 +157,7 @@ def levels():
         shape = SHAPES[i % len(SHAPES)]
         length = 160 + 12 * (i % 7)
         gap = (0.46, 0.5) if i in (7, 13, 18, 23) else None
+        check_pool_budget(i, gap)
         path = "levels/level_%02d.json" % i
         write(path, level(i, shape, length, gap))
         paths.append(path)
@@ -269,6 +315,7 @@ def main():
     core_templates.write_all(write)
     runner_data.station_materials(write)
     runner_data.write_all(write)
+    write(ROAD_MESH, road_mesh())
     level_paths, overrides = levels()
     write("scenes/boot.json", boot_scene())
     write("scenes/game.json", game_scene(level_paths, overrides, "Game", False))

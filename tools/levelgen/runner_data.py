@@ -253,27 +253,60 @@ def trigger_box(name, tag, size, position=(0, 0, 0), layer=None):
     return node
 
 
-def pickup_row(kind, count=5, spacing=2.5):
-    """A row of pickups along the track: gems, yarn (layer "Yarn") or scissors."""
-    children = []
-    for i in range(count):
-        z = i * spacing
-        if kind == "gem":
-            node = mesh("Gem%d" % i, "cube", "materials/gem.json", position=(0, 0.8, z), scale=(0.45, 0.45, 0.45),
-                        rotation=(45, 0, 45), tag="Gem")
-            node["components"] += [{"type": "SphereCollider", "isTrigger": True, "radius": 2.5}, {"type": "Gem"}]
-        elif kind == "yarn":
-            node = mesh("Yarn%d" % i, "sphere", "materials/yarn.json", position=(0, 0.6, z), scale=(0.6, 0.6, 0.6),
-                        layer="Yarn", tag="Super Rope")
-            node["components"].append({"type": "SphereCollider", "isTrigger": True, "radius": 2.0})
-        else:
-            node = mesh("Scissors%d" % i, "cube", "materials/scissors.json", position=(0, 0.6, z),
-                        scale=(0.7, 0.15, 0.4), tag="Scrissors")
-            node["components"].append({"type": "BoxCollider", "isTrigger": True, "size": [1.5, 10, 3]})
-        children.append(node)
-    return {"name": kind.capitalize() + "Row", "components": [
-        {"type": "ColorLine", "isDiamonds": kind == "gem", "isScrissors": kind == "scissors"}],
-        "children": children}
+COLOR_NAMES = ["Blue", "Red", "Green"]
+
+# Rows of pooled pickups: kind, spots, spacing along the track, and for a moving row how far each
+# spot sweeps sideways (from -sweep / 2 to +sweep / 2), its time each way and the delay between spots.
+ROWS = {
+    "yarn_row": {"kind": "yarn", "count": 5, "spacing": 2.5},
+    "gem_row": {"kind": "gem", "count": 5, "spacing": 2.5},
+    "scissors_row": {"kind": "scissors", "count": 3, "spacing": 3.0, "scale": 1.2},
+    "moving_gem_row": {"kind": "gem", "count": 5, "spacing": 2.5, "sweep": 3.6, "time": 1.2, "delay": 0.15},
+    "moving_yarn_row": {"kind": "yarn", "count": 4, "spacing": 3.0, "sweep": 3.0, "time": 1.0, "delay": 0.25},
+}
+# A group of yarn taken from the pool (PooledObject): two columns of three.
+YARN_GROUP = [(x, z) for z in (0.0, 2.5, 5.0) for x in (-0.9, 0.9)]
+
+
+def row_spots(name):
+    """The spots of a row or group template, as (sideways, along) offsets from its origin."""
+    if name == "yarn_group":
+        return list(YARN_GROUP)
+    row = ROWS.get(name)
+    if row is None:
+        return []
+    start = -row["sweep"] / 2 if "sweep" in row else 0.0
+    return [(start, i * row["spacing"]) for i in range(row["count"])]
+
+
+def pickup_row(name):
+    """A row of pickup spots; the row takes a pooled pickup for each spot on its first frame."""
+    row = ROWS[name]
+    spots = row_spots(name)
+    line = {"type": "ColorLine", "isDiamonds": row["kind"] == "gem", "isScrissors": row["kind"] == "scissors"}
+    if row["kind"] == "scissors":
+        line.update(originalScale=1.0, scale=row["scale"])
+    if "sweep" in row:
+        line.update(shouldMove=True, movementTime=row["time"], delay=row["delay"],
+                    movementPositions=[[x + row["sweep"], 0, z] for x, z in spots])
+    return {"name": name, "components": [line],
+            "children": [{"name": "Spot%d" % i, "position": [x, 0, z]} for i, (x, z) in enumerate(spots)]}
+
+
+def yarn_group():
+    return {"name": "YarnGroup", "components": [{"type": "PooledObject"}],
+            "children": [{"name": "Spot%d" % i, "position": [x, 0, z]} for i, (x, z) in enumerate(YARN_GROUP)]}
+
+
+def pickups_needed(index, gap):
+    """Pooled pickups one level takes on its first frame, by kind."""
+    need = {"yarn": 0, "gem": 0, "scissors": 0}
+    for item in layout(index, gap):
+        if item[0] == "yarn_group":
+            need["yarn"] += len(YARN_GROUP)
+        elif item[0] in ROWS:
+            need[ROWS[item[0]]["kind"]] += ROWS[item[0]]["count"]
+    return need
 
 
 def station_templates():
@@ -313,9 +346,8 @@ def station_templates():
             {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.6, 0], "size": [2, 1.2, 0.6]},
             {"type": "ObstacleData", "myRoot": ref("obstacle"), "myFilters": [ref("obstacle/Block")]}],
             "children": [mesh("Block", "cube", "materials/wall.json", position=(0, 0.6, 0), scale=(2, 1.2, 0.6))]},
-        "gem_row": pickup_row("gem"),
-        "yarn_row": pickup_row("yarn"),
-        "scissors_row": pickup_row("scissors", 3, 3.0),
+        **{name: pickup_row(name) for name in ROWS},
+        "yarn_group": yarn_group(),
     }
 
 
@@ -331,14 +363,17 @@ def station_materials(write):
 def layout(index, gap):
     if index == 0:
         return [("gem_row", 0.85, -1.6), ("yarn_row", 0.7, 1.6), ("gem_row", 0.55, -1.6), ("yarn_row", 0.4, 1.6),
-                ("gem_row", 0.25, 0.0)]
+                ("gem_row", 0.25, 0.0), ("yarn_group", 0.12, 0.0)]
     if index == 1:
-        return [("yarn_row", 0.85, 0.0), ("jump_pad", 0.65, 0.0), ("gem_row", 0.45, 1.5), ("jump_pad", 0.3, 0.0)]
+        return [("yarn_row", 0.85, 0.0), ("jump_pad", 0.65, 0.0), ("gem_row", 0.45, 1.5), ("jump_pad", 0.3, 0.0),
+                ("yarn_group", 0.15, -1.2)]
     if index == 2:
-        return [("yarn_row", 0.85, -1.5), ("swing_rope", 0.66, 0.0), ("gem_row", 0.45, 1.5), ("obstacle", 0.3, -1.5)]
+        return [("yarn_row", 0.85, -1.5), ("swing_rope", 0.66, 0.0), ("gem_row", 0.45, 1.5), ("obstacle", 0.3, -1.5),
+                ("moving_gem_row", 0.22, 0.0), ("yarn_group", 0.1, 1.2)]
     items = [("yarn_row", 0.88, 1.5 if index % 2 else -1.5), ("gem_row", 0.78, 0.0),
              ("obstacle", 0.7, -1.5 if index % 2 else 1.5), ("scissors_row", 0.62, 1.6),
-             ("brick_wall", 0.38, 0.0), ("gem_row", 0.3, -1.5), ("yarn_row", 0.2, 1.5)]
+             ("brick_wall", 0.38, 0.0), ("moving_gem_row" if index % 2 else "moving_yarn_row", 0.3, 0.0),
+             ("yarn_row", 0.2, 1.5), ("yarn_group", 0.1, -1.2 if index % 2 else 1.2)]
     if gap:
         # Over the gap: from just before it to just past it.
         items.append(("jump_pad", gap[1] + 0.02, 0.0, gap[0] - 0.03))
@@ -377,10 +412,18 @@ class Track:
 
     def position(self, percent):
         target = percent * self.length
+        prev_dist, prev = 0.0, self.p[0]
         for dist, q in self.samples:
             if dist >= target:
-                return q
+                t = (target - prev_dist) / (dist - prev_dist) if dist > prev_dist else 0.0
+                return tuple(a + (b - a) * t for a, b in zip(prev, q))
+            prev_dist, prev = dist, q
         return self.samples[-1][1]
+
+    def side_point(self, percent, side):
+        """The point `side` units to the right of the centre line at `percent`."""
+        pos, yaw = self.frame(percent)
+        return (pos[0] + math.cos(math.radians(yaw)) * side, pos[1], pos[2] - math.sin(math.radians(yaw)) * side)
 
     def frame(self, percent):
         """Position, and the yaw (degrees) the runners face there (toward percent 0)."""
@@ -390,14 +433,37 @@ class Track:
         return self.position(percent), math.degrees(math.atan2(dx, dz))
 
 
+def local_point(world, origin, yaw):
+    """A world point in the frame of an object at `origin` turned by `yaw` about y."""
+    dx, dy, dz = (w - o for w, o in zip(world, origin))
+    c, s = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+    return [round(dx * c - dz * s, 3), round(dy, 3), round(dx * s + dz * c, 3)]
+
+
+def spot_overrides(track, name, percent, side, origin, yaw):
+    """Each spot of a row laid on the track itself (up its slopes and round its bends), and a moving
+    row's targets the same way, so every pickup stays on the road."""
+    overrides = []
+    targets = []
+    row = ROWS.get(name, {})
+    for i, (x, z) in enumerate(row_spots(name)):
+        at = max(0.0, percent - z / track.length)
+        overrides.append({"path": "Spot%d" % i,
+                          "position": local_point(track.side_point(at, side + x), origin, yaw)})
+        if "sweep" in row:
+            targets.append(local_point(track.side_point(at, side + x + row["sweep"]), origin, yaw))
+    if targets:
+        overrides.append({"component": "ColorLine", "fields": {"movementPositions": targets}})
+    return overrides
+
+
 def stations(index, points, gap=None):
     track = Track(points)
     nodes = []
     for k, item in enumerate(layout(index, gap)):
         name, percent, side = item[:3]
         pos, yaw = track.frame(percent)
-        right = (math.cos(math.radians(yaw)), -math.sin(math.radians(yaw)))
-        at = [round(pos[0] + right[0] * side, 3), round(pos[1], 3), round(pos[2] + right[1] * side, 3)]
+        at = [round(c, 3) for c in track.side_point(percent, side)]
         node = {"template": "templates/track/%s.json" % name, "name": "%s_%d" % (name, k), "position": at,
                 "rotation": [0, round(yaw, 2), 0]}
         if name == "jump_pad":
@@ -408,5 +474,7 @@ def stations(index, points, gap=None):
         elif name == "swing_rope":
             land = max(0.02, percent - 16.0 / track.length)
             node["overrides"] = [{"component": "SwingRope", "fields": {"landingPoint": round(land, 4)}}]
+        elif row_spots(name):
+            node["overrides"] = spot_overrides(track, name, percent, side, at, round(yaw, 2))
         nodes.append(node)
     return nodes
