@@ -17,12 +17,15 @@
 #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(ROPE_ASAN)
+// This clang's leak checker can crash at exit reading the dynamic thread-local blocks of the GL
+// driver's libraries, so thread-local storage is not scanned. The loader's own bookkeeping for
+// those libraries is then only reachable through it, hence the two loader entries.
 extern "C" const char* __lsan_default_options() {
-  return "print_suppressions=0";
+  return "print_suppressions=0:use_tls=0";
 }
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libEGL_mesa.so\nleak:libGLX_mesa.so\nleak:libgallium\nleak:swrast_dri.so\nleak:libLLVM\n"
-         "leak:libSDL2\nleak:libdbus\n";
+         "leak:libSDL2\nleak:libdbus\nleak:add_to_global_resize\nleak:_dl_map_object_deps\n";
 }
 #endif
 
