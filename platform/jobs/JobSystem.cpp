@@ -16,7 +16,7 @@ using Clock = std::chrono::steady_clock;
 // So an idle worker first watches for work for a moment, one at a time.
 constexpr auto kWorkerStaysAwake = std::chrono::microseconds(60);
 constexpr auto kWaiterStaysAwake = std::chrono::microseconds(60);
-constexpr int kMaxSpinningWorkers = 1;
+constexpr int kMaxAwakeIdleWorkers = 1;
 // Sharing a loop costs each thread in it cache misses on everything the others wrote (a few
 // microseconds in all), so a job that a thread is already running stays its own until it has run
 // this long; then a worker joins, wakes the next, and a long job soon has every worker.
@@ -139,7 +139,7 @@ JobHandle JobSystem::Submit(std::shared_ptr<detail::Job> job, int count, int bat
 // One worker at a time, so the job progresses without a Complete(); the workers that join it wake
 // the next ones.
 void JobSystem::WakeWorker() {
-  if (spinning_.load(std::memory_order_acquire) == 0) work_.notify_one();
+  if (awake_.load(std::memory_order_relaxed) == 0) work_.notify_one();
 }
 
 JobHandle JobSystem::Schedule(std::function<void()> fn, JobHandle dependency) {
@@ -193,27 +193,32 @@ Clock::time_point OpensToWorkers(const detail::Job& job) {
 
 void JobSystem::WorkerLoop() {
   std::unique_lock lock(mutex_);
+  awake_.fetch_add(1, std::memory_order_relaxed);
   while (!stopping_) {
     std::shared_ptr<detail::Job> upcoming;
     if (auto job = FindRunnable(nullptr, &upcoming)) {
+      awake_.fetch_sub(1, std::memory_order_relaxed);
       // The thread woken for the other jobs may have been this one.
       if (OtherWorkQueued(job.get())) WakeWorker();
       RunBatches(lock, job, false);
+      awake_.fetch_add(1, std::memory_order_relaxed);
       continue;
     }
     unsigned seen = generation_.load(std::memory_order_acquire);
-    if (StayAwake(lock, std::move(upcoming))) continue;
+    if (awake_.load(std::memory_order_relaxed) <= kMaxAwakeIdleWorkers &&
+        StayAwake(lock, std::move(upcoming)))
+      continue;
     // `seen` was read under the lock and every bump happens under it: no wake-up is missed.
+    awake_.fetch_sub(1, std::memory_order_relaxed);
     work_.wait(lock, [&] { return stopping_ || generation_.load(std::memory_order_acquire) != seen; });
+    awake_.fetch_add(1, std::memory_order_relaxed);
   }
+  awake_.fetch_sub(1, std::memory_order_relaxed);
 }
 
 bool JobSystem::StayAwake(std::unique_lock<std::mutex>& lock, std::shared_ptr<detail::Job> upcoming) {
-  // A job about to open to workers is watched whatever the others do.
-  if (!upcoming && spinning_.load(std::memory_order_relaxed) >= kMaxSpinningWorkers) return false;
   unsigned seen = generation_.load(std::memory_order_acquire);
   auto moved = [&] { return generation_.load(std::memory_order_acquire) != seen; };
-  spinning_.fetch_add(1, std::memory_order_acq_rel);
   lock.unlock();
   bool again = false;
   // Watched without the lock, and without reading its lines while the owner writes them: usually
@@ -228,7 +233,6 @@ bool JobSystem::StayAwake(std::unique_lock<std::mutex>& lock, std::shared_ptr<de
   if (!again) again = SpinFor(kWorkerStaysAwake, moved);
   // New work is nearly always a job its scheduler is about to complete: leave it the first go.
   if (again) SpinFor(kOwnerGrace, [] { return false; });
-  spinning_.fetch_sub(1, std::memory_order_acq_rel);
   LockBriefly(lock);
   return again;
 }

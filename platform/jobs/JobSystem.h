@@ -11,11 +11,15 @@
 // write what belongs to its own index. That is why a result does not depend on how many workers
 // ran it (0, 1 or many). With 0 workers everything runs inline on the scheduling thread.
 //
-// A thread waiting in Complete() runs pending batches itself (the awaited job's first) instead of
-// sleeping. An idle worker stays awake a moment before it sleeps, so a run of small jobs scheduled
-// one after another does not pay for waking a thread each time. An exception
-// thrown by `fn` ends its job: the job's remaining batches still run, jobs that depend on it are
-// skipped, and Complete() on either rethrows it.
+// A thread waiting in Complete() runs pending batches itself (the awaited job's first, from its
+// front) instead of sleeping. Sharing a loop costs every thread in it cache misses on what the
+// others wrote, more than a loop of a few microseconds gains, so a job someone is running stays
+// theirs until it has run about 20 us; then workers join from the back end, each waking the next.
+// A job nobody runs yet goes to a worker after about 2 us. One idle worker stays awake a moment
+// before it sleeps, so a run of small jobs does not pay for waking a thread each time.
+//
+// An exception thrown by `fn` ends its job: the job's remaining batches still run, jobs that
+// depend on it are skipped, and Complete() on either rethrows it.
 
 #include <algorithm>
 #include <atomic>
@@ -149,13 +153,13 @@ class JobSystem {
   // that opens to it soonest goes to `upcoming`.
   std::shared_ptr<detail::Job> FindRunnable(const detail::Job* preferred = nullptr,
                                             std::shared_ptr<detail::Job>* upcoming = nullptr);
-  // An idle worker stays awake outside the lock, watching `upcoming` (if any) and new work. True if
-  // it should look at the queue again, false if it should sleep.
+  // An idle worker stays awake a moment outside the lock, watching `upcoming` (if any) and new
+  // work. True if it should look at the queue again, false if it should sleep.
   bool StayAwake(std::unique_lock<std::mutex>& lock, std::shared_ptr<detail::Job> upcoming);
   void RunBatches(std::unique_lock<std::mutex>& lock, const std::shared_ptr<detail::Job>& job,
                   bool fromFront);
   void Finish(detail::Job* job);
-  // Wakes a sleeping worker unless one is awake already.
+  // Wakes a sleeping worker unless an idle one is awake already.
   void WakeWorker();
   // Whether a job other than `besides` has batches not yet handed out.
   bool OtherWorkQueued(const detail::Job* besides) const;
@@ -174,7 +178,9 @@ class JobSystem {
   // the pool stopping): threads spinning outside the lock watch it instead of taking the lock.
   // Each on a line of its own: spinning threads read them all the time.
   alignas(64) std::atomic<unsigned> generation_{0};
-  alignas(64) std::atomic<int> spinning_{0};  // idle workers awake, watching `generation_` or a job
+  // Workers neither asleep nor running a job; changed under the lock, read without it to decide
+  // whether new work needs a sleeping worker woken.
+  alignas(64) std::atomic<int> awake_{0};
   alignas(64) std::vector<std::thread> workers_;
 };
 
