@@ -128,6 +128,7 @@ JobHandle JobSystem::Submit(std::shared_ptr<detail::Job> job, int count, int bat
     std::lock_guard lock(mutex_);
     queue_.push_back(job);
     ++unfinished_;
+    untaken_.fetch_add(1, std::memory_order_relaxed);
     generation_.fetch_add(1, std::memory_order_release);
   }
   if (job->dependencies.empty()) WakeWorker();
@@ -220,21 +221,45 @@ bool JobSystem::StayAwake(std::unique_lock<std::mutex>& lock, std::shared_ptr<de
   unsigned seen = generation_.load(std::memory_order_acquire);
   auto moved = [&] { return generation_.load(std::memory_order_acquire) != seen; };
   lock.unlock();
+  auto sleepAt = Clock::now() + kWorkerStaysAwake;
+  // When a job its owner is running may have opened to workers. Watched without the lock, and
+  // without reading the job's lines while the owner writes them.
+  auto rescanAt = upcoming ? OpensToWorkers(*upcoming) : Clock::time_point::max();
   bool again = false;
-  // Watched without the lock, and without reading its lines while the owner writes them: usually
-  // the owner has handed out every batch before it opens.
-  while (upcoming && !again) {
-    again = SpinFor(OpensToWorkers(*upcoming) - Clock::now(), moved);
-    if (upcoming->AllClaimed())
-      upcoming.reset();
-    else if (OpensToWorkers(*upcoming) <= Clock::now())
-      again = true;  // else its owner has just started it: watch on
+  for (;;) {
+    if (!SpinFor(std::min(rescanAt, sleepAt) - Clock::now(), moved)) {
+      if (Clock::now() < rescanAt) break;  // idle long enough: sleep
+      if (upcoming && upcoming->AllClaimed()) {
+        upcoming.reset();  // its owner handed out every batch first, as it usually does
+        rescanAt = Clock::time_point::max();
+        continue;
+      }
+      if (upcoming && OpensToWorkers(*upcoming) > Clock::now()) {
+        rescanAt = OpensToWorkers(*upcoming);  // its owner has just started it
+        continue;
+      }
+      again = true;
+      break;
+    }
+    // New work is nearly always a job its scheduler is about to complete: leave it the first go,
+    // then look at the queue only if something is still untaken.
+    seen = generation_.load(std::memory_order_acquire);
+    SpinFor(kOwnerGrace, [] { return false; });
+    if (untaken_.load(std::memory_order_acquire) > 0) {
+      again = true;
+      break;
+    }
+    rescanAt = std::min(rescanAt, Clock::now() + kWakeHelperAfter);
+    sleepAt = Clock::now() + kWorkerStaysAwake;
   }
-  if (!again) again = SpinFor(kWorkerStaysAwake, moved);
-  // New work is nearly always a job its scheduler is about to complete: leave it the first go.
-  if (again) SpinFor(kOwnerGrace, [] { return false; });
   LockBriefly(lock);
   return again;
+}
+
+void JobSystem::Take(detail::Job& job) {
+  if (job.taken) return;
+  job.taken = true;
+  untaken_.fetch_sub(1, std::memory_order_release);
 }
 
 std::shared_ptr<detail::Job> JobSystem::FindRunnable(const detail::Job* preferred,
@@ -258,6 +283,7 @@ std::shared_ptr<detail::Job> JobSystem::FindRunnable(const detail::Job* preferre
     if (failed || job->batchCount == 0) {
       // Nothing to run: a combined handle, an empty loop, or a job whose input failed.
       job->error = failed;
+      Take(*job);
       auto keep = queue_[i];
       queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(i));
       Finish(job);
@@ -286,6 +312,7 @@ std::shared_ptr<detail::Job> JobSystem::FindRunnable(const detail::Job* preferre
 // is held by the caller: the thread that finishes a job may not be the last one inside it.
 void JobSystem::RunBatches(std::unique_lock<std::mutex>& lock, const std::shared_ptr<detail::Job>& job,
                            bool fromFront) {
+  Take(*job);
   job->runners.fetch_add(1, std::memory_order_relaxed);
   lock.unlock();
   int ran = 0;

@@ -78,7 +78,8 @@ struct Job {
     unsigned long long range = unclaimed.load(std::memory_order_relaxed);
     return static_cast<unsigned>(range) >= static_cast<unsigned>(range >> 32);
   }
-  alignas(64) int batchesLeft = 0;                 // guarded by the system's mutex
+  alignas(64) int batchesLeft = 0;  // guarded by the system's mutex
+  bool taken = false;               // a thread has started it (or found nothing to run); guarded likewise
   std::vector<std::shared_ptr<Job>> dependencies;  // guarded by the system's mutex
   std::exception_ptr error;                        // guarded by the system's mutex; read once done
   std::atomic<bool> done{false};
@@ -151,6 +152,7 @@ class JobSystem {
   // A job that can run a batch now, `preferred` first (finishing jobs that have nothing left to
   // run on the way), or null. For a worker (`upcoming` given) only a job it may join now; the one
   // that opens to it soonest goes to `upcoming`.
+  void Take(detail::Job& job);
   std::shared_ptr<detail::Job> FindRunnable(const detail::Job* preferred = nullptr,
                                             std::shared_ptr<detail::Job>* upcoming = nullptr);
   // An idle worker stays awake a moment outside the lock, watching `upcoming` (if any) and new
@@ -178,6 +180,9 @@ class JobSystem {
   // the pool stopping): threads spinning outside the lock watch it instead of taking the lock.
   // Each on a line of its own: spinning threads read them all the time.
   alignas(64) std::atomic<unsigned> generation_{0};
+  // Queued jobs no thread has taken up yet; changed under the lock. An awake worker that sees
+  // new work but none untaken leaves the queue alone: the jobs are their owners' for a while.
+  alignas(64) std::atomic<int> untaken_{0};
   // Workers neither asleep nor running a job; changed under the lock, read without it to decide
   // whether new work needs a sleeping worker woken.
   alignas(64) std::atomic<int> awake_{0};
