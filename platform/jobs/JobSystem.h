@@ -152,7 +152,6 @@ class JobSystem {
   // A job that can run a batch now, `preferred` first (finishing jobs that have nothing left to
   // run on the way), or null. For a worker (`upcoming` given) only a job it may join now; the one
   // that opens to it soonest goes to `upcoming`.
-  void Take(detail::Job& job);
   std::shared_ptr<detail::Job> FindRunnable(const detail::Job* preferred = nullptr,
                                             std::shared_ptr<detail::Job>* upcoming = nullptr);
   // An idle worker stays awake a moment outside the lock, watching `upcoming` (if any) and new
@@ -160,6 +159,8 @@ class JobSystem {
   bool StayAwake(std::unique_lock<std::mutex>& lock, std::shared_ptr<detail::Job> upcoming);
   void RunBatches(std::unique_lock<std::mutex>& lock, const std::shared_ptr<detail::Job>& job,
                   bool fromFront);
+  // Marks `job` as taken up by a thread, once.
+  void Take(detail::Job& job);
   void Finish(detail::Job* job);
   // Wakes a sleeping worker unless an idle one is awake already.
   void WakeWorker();
