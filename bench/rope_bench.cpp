@@ -1,6 +1,7 @@
 // The rope tube rebuild: one tube of 75 samples through 25 trail nodes, inline (no workers) and on
-// the job pool, and the 47 pooled tubes all rebuilt in one frame.
-// Goals: one tube under 20 us, 47 tubes under 1 ms. Times print in microseconds.
+// the job pool, and the 47 pooled tubes all rebuilt in one frame, one after another as the
+// emitters do it (each rebuild waits for its own jobs), also at the low quality setting's 25
+// samples. Goals: one tube under 20 us, 47 tubes under 1 ms. Times print in microseconds.
 
 #include <benchmark/benchmark.h>
 
@@ -67,11 +68,11 @@ void BM_RopeRenderer_UpdateMesh_JobPool(benchmark::State& state) {
   OneTube(state, engine::JobSystem::DefaultWorkerCount());
 }
 
-void FortySevenTubes(benchmark::State& state, int workers) {
+void FortySevenTubes(benchmark::State& state, int workers, int samples = 75) {
   engine::Runtime runtime;
   int before = engine::Jobs::WorkerCount();
   engine::Jobs::SetWorkerCount(workers);
-  game::RopeRenderer::SAMPLE_COUNT = 75;
+  game::RopeRenderer::SAMPLE_COUNT = samples;
   std::vector<game::RopeRenderer*> tubes;
   std::vector<std::vector<Vector3>> points;
   for (int i = 0; i < 47; ++i) {
@@ -84,6 +85,7 @@ void FortySevenTubes(benchmark::State& state, int workers) {
       Rebuild(tubes[static_cast<size_t>(i)], points[static_cast<size_t>(i)], colours);
     benchmark::ClobberMemory();
   }
+  game::RopeRenderer::SAMPLE_COUNT = 75;
   engine::Jobs::SetWorkerCount(before);
 }
 
@@ -93,6 +95,12 @@ void BM_RopeRenderer_47TubesOneFrame_Inline(benchmark::State& state) {
 void BM_RopeRenderer_47TubesOneFrame_JobPool(benchmark::State& state) {
   FortySevenTubes(state, engine::JobSystem::DefaultWorkerCount());
 }
+void BM_RopeRenderer_47TubesOneFrame_LowQuality_Inline(benchmark::State& state) {
+  FortySevenTubes(state, 0, 25);
+}
+void BM_RopeRenderer_47TubesOneFrame_LowQuality_JobPool(benchmark::State& state) {
+  FortySevenTubes(state, engine::JobSystem::DefaultWorkerCount(), 25);
+}
 
 }  // namespace
 
@@ -100,4 +108,6 @@ BENCHMARK(BM_RopeRenderer_UpdateMesh_Inline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RopeRenderer_UpdateMesh_JobPool)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RopeRenderer_47TubesOneFrame_Inline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RopeRenderer_47TubesOneFrame_JobPool)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RopeRenderer_47TubesOneFrame_LowQuality_Inline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RopeRenderer_47TubesOneFrame_LowQuality_JobPool)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -128,6 +128,26 @@ TEST_P(JobsByWorkers, CompleteAllAndTheDestructorFinishEveryScheduledJob) {
   for (int i = 0; i < 5000; ++i) ASSERT_EQ(out[i], i + 1) << i;
 }
 
+TEST_P(JobsByWorkers, ManySmallDependentJobsInARowAreExact) {
+  // A frame's worth of rope tubes: tiny loops in batches of 2, each pair completed before the
+  // next is scheduled, the second reading entries the other batches of the first wrote.
+  JobSystem jobs(GetParam());
+  const int n = 75;
+  std::vector<float> first(n), second(n);
+  for (int round = 0; round < 300; ++round) {
+    float* a = first.data();
+    float* b = second.data();
+    JobHandle sample = jobs.ParallelFor(n, 2, [a, round](int i) { a[i] = Sample(i + round); });
+    sample.Complete();
+    jobs.ParallelFor(
+            n, 2, [a, b](int i) { b[i] = a[n - 1 - i] - a[i]; }, sample)
+        .Complete();
+    for (int i = 0; i < n; ++i)
+      ASSERT_EQ(second[i], Sample(n - 1 - i + round) - Sample(i + round))
+          << "round " << round << " index " << i;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Workers, JobsByWorkers, testing::Values(0, 1, 8),
                          [](const testing::TestParamInfo<int>& p) {
                            return std::to_string(p.param) + "workers";
@@ -159,6 +179,82 @@ TEST(JobSystem, AFewLargeBatchesEachGetAWorkerWithoutAComplete) {
   while (!h.IsCompleted() && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
   h.Complete();
   EXPECT_EQ(sawAll.load(), 3);
+}
+
+// Each batch records it started; `waitFor` blocks until another index has started too, giving up
+// after a long while so that a fault fails the test instead of hanging it.
+struct StartedIndices {
+  explicit StartedIndices(int n) : started(n) {}
+  void Start(int i) { started[i].store(true); }
+  bool WaitFor(int i) const {
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!started[i].load() && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+    return started[i].load();
+  }
+  std::vector<std::atomic<bool>> started;
+};
+
+TEST(JobSystem, CompleteRunsTheJobOnTheCallerWhileEveryWorkerIsBusy) {
+  const int workers = 3;
+  JobSystem jobs(workers);
+  std::atomic<bool> release{false};
+  std::atomic<int> blocked{0};
+  std::vector<JobHandle> busy;
+  for (int w = 0; w < workers; ++w)
+    busy.push_back(jobs.Schedule([&] {
+      blocked++;
+      auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!release.load() && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+    }));
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (blocked.load() < workers && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+  ASSERT_EQ(blocked.load(), workers);
+
+  std::vector<std::thread::id> ranOn(200);
+  std::vector<int> out(200, 0);
+  JobHandle mine = jobs.ParallelFor(200, 2, [&](int i) {
+    ranOn[i] = std::this_thread::get_id();
+    out[i] = i * i;
+  });
+  mine.Complete();
+  EXPECT_FALSE(busy[0].IsCompleted());  // the workers were held the whole time
+  for (int i = 0; i < 200; ++i) {
+    ASSERT_EQ(out[i], i * i) << i;
+    ASSERT_EQ(ranOn[i], std::this_thread::get_id()) << i;
+  }
+  release = true;
+  for (JobHandle& h : busy) h.Complete();
+}
+
+TEST(JobSystem, AWorkerJoinsALongJobTheCallerIsRunningFromTheOtherEnd) {
+  // The first and last batches each wait for the other to start: only a caller working from the
+  // front and a worker from the back at the same time get past them.
+  JobSystem jobs(1);
+  const int n = 64;
+  StartedIndices started(n);
+  std::vector<std::atomic<int>> calls(n);
+  const std::thread::id caller = std::this_thread::get_id();
+  std::thread::id firstRanOn;
+  std::atomic<int> workersFirst{-1};  // the first index run by a worker
+  bool firstSawLast = false;          // each written by the one thread running that batch
+  bool lastSawFirst = false;
+  JobHandle h = jobs.ParallelFor(n, 1, [&](int i) {
+    calls[i]++;
+    int none = -1;
+    if (std::this_thread::get_id() != caller) workersFirst.compare_exchange_strong(none, i);
+    started.Start(i);
+    if (i == 0) {
+      firstRanOn = std::this_thread::get_id();
+      firstSawLast = started.WaitFor(n - 1);
+    }
+    if (i == n - 1) lastSawFirst = started.WaitFor(0);
+  });
+  h.Complete();
+  EXPECT_TRUE(firstSawLast);
+  EXPECT_TRUE(lastSawFirst);
+  EXPECT_EQ(firstRanOn, caller);
+  EXPECT_GE(workersFirst.load(), n / 2);  // started at the far end, away from the caller's entries
+  for (int i = 0; i < n; ++i) ASSERT_EQ(calls[i].load(), 1) << i;
 }
 
 TEST(JobSystem, ChangingTheWorkerCountFinishesPendingWorkFirst) {
