@@ -59,13 +59,6 @@ BLENDS = [
 
 
 
-def materials(write):
-    write("materials/rope_player.json", {"shader": "Rope", "properties": {"_BaseColor": [0.3, 0.6, 1.0, 1]}})
-    write("materials/yarn.json", {"shader": "Lit", "properties": {"_BaseColor": [0.35, 0.65, 1.0, 1]}})
-    write("materials/gem.json", {"shader": "Lit", "properties": {"_BaseColor": [0.3, 1.0, 0.85, 1]}})
-    write("materials/scissors.json", {"shader": "Lit", "properties": {"_BaseColor": [0.8, 0.8, 0.85, 1]}})
-
-
 def pools():
     nodes = [{"name": "Node_%03d" % i, "active": False, "components": [{"type": "RopeNode"}]}
              for i in range(NODE_COUNT)]
@@ -84,9 +77,10 @@ def pools():
                           rotation=(45, 0, 45))]} for i in range(GEM_COUNT)]
     scissors = [{"name": "Scrissors_%02d" % i, "tag": "Scrissors", "active": False, "components": [
         {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.6, 0], "size": [1.0, 1.5, 1.2]}], "children": [
-        mesh("BladeA", "cube", "materials/scissors.json", position=(0, 0.6, 0), scale=(0.12, 0.05, 1.0),
+        # Steel-grey blades stood on edge, so the pair reads from the camera behind the runner.
+        mesh("BladeA", "cube", "materials/scissors.json", position=(0, 0.6, 0), scale=(0.14, 0.3, 1.0),
              rotation=(0, 25, 0)),
-        mesh("BladeB", "cube", "materials/scissors.json", position=(0, 0.6, 0), scale=(0.12, 0.05, 1.0),
+        mesh("BladeB", "cube", "materials/scissors.json", position=(0, 0.6, 0), scale=(0.14, 0.3, 1.0),
              rotation=(0, -25, 0))]} for i in range(SCISSORS_COUNT)]
     return {"id": "pools", "name": "Pools", "components": [{
         "type": "PoolManager", "yarnsRoot": ref("pools/Yarns"), "gemsRoot": ref("pools/Gems"),
@@ -196,7 +190,7 @@ def camera_rig():
 
 
 def write_all(write):
-    materials(write)
+    # The pickups' materials are the stations' (runner_data.py), the rope's the figure's (ropegen).
     write("templates/pools.json", pools())
     fx, blast = effects()
     write("templates/fx.json", fx)

@@ -353,7 +353,7 @@ def station_templates():
 
 def station_materials(write):
     for name, colour in (("gem", [0.3, 0.9, 1.0, 1]), ("yarn", [0.3, 0.6, 1.0, 1]),
-                         ("scissors", [0.75, 0.75, 0.8, 1]), ("brick", [0.85, 0.35, 0.3, 1]),
+                         ("scissors", [0.42, 0.44, 0.52, 1]), ("brick", [0.85, 0.35, 0.3, 1]),
                          ("jump", [0.35, 0.85, 0.4, 1])):
         write("materials/%s.json" % name, {"shader": "Lit", "properties": {"_BaseColor": colour}})
 
