@@ -1,9 +1,9 @@
 #include "runners/CharacterManager.h"
-#include "core/FXManager.h"
 
 #include <algorithm>
 
 #include "core/CameraMan.h"
+#include "core/FXManager.h"
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
 #include "core/PlaySceneManager.h"

@@ -1,11 +1,11 @@
 #include "runners/CharacterMovement.h"
-#include "core/FXManager.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/AudioController.h"
 #include "core/CameraMan.h"
+#include "core/FXManager.h"
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
 #include "platform/core/PlayerPrefs.h"

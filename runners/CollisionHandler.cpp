@@ -1,12 +1,12 @@
-#include "core/FXManager.h"
-#include "core/Haptics.h"
 #include "runners/CollisionHandler.h"
 
 #include <string>
 
 #include "core/AudioController.h"
 #include "core/CameraMan.h"
+#include "core/FXManager.h"
 #include "core/GameManager.h"
+#include "core/Haptics.h"
 #include "core/LevelManager.h"
 #include "core/PlaySceneManager.h"
 #include "platform/anim/Animator.h"
@@ -136,7 +136,8 @@ void CollisionHandler::ChestHitEvent(BonusBox* box) {
   engine::Vector3 p = transform()->Position();
   if (FXManager* fx = FXManager::agent.Get()) fx->CreateCollectedWrongFX(p, Colors::Blue, 100, 2.0f);
   if (manager) manager->isPlaying = false;
-  if (box->myReward == 100) if (FXManager* fx = FXManager::agent.Get()) fx->CreateGemBlast(p);
+  if (box->myReward == 100)
+    if (FXManager* fx = FXManager::agent.Get()) fx->CreateGemBlast(p);
   box->OpenBox();
   if (FXManager* fx = FXManager::agent.Get()) fx->PlayHammerFX(1);
   if (GameManager::agent) GameManager::agent->Win(100.0f, box->myReward, 2.0f);
