@@ -220,11 +220,7 @@ void GameManager::SetupCustomLevelPlay() {
   if (body) body->SetIsKinematic(true);
   if (UIManager::agent) UIManager::agent->gameObject()->SetActive(false);
   LevelManager* levels = levelManager.Get();
-  if (engine::SplineFollower* follower = levels ? levels->_splineFollower.Get() : nullptr) {
-    follower->spline = customLevel;
-    follower->SetPercent(0.991);
-    follower->Rebuild();
-  }
+  if (levels) LevelManager::PlaceOnSpline(levels->_splineFollower.Get(), customLevel.Get());
   // The drawn spline runs from beyond the end circle (0) back to behind the start circle (1); both
   // markers look the way the runner runs, toward percent 0.
   auto place = [this](engine::Transform* marker, double percent) {

@@ -163,14 +163,14 @@ namespace {
 void SetActive(const engine::Ref<engine::GameObject>& g, bool on) {
   if (g) g->SetActive(on);
 }
+}  // namespace
 
-void PlaceOnSpline(engine::SplineFollower* follower, engine::SplineComputer* spline) {
+void LevelManager::PlaceOnSpline(engine::SplineFollower* follower, engine::SplineComputer* spline) {
   if (!follower) return;
   follower->spline.Reset(spline);
   follower->SetPercent(0.991);
   follower->Rebuild();
 }
-}  // namespace
 
 engine::Routine LevelManager::ActivatePlayer(engine::Ref<engine::SplineComputer> levelSpline, bool isBonus,
                                              bool isRace) {

@@ -76,6 +76,8 @@ class LevelManager : public engine::Behaviour {
   engine::Ref<engine::SplineMesh> levelMesh;
 
   void SpawnLevel();
+  // Puts a runner's follower at the start of a track: every run starts at percent 0.991.
+  static void PlaceOnSpline(engine::SplineFollower* follower, engine::SplineComputer* spline);
   void StartRaceLevels();
   void SetRVBikePosition(engine::Transform* parent);
   void SetRVSkatePosition(engine::Transform* parent);
