@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <variant>
@@ -16,18 +17,34 @@ namespace engine::PlayerPrefs {
 namespace {
 
 using Value = std::variant<int, float, std::string>;
+using Values = std::map<std::string, Value>;
 
-struct Store {
-  sqlite3* db = nullptr;
-  std::string path;
-  bool opened = false;
-  std::map<std::string, Value> values;                // what the game reads
-  std::map<std::string, std::optional<Value>> dirty;  // pending writes; nullopt = delete
-  bool deleteAll = false;
+// ---------------------------------------------------------------- SQLite handles
+
+struct CloseConnection {
+  void operator()(sqlite3* db) const { sqlite3_close(db); }
 };
+struct FinalizeStatement {
+  void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+};
+// A connection; statements must go before it (sqlite3_close refuses a connection with live ones).
+using Connection = std::unique_ptr<sqlite3, CloseConnection>;
+using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
-std::recursive_mutex g_mutex;
-Store g_store;
+// Opens `name` (a path, or a file: URI with SQLITE_OPEN_URI); SQLite's result code in `rc`.
+Connection OpenConnection(const std::string& name, int flags, int& rc) {
+  sqlite3* raw = nullptr;
+  rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
+  Connection db(raw);  // a failed open still hands out a handle to close
+  if (rc != SQLITE_OK) db.reset();
+  return db;
+}
+
+Statement Prepare(sqlite3* db, const char* sql, int& rc) {
+  sqlite3_stmt* raw = nullptr;
+  rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+  return Statement(raw);
+}
 
 const char* KindOf(const Value& v) {
   switch (v.index()) {
@@ -51,11 +68,6 @@ int Exec(sqlite3* db, const char* sql) {
   return rc;
 }
 
-void CloseDb() {
-  if (g_store.db) sqlite3_close(g_store.db);
-  g_store.db = nullptr;
-}
-
 // A file whose content is not a store, as opposed to one this process may not open or write
 // (a read-only folder, a lock held by another process): only the first kind is moved aside.
 bool IsUnreadableContent(int rc) {
@@ -73,29 +85,28 @@ bool IsUnreadableContent(int rc) {
   }
 }
 
-int ReadRows(sqlite3* db, const std::string& path, std::map<std::string, Value>& out) {
-  sqlite3_stmt* st = nullptr;
-  int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs;", -1, &st, nullptr);
+int ReadRows(sqlite3* db, const std::string& path, Values& out) {
+  int rc = SQLITE_OK;
+  Statement st = Prepare(db, "SELECT key, kind, value FROM prefs;", rc);
   if (rc != SQLITE_OK) {
     LogF("PlayerPrefs: cannot read ", path, ": ", sqlite3_errmsg(db));
     return rc;
   }
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
     auto text = [&](int col) {
-      const unsigned char* t = sqlite3_column_text(st, col);
+      const unsigned char* t = sqlite3_column_text(st.get(), col);
       return t ? std::string(reinterpret_cast<const char*>(t),
-                             static_cast<size_t>(sqlite3_column_bytes(st, col)))
+                             static_cast<size_t>(sqlite3_column_bytes(st.get(), col)))
                : std::string();
     };
     std::string key = text(0), kind = text(1);
     if (kind == "int")
-      out[key] = static_cast<int>(sqlite3_column_int64(st, 2));
+      out[key] = static_cast<int>(sqlite3_column_int64(st.get(), 2));
     else if (kind == "float")
-      out[key] = static_cast<float>(sqlite3_column_double(st, 2));
+      out[key] = static_cast<float>(sqlite3_column_double(st.get(), 2));
     else
       out[key] = text(2);
   }
-  sqlite3_finalize(st);
   if (rc != SQLITE_DONE) {
     LogF("PlayerPrefs: cannot read ", path, ": ", sqlite3_errmsg(db));
     return rc;
@@ -103,35 +114,32 @@ int ReadRows(sqlite3* db, const std::string& path, std::map<std::string, Value>&
   return SQLITE_OK;
 }
 
-// Opens the file and reads every row; SQLite's result code of the first failure, else SQLITE_OK.
-int TryOpen(const std::string& path, std::map<std::string, Value>& out) {
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+// Opens the file and reads every row into `out`; SQLite's result code of the first failure (and
+// no connection), else SQLITE_OK and the open connection in `db`.
+int TryOpen(const std::string& path, Connection& db, Values& out) {
+  int rc = SQLITE_OK;
+  Connection opened = OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, rc);
   if (rc != SQLITE_OK) {
-    LogF("PlayerPrefs: cannot open ", path, ": ", db ? sqlite3_errmsg(db) : "out of memory");
-    if (db) sqlite3_close(db);
+    LogF("PlayerPrefs: cannot open ", path, ": ", sqlite3_errstr(rc));
     return rc;
   }
-  g_store.db = db;
-  sqlite3_busy_timeout(db, 2000);
+  sqlite3_busy_timeout(opened.get(), 2000);
   // WAL with full sync: a commit is on disk when Save returns, and a crash mid-write loses only
   // the uncommitted transaction.
   for (const char* sql : {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=FULL;",
                           "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL "
                           "CHECK(kind IN ('int','float','string')), value);"}) {
-    if ((rc = Exec(db, sql)) != SQLITE_OK) {
-      CloseDb();
-      return rc;
-    }
+    if ((rc = Exec(opened.get(), sql)) != SQLITE_OK) return rc;
   }
-  if ((rc = ReadRows(db, path, out)) != SQLITE_OK) CloseDb();
-  return rc;
+  if ((rc = ReadRows(opened.get(), path, out)) != SQLITE_OK) return rc;
+  db = std::move(opened);
+  return SQLITE_OK;
 }
 
 // Reads a store this process cannot write, without creating anything beside it. Immutable mode
 // takes no lock and ignores a -wal left by a crash, so the newest saves may be missing from what
 // is read; the file itself stays as it is.
-void ReadWithoutWriting(const std::string& path, std::map<std::string, Value>& out) {
+void ReadWithoutWriting(const std::string& path, Values& out) {
   std::string uri = "file:";
   for (char c : path) {
     if (c == '%' || c == '?' || c == '#') {
@@ -144,10 +152,9 @@ void ReadWithoutWriting(const std::string& path, std::map<std::string, Value>& o
     }
   }
   uri += "?immutable=1";
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK)
-    ReadRows(db, path, out);
-  sqlite3_close(db);
+  int rc = SQLITE_OK;
+  Connection db = OpenConnection(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, rc);
+  if (db) ReadRows(db.get(), path, out);
 }
 
 // Moves an unreadable store (and its write-ahead log, which may hold saves) aside; false when
@@ -170,151 +177,208 @@ bool MoveAside(const std::string& path) {
   return true;
 }
 
-void EnsureOpen() {
-  if (!g_store.opened) Open(Application::persistentDataPath());
+// ---------------------------------------------------------------- the store
+
+// One open store: what the game reads, what it has written since the last save, and the
+// connection the next save commits through.
+class Store {
+ public:
+  void Open(const std::string& userDataDir);
+  void Close();
+  void Set(const std::string& key, Value v);
+  const Value* Find(const std::string& key);
+  void Delete(const std::string& key);
+  void DeleteAll();
+  void Save();
+
+  // Every call takes it; recursive because Open closes (and so saves) a store already open.
+  std::recursive_mutex mutex;
+
+ private:
+  void EnsureOpen() {
+    if (!opened_) Open(Application::persistentDataPath());
+  }
+
+  Connection db_;
+  std::string path_;
+  bool opened_ = false;
+  Values values_;                                      // what the game reads
+  std::map<std::string, std::optional<Value>> dirty_;  // pending writes; nullopt = delete
+  bool deleteAll_ = false;
+};
+
+// The current runtime's store, like every engine service; code outside a runtime (tools, the
+// store's own tests, a forked writer) shares one of its own.
+Store& CurrentStore() {
+  static Store detached;
+  Runtime* rt = Runtime::Current();
+  return rt ? rt->Service<Store>() : detached;
 }
 
-void SetValue(const std::string& key, Value v) {
-  std::lock_guard lock(g_mutex);
-  EnsureOpen();
-  g_store.values[key] = v;
-  g_store.dirty[key] = std::move(v);
+// Runs `fn` on the current store under its lock.
+template <class Fn>
+auto WithStore(Fn&& fn) {
+  Store& s = CurrentStore();
+  std::lock_guard lock(s.mutex);
+  return fn(s);
 }
 
-const Value* Find(const std::string& key) {
+void Store::Open(const std::string& userDataDir) {
+  if (opened_) Close();
+  opened_ = true;
+  std::error_code ec;
+  std::filesystem::create_directories(userDataDir, ec);
+  path_ = userDataDir + "/prefs.sqlite3";
+  Values loaded;
+  int rc = TryOpen(path_, db_, loaded);
+  if (rc == SQLITE_OK) {
+    values_ = std::move(loaded);
+    return;
+  }
+  bool exists = std::filesystem::exists(path_, ec);
+  if (!IsUnreadableContent(rc)) {
+    // The store may be fine: keep it as it is and play on what it holds.
+    if (exists) ReadWithoutWriting(path_, values_);
+    LogF("PlayerPrefs: the store ", path_, " cannot be written (", sqlite3_errstr(rc), "; is the folder ",
+         userDataDir, " not writable?); progress will not be saved this run");
+    return;
+  }
+  if (exists && MoveAside(path_)) {
+    loaded.clear();
+    if (TryOpen(path_, db_, loaded) == SQLITE_OK) return;
+  }
+  LogF("PlayerPrefs: no store could be opened at ", path_, "; progress will not be saved this run");
+}
+
+void Store::Close() {
+  if (!opened_) return;
+  Save();
+  db_.reset();
+  path_.clear();
+  opened_ = false;
+  values_.clear();
+  dirty_.clear();
+  deleteAll_ = false;
+}
+
+void Store::Set(const std::string& key, Value v) {
   EnsureOpen();
-  auto it = g_store.values.find(key);
-  return it == g_store.values.end() ? nullptr : &it->second;
+  values_[key] = v;
+  dirty_[key] = std::move(v);
+}
+
+const Value* Store::Find(const std::string& key) {
+  EnsureOpen();
+  auto it = values_.find(key);
+  return it == values_.end() ? nullptr : &it->second;
+}
+
+void Store::Delete(const std::string& key) {
+  EnsureOpen();
+  values_.erase(key);
+  dirty_[key] = std::nullopt;
+}
+
+void Store::DeleteAll() {
+  EnsureOpen();
+  values_.clear();
+  dirty_.clear();
+  deleteAll_ = true;
+}
+
+void Store::Save() {
+  if (!opened_ || !db_) return;
+  if (dirty_.empty() && !deleteAll_) return;
+  sqlite3* db = db_.get();
+  if (Exec(db, "BEGIN IMMEDIATE;") != SQLITE_OK) return;
+  bool ok = true;
+  if (deleteAll_) ok = Exec(db, "DELETE FROM prefs;") == SQLITE_OK;
+  {
+    int rc = SQLITE_OK;
+    Statement put = Prepare(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?, ?, ?);", rc);
+    ok = ok && rc == SQLITE_OK;
+    Statement del = Prepare(db, "DELETE FROM prefs WHERE key = ?;", rc);
+    ok = ok && rc == SQLITE_OK;
+    for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
+      const std::string& key = it->first;
+      sqlite3_stmt* st = it->second ? put.get() : del.get();
+      sqlite3_reset(st);
+      sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+      if (it->second) {
+        const Value& v = *it->second;
+        sqlite3_bind_text(st, 2, KindOf(v), -1, SQLITE_STATIC);
+        if (v.index() == 0)
+          sqlite3_bind_int64(st, 3, std::get<int>(v));
+        else if (v.index() == 1)
+          sqlite3_bind_double(st, 3, std::get<float>(v));
+        else
+          sqlite3_bind_text(st, 3, std::get<std::string>(v).c_str(),
+                            static_cast<int>(std::get<std::string>(v).size()), SQLITE_TRANSIENT);
+      }
+      ok = sqlite3_step(st) == SQLITE_DONE;
+      if (!ok) LogF("PlayerPrefs: saving '", key, "' failed: ", sqlite3_errmsg(db));
+    }
+  }
+  if (ok && Exec(db, "COMMIT;") == SQLITE_OK) {
+    dirty_.clear();
+    deleteAll_ = false;
+  } else {
+    Exec(db, "ROLLBACK;");
+    Log("PlayerPrefs: the save was rolled back; the values stay pending for the next save");
+  }
 }
 
 }  // namespace
 
 void Open(const std::string& userDataDir) {
-  std::lock_guard lock(g_mutex);
-  if (g_store.opened) Close();
-  g_store = Store{};
-  g_store.opened = true;
-  std::error_code ec;
-  std::filesystem::create_directories(userDataDir, ec);
-  g_store.path = userDataDir + "/prefs.sqlite3";
-  std::map<std::string, Value> loaded;
-  int rc = TryOpen(g_store.path, loaded);
-  if (rc == SQLITE_OK) {
-    g_store.values = std::move(loaded);
-    return;
-  }
-  bool exists = std::filesystem::exists(g_store.path, ec);
-  if (!IsUnreadableContent(rc)) {
-    // The store may be fine: keep it as it is and play on what it holds.
-    if (exists) ReadWithoutWriting(g_store.path, g_store.values);
-    LogF("PlayerPrefs: the store ", g_store.path, " cannot be written (", sqlite3_errstr(rc),
-         "; is the folder ", userDataDir, " not writable?); progress will not be saved this run");
-    return;
-  }
-  if (exists && MoveAside(g_store.path)) {
-    loaded.clear();
-    if (TryOpen(g_store.path, loaded) == SQLITE_OK) return;
-  }
-  LogF("PlayerPrefs: no store could be opened at ", g_store.path, "; progress will not be saved this run");
+  WithStore([&](Store& s) { s.Open(userDataDir); });
 }
-
 void Close() {
-  std::lock_guard lock(g_mutex);
-  if (!g_store.opened) return;
-  Save();
-  CloseDb();
-  g_store = Store{};
+  WithStore([](Store& s) { s.Close(); });
 }
 
 void SetInt(const std::string& key, int value) {
-  SetValue(key, value);
+  WithStore([&](Store& s) { s.Set(key, value); });
 }
 void SetFloat(const std::string& key, float value) {
-  SetValue(key, value);
+  WithStore([&](Store& s) { s.Set(key, value); });
 }
 void SetString(const std::string& key, const std::string& value) {
-  SetValue(key, value);
+  WithStore([&](Store& s) { s.Set(key, value); });
 }
 
 int GetInt(const std::string& key, int defaultValue) {
-  std::lock_guard lock(g_mutex);
-  const Value* v = Find(key);
-  return v && v->index() == 0 ? std::get<int>(*v) : defaultValue;
+  return WithStore([&](Store& s) {
+    const Value* v = s.Find(key);
+    return v && v->index() == 0 ? std::get<int>(*v) : defaultValue;
+  });
 }
 
 float GetFloat(const std::string& key, float defaultValue) {
-  std::lock_guard lock(g_mutex);
-  const Value* v = Find(key);
-  return v && v->index() == 1 ? std::get<float>(*v) : defaultValue;
+  return WithStore([&](Store& s) {
+    const Value* v = s.Find(key);
+    return v && v->index() == 1 ? std::get<float>(*v) : defaultValue;
+  });
 }
 
 std::string GetString(const std::string& key, const std::string& defaultValue) {
-  std::lock_guard lock(g_mutex);
-  const Value* v = Find(key);
-  return v && v->index() == 2 ? std::get<std::string>(*v) : defaultValue;
+  return WithStore([&](Store& s) {
+    const Value* v = s.Find(key);
+    return v && v->index() == 2 ? std::get<std::string>(*v) : defaultValue;
+  });
 }
 
 bool HasKey(const std::string& key) {
-  std::lock_guard lock(g_mutex);
-  return Find(key) != nullptr;
+  return WithStore([&](Store& s) { return s.Find(key) != nullptr; });
 }
-
 void DeleteKey(const std::string& key) {
-  std::lock_guard lock(g_mutex);
-  EnsureOpen();
-  g_store.values.erase(key);
-  g_store.dirty[key] = std::nullopt;
+  WithStore([&](Store& s) { s.Delete(key); });
 }
-
 void DeleteAll() {
-  std::lock_guard lock(g_mutex);
-  EnsureOpen();
-  g_store.values.clear();
-  g_store.dirty.clear();
-  g_store.deleteAll = true;
+  WithStore([](Store& s) { s.DeleteAll(); });
 }
-
 void Save() {
-  std::lock_guard lock(g_mutex);
-  if (!g_store.opened || !g_store.db) return;
-  if (g_store.dirty.empty() && !g_store.deleteAll) return;
-  sqlite3* db = g_store.db;
-  if (Exec(db, "BEGIN IMMEDIATE;") != SQLITE_OK) return;
-  bool ok = true;
-  if (g_store.deleteAll) ok = Exec(db, "DELETE FROM prefs;") == SQLITE_OK;
-  sqlite3_stmt* put = nullptr;
-  sqlite3_stmt* del = nullptr;
-  ok = ok && sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?, ?, ?);", -1,
-                                &put, nullptr) == SQLITE_OK;
-  ok = ok && sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?;", -1, &del, nullptr) == SQLITE_OK;
-  for (auto it = g_store.dirty.begin(); ok && it != g_store.dirty.end(); ++it) {
-    const std::string& key = it->first;
-    sqlite3_stmt* st = it->second ? put : del;
-    sqlite3_reset(st);
-    sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (it->second) {
-      const Value& v = *it->second;
-      sqlite3_bind_text(st, 2, KindOf(v), -1, SQLITE_STATIC);
-      if (v.index() == 0)
-        sqlite3_bind_int64(st, 3, std::get<int>(v));
-      else if (v.index() == 1)
-        sqlite3_bind_double(st, 3, std::get<float>(v));
-      else
-        sqlite3_bind_text(st, 3, std::get<std::string>(v).c_str(),
-                          static_cast<int>(std::get<std::string>(v).size()), SQLITE_TRANSIENT);
-    }
-    ok = sqlite3_step(st) == SQLITE_DONE;
-    if (!ok) LogF("PlayerPrefs: saving '", key, "' failed: ", sqlite3_errmsg(db));
-  }
-  sqlite3_finalize(put);
-  sqlite3_finalize(del);
-  if (ok && Exec(db, "COMMIT;") == SQLITE_OK) {
-    g_store.dirty.clear();
-    g_store.deleteAll = false;
-  } else {
-    Exec(db, "ROLLBACK;");
-    Log("PlayerPrefs: the save was rolled back; the values stay pending for the next save");
-  }
+  WithStore([](Store& s) { s.Save(); });
 }
 
 }  // namespace engine::PlayerPrefs

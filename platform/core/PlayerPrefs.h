@@ -5,6 +5,10 @@
 // Writes stay in memory until Save(), which commits them in one transaction; the application's
 // pause and quit also save. A store that cannot be opened or read is moved aside with a clear log
 // line and the game starts from defaults; nothing committed is ever lost to a crash.
+//
+// Each engine runtime holds its own store (open it after creating the runtime, close it before
+// destroying it: a runtime that goes first takes its unsaved writes with it); calls made while no
+// runtime exists share one store of their own.
 
 #include <string>
 
