@@ -20,6 +20,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/PlayerPrefs.h"
+#include "platform/core/Runtime.h"
 #include "tests/support/TestSupport.h"
 
 using namespace engine;
@@ -333,6 +334,30 @@ TEST_F(PrefsStoreTest, AFolderThatCannotBeWrittenIsReportedAndNothingIsLost) {
   EXPECT_FALSE(std::filesystem::exists(dir_.file("prefs.sqlite3.corrupt")));
   PlayerPrefs::Open(dir_.str());
   EXPECT_EQ(PlayerPrefs::GetInt("level"), 12);
+}
+
+// Each runtime holds its own store, like its other services; calls outside any runtime reach a
+// store apart from all of them.
+TEST_F(PrefsStoreTest, EachRuntimeHoldsItsOwnStore) {
+  PlayerPrefs::SetInt("where", 0);
+  TempDir firstDir, secondDir;
+  {
+    Runtime first;
+    PlayerPrefs::Open(firstDir.str());
+    PlayerPrefs::SetInt("where", 1);
+    {
+      Runtime second;  // the current runtime while it lives
+      PlayerPrefs::Open(secondDir.str());
+      EXPECT_FALSE(PlayerPrefs::HasKey("where"));
+      PlayerPrefs::SetInt("where", 2);
+      PlayerPrefs::Close();
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt("where"), 1);
+    PlayerPrefs::Close();
+  }
+  EXPECT_EQ(PlayerPrefs::GetInt("where"), 0);
+  EXPECT_EQ(Observer(firstDir.file("prefs.sqlite3")).Rows()["where"], "int:1");
+  EXPECT_EQ(Observer(secondDir.file("prefs.sqlite3")).Rows()["where"], "int:2");
 }
 
 // ---------------------------------------------------------------- damaged files
