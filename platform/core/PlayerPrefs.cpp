@@ -226,10 +226,13 @@ std::optional<std::string> MoveAside(const std::string& path, std::string& error
     error = ec.message();
     return std::nullopt;
   }
-  std::error_code ignored;
-  if (std::filesystem::exists(path + "-wal", ignored))
-    std::filesystem::rename(path + "-wal", aside + "-wal", ignored);
-  std::filesystem::remove(path + "-shm", ignored);
+  // An empty log (a reader leaves one behind) holds nothing worth keeping beside the file.
+  std::error_code walError;
+  if (std::filesystem::file_size(path + "-wal", walError) > 0 && !walError)
+    std::filesystem::rename(path + "-wal", aside + "-wal", walError);
+  else
+    std::filesystem::remove(path + "-wal", walError);
+  std::filesystem::remove(path + "-shm", walError);
   return aside;
 }
 
