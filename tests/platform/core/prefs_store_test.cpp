@@ -21,9 +21,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Runtime.h"
+#include "tests/support/StoreFile.h"
 #include "tests/support/TestSupport.h"
 
 using namespace engine;
+using testing_support::StoreFile;
 using testing_support::TempDir;
 
 namespace {
@@ -362,41 +364,6 @@ TEST_F(PrefsStoreTest, EachRuntimeHoldsItsOwnStore) {
 
 // ---------------------------------------------------------------- damaged files
 
-// A page of a closed store file, numbered from 1 as SQLite numbers them.
-struct StorePage {
-  std::string path;
-  int size = 0;
-  int number = 0;
-
-  // The root page of the table or index `name`.
-  static StorePage RootOf(const std::string& path, const std::string& name) {
-    Observer disk(path);
-    const std::string root = "SELECT rootpage FROM sqlite_master WHERE name = '" + name + "';";
-    return {path, std::stoi(disk.Text("PRAGMA page_size;")), std::stoi(disk.Text(root.c_str()))};
-  }
-  StorePage Page(int n) const { return {path, size, n}; }
-  std::string Bytes() const {
-    std::ifstream in(path, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(number - 1) * size);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    in.read(bytes.data(), size);
-    return bytes;
-  }
-  void Zero() const {
-    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
-    out.seekp(static_cast<std::streamoff>(number - 1) * size);
-    const std::string zeros(static_cast<size_t>(size), '\0');
-    out.write(zeros.data(), size);
-  }
-};
-
-int BigEndian(const std::string& bytes, size_t at, int width) {
-  int v = 0;
-  for (int i = 0; i < width; ++i)
-    v = v * 256 + static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
-  return v;
-}
-
 // Every later write touches the key index, so with an index page zeroed each save used to fail and
 // roll back while every row still read fine: each run started again from the same old values.
 TEST_F(PrefsStoreTest, AStoreWithADamagedIndexKeepsEachSessionsProgress) {
@@ -405,7 +372,8 @@ TEST_F(PrefsStoreTest, AStoreWithADamagedIndexKeepsEachSessionsProgress) {
   PlayerPrefs::SetString("NAME", "rope");
   PlayerPrefs::SetFloat("OLD", 1.5f);
   PlayerPrefs::Close();
-  StorePage::RootOf(StorePath(), "sqlite_autoindex_prefs_1").Zero();
+  StoreFile file(StorePath());
+  file.Zero(file.RootPage("sqlite_autoindex_prefs_1"));
 
   for (int run = 1; run <= 2; ++run) {
     LogCapture log;
@@ -450,24 +418,14 @@ TEST_F(PrefsStoreTest, AStoreWithADamagedTablePageKeepsEveryRowStillReadable) {
     for (int i = 0; i < total; ++i) PlayerPrefs::SetString("slot" + std::to_string(i), valueOf(i));
     PlayerPrefs::Close();
 
-    // The table's root is an interior page: its cells point at the leaves left to right, the
-    // last leaf hangs off the header's right-most pointer.
-    StorePage root = StorePage::RootOf(path, "prefs");
-    const std::string rootBytes = root.Bytes();
-    ASSERT_EQ(rootBytes[0], 0x05) << "the rows should span several leaves";
-    std::vector<int> leaves;
-    for (int i = 0, cells = BigEndian(rootBytes, 3, 2); i < cells; ++i)
-      leaves.push_back(
-          BigEndian(rootBytes, static_cast<size_t>(BigEndian(rootBytes, 12 + 2 * size_t(i), 2)), 4));
-    leaves.push_back(BigEndian(rootBytes, 8, 4));
+    StoreFile file(path);
+    const std::vector<int> leaves = file.Leaves("prefs");
     ASSERT_GE(leaves.size(), 3u);
     const int leaf = c.where == Where::First    ? leaves.front()
                      : c.where == Where::Middle ? leaves[leaves.size() / 2]
                                                 : leaves.back();
-    const std::string leafBytes = root.Page(leaf).Bytes();
-    ASSERT_EQ(leafBytes[0], 0x0D);
-    const int lost = BigEndian(leafBytes, 3, 2);
-    root.Page(leaf).Zero();
+    const int lost = file.RowsOn(leaf);
+    file.Zero(leaf);
 
     for (bool reopened : {false, true}) {
       LogCapture log;
