@@ -3,8 +3,17 @@
 // <user-data>/prefs.sqlite3 in one table
 //   prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK(kind IN ('int','float','string')), value)
 // Writes stay in memory until Save(), which commits them in one transaction; the application's
-// pause and quit also save. A store that cannot be opened or read is moved aside with a clear log
-// line and the game starts from defaults; nothing committed is ever lost to a crash.
+// pause and quit also save. Nothing committed is ever lost to a crash.
+//
+// Damage costs as little as it can, with one log line naming the file: a store that cannot be
+// opened or read whole has every row it still yields copied into a fresh store and is moved aside
+// (to prefs.sqlite3.corrupt); a store that reads but fails a save as damaged is replaced the same
+// way by everything the game holds, the pending writes included. A store locked by another process
+// or in a folder that cannot be written is read and left as it is, and nothing is saved that run.
+//
+// Each engine runtime holds its own store (open it after creating the runtime, close it before
+// destroying it: a runtime that goes first takes its unsaved writes with it); calls made while no
+// runtime exists share one store of their own.
 
 #include <string>
 
@@ -17,7 +26,8 @@ void Open(const std::string& userDataDir);
 void Close();
 
 void SetInt(const std::string& key, int value);
-// A key stored with another kind reads as the default.
+// A number stored as text reads as that number; any other value of another kind reads as the
+// default. Either is logged once per key.
 int GetInt(const std::string& key, int defaultValue = 0);
 void SetFloat(const std::string& key, float value);
 float GetFloat(const std::string& key, float defaultValue = 0.0f);

@@ -42,14 +42,14 @@ void EngineTest::SetUp() {
   userData_ = std::make_unique<TempDir>();
   engine::Project::Load(DataRoot());
   engine::Application::SetPersistentDataPath(userData_->str());
-  engine::PlayerPrefs::Open(userData_->str());
   runtime_ = std::make_unique<engine::Runtime>();
   runtime_->random().Seed(1);
+  engine::PlayerPrefs::Open(userData_->str());  // the runtime's own store
 }
 
 void EngineTest::TearDown() {
-  runtime_.reset();
   engine::PlayerPrefs::Close();
+  runtime_.reset();
   userData_.reset();
 }
 

@@ -10,15 +10,22 @@
 
 #include <cfloat>
 #include <climits>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/PlayerPrefs.h"
+#include "platform/core/Runtime.h"
+#include "tests/support/StoreFile.h"
 #include "tests/support/TestSupport.h"
 
 using namespace engine;
+using testing_support::StoreFile;
 using testing_support::TempDir;
 
 namespace {
@@ -45,6 +52,17 @@ class Observer {
     while (sqlite3_step(st) == SQLITE_ROW) rows[Text(st, 0)] = Text(st, 1) + ":" + Text(st, 2);
     sqlite3_finalize(st);
     return rows;
+  }
+  // The first column of the first row of `sql`, as text.
+  std::string Text(const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK)
+      ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db_);
+    else if (sqlite3_step(st) == SQLITE_ROW)
+      out = Text(st, 0);
+    sqlite3_finalize(st);
+    return out;
   }
   void Exec(const char* sql) {
     char* err = nullptr;
@@ -113,7 +131,7 @@ TEST_F(PrefsStoreTest, KindsDoNotMix) {
     EXPECT_EQ(PlayerPrefs::GetInt("f", -1), -1) << reopened;
     EXPECT_EQ(PlayerPrefs::GetString("f", "d"), "d");
     EXPECT_EQ(PlayerPrefs::GetFloat("i", -1.0f), -1.0f);
-    EXPECT_EQ(PlayerPrefs::GetInt("s", -1), -1);
+    EXPECT_EQ(PlayerPrefs::GetInt("s", -1), 7);  // a number held as text reads as that number
     EXPECT_EQ(PlayerPrefs::GetInt("changes", -1), 5);
     EXPECT_EQ(PlayerPrefs::GetString("changes", "d"), "d");
     EXPECT_TRUE(PlayerPrefs::HasKey("f"));
@@ -318,6 +336,207 @@ TEST_F(PrefsStoreTest, AFolderThatCannotBeWrittenIsReportedAndNothingIsLost) {
   EXPECT_FALSE(std::filesystem::exists(dir_.file("prefs.sqlite3.corrupt")));
   PlayerPrefs::Open(dir_.str());
   EXPECT_EQ(PlayerPrefs::GetInt("level"), 12);
+}
+
+// Each runtime holds its own store, like its other services; calls outside any runtime reach a
+// store apart from all of them.
+TEST_F(PrefsStoreTest, EachRuntimeHoldsItsOwnStore) {
+  PlayerPrefs::SetInt("where", 0);
+  TempDir firstDir, secondDir;
+  {
+    Runtime first;
+    PlayerPrefs::Open(firstDir.str());
+    PlayerPrefs::SetInt("where", 1);
+    {
+      Runtime second;  // the current runtime while it lives
+      PlayerPrefs::Open(secondDir.str());
+      EXPECT_FALSE(PlayerPrefs::HasKey("where"));
+      PlayerPrefs::SetInt("where", 2);
+      PlayerPrefs::Close();
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt("where"), 1);
+    PlayerPrefs::Close();
+  }
+  EXPECT_EQ(PlayerPrefs::GetInt("where"), 0);
+  EXPECT_EQ(Observer(firstDir.file("prefs.sqlite3")).Rows()["where"], "int:1");
+  EXPECT_EQ(Observer(secondDir.file("prefs.sqlite3")).Rows()["where"], "int:2");
+}
+
+// ---------------------------------------------------------------- damaged files
+
+// Every later write touches the key index, so with an index page zeroed each save used to fail and
+// roll back while every row still read fine: each run started again from the same old values.
+TEST_F(PrefsStoreTest, AStoreWithADamagedIndexKeepsEachSessionsProgress) {
+  PlayerPrefs::SetInt("LEVEL", 5);
+  PlayerPrefs::SetInt("GEMS", 100);
+  PlayerPrefs::SetString("NAME", "rope");
+  PlayerPrefs::SetFloat("OLD", 1.5f);
+  PlayerPrefs::Close();
+  StoreFile file(StorePath());
+  file.Zero(file.RootPage("sqlite_autoindex_prefs_1"));
+
+  for (int run = 1; run <= 2; ++run) {
+    LogCapture log;
+    PlayerPrefs::Open(dir_.str());
+    EXPECT_EQ(PlayerPrefs::GetInt("LEVEL"), 4 + run) << "run " << run << "\n" << log.Text();
+    EXPECT_EQ(PlayerPrefs::GetInt("GEMS"), 99 + run);
+    PlayerPrefs::SetInt("LEVEL", 5 + run);
+    PlayerPrefs::SetInt("GEMS", 100 + run);
+    PlayerPrefs::DeleteKey("OLD");
+    PlayerPrefs::Close();
+    EXPECT_EQ(log.Count("rolled back"), 0) << log.Text();
+    // The first save finds the damage, says so once and keeps everything in a fresh store.
+    const std::string aside = "moved it to " + dir_.file("prefs.sqlite3.corrupt");
+    EXPECT_EQ(log.Count(aside), run == 1 ? 1 : 0) << log.Text();
+    EXPECT_EQ(log.Count("damaged"), run == 1 ? 1 : 0) << log.Text();
+  }
+  PlayerPrefs::Open(dir_.str());
+  EXPECT_EQ(PlayerPrefs::GetInt("LEVEL"), 7);
+  EXPECT_EQ(PlayerPrefs::GetInt("GEMS"), 102);
+  EXPECT_EQ(PlayerPrefs::GetString("NAME"), "rope");
+  EXPECT_FALSE(PlayerPrefs::HasKey("OLD"));
+  EXPECT_TRUE(std::filesystem::exists(dir_.file("prefs.sqlite3.corrupt")));
+  EXPECT_EQ(Observer(StorePath()).Text("PRAGMA integrity_check;"), "ok");
+}
+
+// With a page of the table itself zeroed the store cannot be read whole: the rows on that page
+// are gone, every other row is kept in a fresh store. The damaged page sits at the start, in the
+// middle and at the end of the rows, so the reader has to step over it in each position.
+TEST_F(PrefsStoreTest, AStoreWithADamagedTablePageKeepsEveryRowStillReadable) {
+  enum class Where { First, Middle, Last };
+  const struct {
+    const char* name;
+    Where where;
+  } cases[] = {{"first leaf", Where::First}, {"middle leaf", Where::Middle}, {"last leaf", Where::Last}};
+  const int total = 400;
+  auto valueOf = [](int i) { return "progress of slot " + std::to_string(i) + std::string(40, '.'); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.file("prefs.sqlite3");
+    PlayerPrefs::Open(dir.str());
+    for (int i = 0; i < total; ++i) PlayerPrefs::SetString("slot" + std::to_string(i), valueOf(i));
+    PlayerPrefs::Close();
+
+    StoreFile file(path);
+    const std::vector<int> leaves = file.Leaves("prefs");
+    ASSERT_GE(leaves.size(), 3u);
+    const int leaf = c.where == Where::First    ? leaves.front()
+                     : c.where == Where::Middle ? leaves[leaves.size() / 2]
+                                                : leaves.back();
+    const int lost = file.RowsOn(leaf);
+    file.Zero(leaf);
+
+    for (bool reopened : {false, true}) {
+      LogCapture log;
+      PlayerPrefs::Open(dir.str());
+      int kept = 0;
+      for (int i = 0; i < total; ++i) {
+        const std::string key = "slot" + std::to_string(i);
+        if (!PlayerPrefs::HasKey(key)) continue;
+        ++kept;
+        EXPECT_EQ(PlayerPrefs::GetString(key), valueOf(i)) << key;
+      }
+      EXPECT_EQ(kept, total - lost) << log.Text();
+      EXPECT_EQ(log.Count("moved it to " + path + ".corrupt"), reopened ? 0 : 1) << log.Text();
+      PlayerPrefs::Close();  // nothing saved: the kept rows are already in the fresh store
+    }
+  }
+}
+
+// Rows the game did not write itself (an older build, a hand edit) may hold another kind than
+// the game reads. A number held as text reads as that number; anything else reads the default.
+// Either way the key is named once, however often it is read.
+TEST_F(PrefsStoreTest, AValueOfAnotherKindIsNamedOnceAndANumberInTextReadsAsTheNumber) {
+  PlayerPrefs::Close();
+  Observer(StorePath())
+      .Exec(
+          "INSERT INTO prefs VALUES ('LEVEL', 'string', '12'), ('RATE', 'string', '2.5'), "
+          "('NAME', 'string', 'twelve'), ('COINS', 'int', 'lots'), ('SPEED', 'float', 1.5), "
+          "('HUGE', 'string', '99999999999');");
+  const struct {
+    const char* key;
+    bool asFloat;
+    float defaultValue;
+    float expected;
+  } cases[] = {
+      {"LEVEL", false, 0, 12},   // the number, not the 0 that the next win would turn into 1
+      {"RATE", true, 0, 2.5f},   //
+      {"NAME", false, 7, 7},     // not a number
+      {"COINS", false, 3, 3},    // an int row whose value is not one
+      {"SPEED", false, -1, -1},  // a float is not read as an int
+      {"HUGE", false, -1, -1},   // beyond an int
+  };
+  LogCapture log;
+  PlayerPrefs::Open(dir_.str());
+  for (int read = 0; read < 2; ++read)
+    for (const auto& c : cases) {
+      float got = c.asFloat
+                      ? PlayerPrefs::GetFloat(c.key, c.defaultValue)
+                      : static_cast<float>(PlayerPrefs::GetInt(c.key, static_cast<int>(c.defaultValue)));
+      EXPECT_EQ(got, c.expected) << c.key;
+    }
+  for (const auto& c : cases)
+    EXPECT_EQ(log.Count(std::string("'") + c.key + "'"), 1) << c.key << "\n" << log.Text();
+  // The next write stores the number with its own kind.
+  PlayerPrefs::SetInt("LEVEL", PlayerPrefs::GetInt("LEVEL") + 1);
+  PlayerPrefs::Save();
+  EXPECT_EQ(Observer(StorePath()).Rows()["LEVEL"], "int:13");
+}
+
+// Another process holding the store's lock is not a folder that cannot be written.
+TEST_F(PrefsStoreTest, AStoreLockedByAnotherProcessIsSaidSoAndItsValuesRead) {
+  PlayerPrefs::SetInt("level", 12);
+  PlayerPrefs::Close();
+  Observer other(StorePath());
+  other.Exec("PRAGMA locking_mode=EXCLUSIVE;");
+  other.Exec("BEGIN EXCLUSIVE;");
+  LogCapture log;
+  PlayerPrefs::Open(dir_.str());
+  EXPECT_EQ(PlayerPrefs::GetInt("level"), 12);
+  EXPECT_EQ(log.Count("locked by another process"), 1) << log.Text();
+  EXPECT_EQ(log.Count("will not be saved"), 1) << log.Text();
+  EXPECT_EQ(log.Count("writable"), 0) << log.Text();
+  other.Exec("COMMIT;");
+}
+
+// A save that only reached the write-ahead log before a crash, in a folder this process may not
+// write. With the log's shared-memory index beside it SQLite reads the log read-only and the
+// newest save shows; without it (a copied or restored folder) only the main file can be read, and
+// the line says that the values shown are older. Either way the save is still there once the
+// folder can be written.
+TEST_F(PrefsStoreTest, AReadOnlyFolderWithACrashLeftLogSaysWhetherItsNewestSavesAreShown) {
+  PlayerPrefs::SetInt("level", 12);
+  PlayerPrefs::Close();
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    PlayerPrefs::Open(dir_.str());
+    PlayerPrefs::SetInt("level", 13);
+    PlayerPrefs::Save();
+    _exit(0);  // without closing: the save stays in the log
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_GT(std::filesystem::file_size(dir_.file("prefs.sqlite3-wal")), 0u);
+  chmod(dir_.str().c_str(), 0755);
+  for (bool withIndex : {true, false}) {
+    SCOPED_TRACE(withIndex ? "with the -shm index" : "without the -shm index");
+    if (!withIndex) std::filesystem::remove(dir_.file("prefs.sqlite3-shm"));
+    std::string log = LogOfChildWithoutWriteAccess(dir_.str(), [&] {
+      PlayerPrefs::Open(dir_.str());
+      LogF("level=", PlayerPrefs::GetInt("level", -1));
+      PlayerPrefs::SetInt("level", 14);
+      PlayerPrefs::Close();
+    });
+    EXPECT_NE(log.find(withIndex ? "level=13" : "level=12"), std::string::npos) << log;
+    EXPECT_NE(log.find("not writable"), std::string::npos) << log;
+    EXPECT_NE(log.find("will not be saved"), std::string::npos) << log;
+    EXPECT_EQ(log.find("write-ahead log holds the newest saves") != std::string::npos, !withIndex) << log;
+    EXPECT_EQ(log.find("rolled back"), std::string::npos) << log;  // no save is tried
+  }
+  PlayerPrefs::Open(dir_.str());
+  EXPECT_EQ(PlayerPrefs::GetInt("level"), 13);
 }
 
 }  // namespace
