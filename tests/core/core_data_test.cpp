@@ -244,4 +244,22 @@ TEST_F(CoreDataTest, EveryThemeShowsItsOwnSkyOnTheSkyPlane) {
   }
 }
 
+// The shared rewarded-video pickups are taken by their tags: each has its trigger, and the skin
+// pickup the puppet whose skin the reward grants.
+TEST_F(CoreDataTest, TheRewardedPickupsCarryTheirTagsAndTriggers) {
+  LevelManager* levels = LevelManager::agent.Get();
+  ASSERT_NE(levels, nullptr);
+  for (const Ref<Transform>* pickup : {&levels->RV_Bike, &levels->RV_Skin, &levels->RV_Skate}) {
+    ASSERT_TRUE(*pickup);
+    GameObject* g = (*pickup)->gameObject();
+    SCOPED_TRACE(g->name);
+    EXPECT_EQ(g->tag, g->name);
+    auto* trigger = g->GetComponent<Collider>();
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_TRUE(trigger->isTrigger());
+    EXPECT_GE((*pickup)->ChildCount(), 1) << "the model the placing spins";
+  }
+  EXPECT_NE(levels->RV_Skin->gameObject()->GetComponent<CostumePuppet>(), nullptr);
+}
+
 }  // namespace
