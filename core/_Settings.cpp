@@ -10,8 +10,10 @@ void _Settings::Describe(engine::Fields<_Settings>& f) {
   f.Field("vibrationsIcon", &_Settings::vibrationsIcon)
       .Field("soundIcon", &_Settings::soundIcon)
       .Field("musicIcon", &_Settings::musicIcon)
-      .Field("enabled", &_Settings::enabled)
-      .Field("disabled", &_Settings::disabled);
+      // "enabled" is every component's own on/off key in authored data, so the sprites go by
+      // longer names there.
+      .Field("enabledSprite", &_Settings::enabled)
+      .Field("disabledSprite", &_Settings::disabled);
   f.Method("SetVibrations", &_Settings::SetVibrations)
       .Method("SetSound", &_Settings::SetSound)
       .Method("OpenPrivacySettings", &_Settings::OpenPrivacySettings)

@@ -2,7 +2,12 @@
 and their sources, the settings panel, and the cameras (the main camera with its rig brain, and
 the follow rig with the action cameras). Written by generate_game_data.py."""
 
+import os
+
+import images
 from nodes import mesh, ref
+
+DATA = os.path.join(os.path.dirname(__file__), "..", "..", "data")
 
 NODE_COUNT = 800
 SPLINE_COUNT = 47
@@ -152,8 +157,44 @@ def audio():
          "audioClipsPresets": presets}], "children": sources}
 
 
+TOGGLE_ON = "textures/ui/toggle_on.png"
+TOGGLE_OFF = "textures/ui/toggle_off.png"
+
+
 def settings_panel():
-    return {"name": "SettingsPanel", "components": [{"type": "_Settings"}]}
+    """The settings panel: the sound and vibration switches (and the music one, which never turns
+    on). The panel's canvas stays hidden until the screens open it; the component reads the stored
+    switches on its first frame all the same."""
+    def toggle(name, label, y, method=None):
+        button = {"name": name, "components": [
+            {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+             "anchoredPosition": [0, y], "sizeDelta": [640, 140]},
+            {"type": "Image", "color": [1, 1, 1, 0]}],
+            "children": [
+                {"name": "Label", "components": [
+                    {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0.65, 1], "sizeDelta": [0, 0]},
+                    {"type": "Text", "text": label, "fontSize": 56, "alignment": "MiddleLeft",
+                     "color": [0.2, 0.15, 0.1, 1]}]},
+                {"name": "Icon", "components": [
+                    {"type": "RectTransform", "anchorMin": [1, 0.5], "anchorMax": [1, 0.5], "pivot": [1, 0.5],
+                     "anchoredPosition": [0, 0], "sizeDelta": [200, 120]},
+                    {"type": "Image", "sprite": TOGGLE_ON}]}]}
+        if method:
+            button["components"].append({"type": "Button", "onClick": [{"target": ref("settings"), "method": method}]})
+        return button
+    panel = {"name": "Panel", "active": False, "components": [
+        {"type": "RectTransform"}, {"type": "Canvas", "sortingOrder": 20},
+        {"type": "CanvasScaler", "referenceResolution": [1080, 1920]}, {"type": "GraphicRaycaster"}],
+        "children": [{"name": "Background", "components": [
+            {"type": "RectTransform", "anchorMin": [0.1, 0.3], "anchorMax": [0.9, 0.7], "sizeDelta": [0, 0]},
+            {"type": "Image", "color": [1, 0.95, 0.85, 0.96]}], "children": [
+                toggle("Sound", "Sound", 180, "SetSound"), toggle("Vibrations", "Vibration", 0, "SetVibrations"),
+                toggle("Music", "Music", -180)]}]}
+    icon = "settings/Panel/Background/%s/Icon"
+    return {"id": "settings", "name": "SettingsPanel", "components": [
+        {"type": "_Settings", "soundIcon": ref(icon % "Sound"), "vibrationsIcon": ref(icon % "Vibrations"),
+         "musicIcon": ref(icon % "Music"), "enabledSprite": TOGGLE_ON, "disabledSprite": TOGGLE_OFF}],
+        "children": [panel]}
 
 
 def main_camera():
@@ -167,7 +208,7 @@ def main_camera():
                 {"type": "CameraBrain", "defaultBlend": 0.5, "customBlends": BLENDS}]}
 
 
-def camera_rig():
+def camera_rig(skies):
     shots = []
     for i, (name, pos, rot, priority) in enumerate(ACTION_CAMERAS):
         # The running shot is on from the start, as is the main menu's until play starts.
@@ -176,7 +217,12 @@ def camera_rig():
                 "components": [{"type": "VirtualCamera", "priority": priority, "fieldOfView": 60,
                                 "farClipPlane": 5000}]}
         shots.append(shot)
-    shots[0]["children"] = [{"name": "SkyboxRoot", "layer": 17}]
+    # The sky plane, kept filling the running camera's view: one sky per theme, each shown by the
+    # theme manager. A unit slab on the plane covers the view.
+    shots[0]["children"] = [{"name": "SkyboxRoot", "layer": 17, "children": [
+        {"name": name, "active": False, "layer": 17, "scale": [1, 1, 0.01], "components": [
+            {"type": "MeshFilter", "mesh": "primitive:cube"},
+            {"type": "MeshRenderer", "materials": ["materials/%s.json" % name.lower()]}]} for name in skies]}]
     wall = {"name": "WallCamera", "active": False, "position": [0, 1.0, 2.0], "rotation": [10, 0, 0],
             "components": [{"type": "VirtualCamera", "priority": 14, "fieldOfView": 64, "farClipPlane": 5000}]}
     return {"id": "rig", "name": "CameraRig", "position": [0, 6.5, -8.439857], "rotation": [19.021, 0, 0],
@@ -189,7 +235,7 @@ def camera_rig():
             "children": shots + [wall, {"name": "WindSpeed", "position": [0, -6.5, 10]}]}
 
 
-def write_all(write):
+def write_all(write, skies):
     # The pickups' materials are the stations' (runner_data.py), the rope's the figure's (ropegen).
     write("templates/pools.json", pools())
     fx, blast = effects()
@@ -198,4 +244,6 @@ def write_all(write):
     write("templates/audio.json", audio())
     write("templates/settings_panel.json", settings_panel())
     write("templates/main_camera.json", main_camera())
-    write("templates/camera_rig.json", camera_rig())
+    write("templates/camera_rig.json", camera_rig(skies))
+    for path, on in ((TOGGLE_ON, True), (TOGGLE_OFF, False)):
+        images.write_png(os.path.join(DATA, path), images.toggle_icon(on))

@@ -9,6 +9,7 @@ import math
 import os
 
 import core_templates
+import images
 import runner_data
 from nodes import mesh, ref
 
@@ -39,9 +40,17 @@ def materials():
     write("materials/marker.json", {"shader": "Lit", "properties": {"_BaseColor": [1.0, 0.85, 0.2, 1]}})
     write("materials/player.json", {"shader": "Lit", "properties": {"_BaseColor": [0.3, 0.6, 1.0, 1]}})
     write("materials/opponent.json", {"shader": "Lit", "properties": {"_BaseColor": [1.0, 0.35, 0.35, 1]}})
-    for i, colour in enumerate([[0.55, 0.8, 0.45, 1], [0.9, 0.75, 0.4, 1], [0.6, 0.7, 0.95, 1],
-                                [0.85, 0.5, 0.8, 1]]):
-        write("materials/theme_%d.json" % i, {"shader": "Lit", "properties": {"_BaseColor": colour}})
+    write("materials/lane.json", {"shader": "Lit", "properties": {"_BaseColor": [0.65, 0.65, 0.65, 1]}})
+    write("materials/chest.json", {"shader": "Lit", "properties": {"_BaseColor": [0.7, 0.42, 0.2, 1]}})
+    for i, theme in enumerate(THEMES):
+        write("materials/theme_%d.json" % i, {"shader": "Lit", "properties": {"_BaseColor": theme["tint"]}})
+        write("materials/theme_%d_meadow.json" % i, {"shader": "Lit", "properties": {"_BaseColor": theme["meadow"]}})
+    for name, (top, horizon, ground) in sky_looks():
+        texture = "textures/%s.png" % name.lower()
+        images.write_png(os.path.join(DATA, texture), images.sky_gradient(top, horizon, ground, SKY_HORIZON))
+        # Unlit, so the sky keeps its colours whatever the light does.
+        write("materials/%s.json" % name.lower(), {"shader": "Unlit", "properties": {
+            "_BaseColor": [1, 1, 1, 1], "_BaseMap": texture}})
 
 
 # ---------------------------------------------------------------- levels
@@ -174,30 +183,110 @@ def levels():
 
 
 
+# The themes: day, sunset, mint and dusk, then the race and bonus looks. Each has its sky (the
+# gradient on the camera's sky plane: top, horizon, ground), its fog colour and the tint of its
+# environment (trees and the meadows beside the road).
+THEMES = [
+    {"name": "Day", "sky": ("#3F8FE8", "#CDEBFA", "#9CC9A0"), "fog": "#BFE3F5", "tint": [0.4, 0.75, 0.35, 1],
+     "meadow": [0.55, 0.8, 0.45, 1]},
+    {"name": "Sunset", "sky": ("#E8593A", "#FFC27A", "#B9785A"), "fog": "#F5C89A", "tint": [0.85, 0.45, 0.2, 1],
+     "meadow": [0.9, 0.68, 0.42, 1]},
+    {"name": "Mint", "sky": ("#2FBFA6", "#D9FFF2", "#8FD6C0"), "fog": "#C8F2E4", "tint": [0.2, 0.7, 0.6, 1],
+     "meadow": [0.6, 0.88, 0.78, 1]},
+    {"name": "Dusk", "sky": ("#2B1B5E", "#B07BD9", "#4E3A73"), "fog": "#9A7FC4", "tint": [0.55, 0.35, 0.8, 1],
+     "meadow": [0.42, 0.34, 0.6, 1]},
+]
+RACE_SKY = ("#C2185B", "#FFC1D6", "#C98AA0")
+BONUS_SKY = ("#F2B705", "#FFF6C9", "#E0C26A")
+SKY_PLANE = "cameraRig/FollowCamera/SkyboxRoot/"
+# Height of the horizon on the sky plane (0 bottom, 1 top) as the running camera, pitched 19 degrees
+# down with a 60 degree view, sees it: tan(19) / tan(30) of the half height above the middle.
+SKY_HORIZON = 0.5 + 0.5 * math.tan(math.radians(19)) / math.tan(math.radians(30))
+
+
 def themes():
     nodes = []
     theme_list = []
-    fogs = ["#BFE3F5", "#F5DDB0", "#C9D3F7", "#EBC6E8"]
-    for i in range(4):
-        sky = {"id": "sky%d" % i, "name": "Sky%d" % i, "active": False, "layer": 17}
-        env = {"id": "env%d" % i, "name": "Environment%d" % i, "active": False, "children": [
-            mesh("Tree%d_%d" % (i, k), "cylinder", "materials/theme_%d.json" % i,
-                        position=(side * (10 + 3 * (k % 3)), 2, 20 + 35 * k), scale=(1.5, 4, 1.5), layer=23)
-            for k in range(5) for side in (-1, 1)]}
-        nodes += [sky, env]
-        theme_list.append({"fogColor": fogs[i], "skybox": ref("sky%d" % i), "enviroment": ref("env%d" % i)})
-    nodes.append({"id": "raceSky", "name": "RaceSky", "active": False})
-    nodes.append({"id": "bonusSky", "name": "BonusSky", "active": False})
+    for i, theme in enumerate(THEMES):
+        trees = [mesh("Tree%d_%d" % (i, k), "cylinder", "materials/theme_%d.json" % i,
+                      position=(side * (10 + 3 * (k % 3)), 2, 20 + 35 * k), scale=(1.5, 4, 1.5), layer=23)
+                 for k in range(5) for side in (-1, 1)]
+        meadows = [mesh("Meadow%d_%s" % (i, "LR"[side > 0]), "cube", "materials/theme_%d_meadow.json" % i,
+                        position=(side * 36, -0.6, 120), scale=(60, 0.2, 320), layer=23) for side in (-1, 1)]
+        env = {"id": "env%d" % i, "name": "Environment%d" % i, "active": False, "children": trees + meadows}
+        nodes.append(env)
+        theme_list.append({"fogColor": theme["fog"], "skybox": ref(SKY_PLANE + "Sky%d" % i),
+                           "enviroment": ref("env%d" % i)})
     nodes.append({"id": "bonusEnv", "name": "BonusEnvironment", "active": False})
     manager = {"type": "ThemeManager", "_themesB": theme_list, "_themesChristmas": theme_list,
-               "raceTheme": {"fogColor": "#FFD9B3", "skybox": ref("raceSky")},
-               "bonusTheme": {"fogColor": "#FFF2B3", "skybox": ref("bonusSky"), "enviroment": ref("bonusEnv")}}
+               "raceTheme": {"fogColor": "#FFD9B3", "skybox": ref(SKY_PLANE + "RaceSky")},
+               "bonusTheme": {"fogColor": "#FFF2B3", "skybox": ref(SKY_PLANE + "BonusSky"),
+                              "enviroment": ref("bonusEnv")}}
     return {"id": "themes", "name": "Themes", "children": nodes}, manager
 
 
-def pickup(name):
-    return {"id": name, "name": name, "active": False,
-            "children": [mesh("Model", "sphere", "materials/marker.json")]}
+def sky_looks():
+    """(object name, gradient) of every sky on the camera's sky plane."""
+    return ([("Sky%d" % i, t["sky"]) for i, t in enumerate(THEMES)] +
+            [("RaceSky", RACE_SKY), ("BonusSky", BONUS_SKY)])
+
+
+def pickup(name, **extra):
+    """A shared rewarded-video pickup: the level's marker moves it to its spot, the runner's contact
+    takes it by its tag."""
+    return {"id": name, "name": name, "tag": name, "active": False,
+            "components": [{"type": "SphereCollider", "isTrigger": True, "center": [0, 1, 0], "radius": 0.9}] +
+            ([extra["component"]] if "component" in extra else []),
+            "children": [mesh("Model", "sphere", "materials/marker.json", position=(0, 1, 0))]}
+
+
+# The finishes stand at the track's end (the finish marker goes to percent 0) and face along +z,
+# the way the runners arrive. Their triggers lie just before the end, across the road and wider.
+FINISH_TRIGGER = {"center": [0, 2, -2], "size": [ROAD_WIDTH + 2, 4, 2]}
+LANE_COUNT = 10
+LANE_LENGTH = 29.0      # ten lanes cover the longest roll, 290 units past the finish line
+
+
+def finish_trigger():
+    return {"type": "BoxCollider", "isTrigger": True, **FINISH_TRIGGER}
+
+
+def chest(name, reward, position, final):
+    return {"id": name, "name": name, "tag": "Bonus Box", "position": list(position), "components": [
+        {"type": "BoxCollider", "center": [0, 0.75, 0], "size": [2.4, 1.5, 1.6]},
+        {"type": "BonusBox", "myReward": reward, "isFinalChest": final, "myText": ref(name + "/Label")}],
+        "children": [mesh("Box", "cube", "materials/chest.json", position=(0, 0.6, 0), scale=(2.2, 1.2, 1.4)),
+                     mesh("Lid", "cube", "materials/marker.json", position=(0, 1.3, 0), scale=(2.3, 0.25, 1.5)),
+                     {"name": "Label", "position": [0, 2.3, 0], "components": [
+                         {"type": "WorldText", "text": "", "color": [1, 1, 1, 1], "alignment": "Center"}]}]}
+
+
+def lane(i):
+    """Score lane i: the rolling ball lights it; its first child is its label."""
+    return {"name": "Lane%d" % i, "tag": "Finish Lane", "position": [0, -0.1, 1 + LANE_LENGTH * (i + 0.5)],
+            "components": [{"type": "MeshFilter", "mesh": "primitive:cube"},
+                           {"type": "MeshRenderer", "materials": ["materials/lane.json"]},
+                           {"type": "BoxCollider"}],
+            "scale": [ROAD_WIDTH, 0.2, LANE_LENGTH - 0.4],
+            "children": [{"name": "Label", "position": [0, 12, 0], "scale": [1 / ROAD_WIDTH, 5, 1 / LANE_LENGTH],
+                          "components": [{"type": "WorldText", "text": "x%d" % (i + 1), "color": [1, 1, 1, 1],
+                                          "alignment": "Center"}]}]}
+
+
+def finishes():
+    race = {"name": "ChestFinish", "tag": "Race Finish", "active": False,
+            "components": [finish_trigger(), {"type": "FinishHandler"}],
+            "children": [chest("RaceChest", 300, (0, 0, 6), False)]}
+    behind = 1 + LANE_LENGTH * LANE_COUNT + 4
+    lanes = {"name": "ChestLaneFinish", "tag": "Run Finish", "active": False,
+             "components": [finish_trigger(), {"type": "FinishHandler"}],
+             "children": [lane(i) for i in range(LANE_COUNT)] + [
+                 chest("FinalChestA", 0, (-1.6, 0, behind), True), chest("FinalChestB", 0, (1.6, 0, behind), True)]}
+    castle = {"name": "CastleFinish", "tag": "Run Finish",
+              "components": [finish_trigger(), {"type": "FinishCastleAttack"}],
+              "children": [mesh("Gate", "cube", "materials/marker.json", position=(0, 2, 0),
+                                scale=(ROAD_WIDTH, 0.4, 0.4))]}
+    return [lanes, race, castle]
 
 
 def player_follower():
@@ -258,14 +347,10 @@ def game_scene(level_paths, overrides, name, variation_b):
          "children": [{"id": "opponent", "name": "Opponent", "components": [
              {"type": "Rigidbody", "isKinematic": True, "useGravity": False}, {"type": "StringCharacterAI"}],
              "children": [mesh("Figure", "capsule", "materials/opponent.json", position=(0, 1, 0))]}]},
-        {"id": "finish", "name": "Finish", "components": [{"type": "FinishLineRun"}], "children": [
-            {"name": "ChestLaneFinish", "active": False},
-            {"name": "ChestFinish", "active": False},
-            {"name": "CastleFinish", "components": [{"type": "FinishCastleAttack"}],
-             "children": [mesh("Gate", "cube", "materials/marker.json", position=(0, 2, 0),
-                                      scale=(ROAD_WIDTH, 0.4, 0.4))]}]},
+        {"id": "finish", "name": "Finish", "components": [{"type": "FinishLineRun"}], "children": finishes()},
         {"id": "start", "name": "Start"},
-        pickup("RV_Bike"), pickup("RV_Skin"), pickup("RV_Skate"),
+        pickup("RV_Bike"), pickup("RV_Skin", component={"type": "CostumePuppet", "my_skin_id": 1}),
+        pickup("RV_Skate"),
         {"id": "titles", "name": "Titles", "children": [
             {"name": "BonusTitle", "active": False}, {"name": "RaceTitle", "active": False}]},
         {"id": "builder", "name": "CastleBuilder", "components": [{"type": "CastleScript"}]},
@@ -312,7 +397,7 @@ def boot_scene():
 
 def main():
     materials()
-    core_templates.write_all(write)
+    core_templates.write_all(write, [name for name, _ in sky_looks()])
     runner_data.station_materials(write)
     runner_data.write_all(write)
     write(ROAD_MESH, road_mesh())

@@ -301,7 +301,7 @@ def yarn_group():
 def pickups_needed(index, gap):
     """Pooled pickups one level takes on its first frame, by kind."""
     need = {"yarn": 0, "gem": 0, "scissors": 0}
-    for item in layout(index, gap):
+    for item in layout_items(index, gap):
         if item[0] == "yarn_group":
             need["yarn"] += len(YARN_GROUP)
         elif item[0] in ROWS:
@@ -346,42 +346,191 @@ def station_templates():
             {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.6, 0], "size": [2, 1.2, 0.6]},
             {"type": "ObstacleData", "myRoot": ref("obstacle"), "myFilters": [ref("obstacle/Block")]}],
             "children": [mesh("Block", "cube", "materials/wall.json", position=(0, 0.6, 0), scale=(2, 1.2, 0.6))]},
+        "deadly_obstacle": deadly_obstacle(),
+        "barrels": barrels(),
+        "theme_gate": theme_gate(),
+        "pills": pills(),
+        "rv_bike": {"name": "RV_BikeSpot", "components": [{"type": "RV_BikeRoot", "isSkate": False}]},
+        "rv_skate": {"name": "RV_SkateSpot", "components": [{"type": "RV_BikeRoot", "isSkate": True}]},
+        "rv_skin": {"name": "RV_SkinSpot", "components": [{"type": "RV_SkinRoot"}]},
         **{name: pickup_row(name) for name in ROWS},
         "yarn_group": yarn_group(),
     }
 
 
+def deadly_obstacle():
+    """A standing saw blade: touching it is fatal, so it stands on one side of the road."""
+    return {"id": "deadly", "name": "DeadlyObstacle", "tag": "DeadlyObs", "layer": "Obstacle", "components": [
+        {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.8, 0], "size": [1.6, 1.6, 0.4]},
+        {"type": "ObstacleData", "myRoot": ref("deadly"), "myFilters": [ref("deadly/Blade"), ref("deadly/Hub")]}],
+        "children": [
+            mesh("Blade", "cylinder", "materials/deadly.json", position=(0, 0.8, 0), scale=(1.6, 0.08, 1.6),
+                 rotation=(90, 0, 0)),
+            mesh("Hub", "cube", "materials/wall.json", position=(0, 0.2, 0), scale=(0.3, 0.4, 0.3))]}
+
+
+def barrel(name, z):
+    return {"name": name, "tag": "Obstacle", "layer": "Obstacle", "position": [0, 0.55, z], "components": [
+        {"type": "SplineFollower", "follow": False},
+        {"type": "BoxCollider", "isTrigger": True, "size": [2, 1.1, 1.1]},
+        {"type": "ObstacleData", "myRoot": ref("barrels/" + name), "myFilters": [ref("barrels/%s/Body" % name)]}],
+        "children": [mesh("Body", "cylinder", "materials/barrel.json", scale=(1.1, 1.0, 1.1), rotation=(0, 0, 90))]}
+
+
+def barrels():
+    """Two barrels lying one behind the other on one side of the road; their followers roll them
+    along the track once a level sets them rolling."""
+    return {"id": "barrels", "name": "Barrels", "components": [
+        {"type": "BarrelScript", "barrelA": ref("barrels/BarrelA"), "barrelB": ref("barrels/BarrelB"),
+         "barrelASpeed": 2.0, "barrelBSpeed": 2.6, "trigger": ref("barrels/Trigger")}],
+        "children": [barrel("BarrelA", 0.0), barrel("BarrelB", 2.5), {"name": "Trigger"}]}
+
+
+def theme_gate():
+    """A gate and, ten units on, a portal. Passing the gate (either half) announces the next theme,
+    which the portal then installs. The portal's component is authored switched off: it would hide
+    the portal on its first frame for a scene event to show it again, and its contact still runs
+    while it is off."""
+    frame = [("Top", (0, 4.2, 0), (6.4, 0.4, 0.4)), ("Left", (-3.0, 2.1, 0), (0.4, 4.2, 0.4)),
+             ("Right", (3.0, 2.1, 0), (0.4, 4.2, 0.4))]
+    announce = [{"target": ref("themeGate/Portal"), "method": "AnnounceMyTheme"}]
+    gate = {"name": "Gate", "components": [
+        {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, 0], "size": [6, 3, 0.5]},
+        {"type": "GateScript", "pointA": ref("themeGate/Gate/PointA"), "pointB": ref("themeGate/Gate/PointB"),
+         "eventA": announce, "eventB": announce, "shouldDisable": True}],
+        "children": [{"name": "PointA", "position": [-1.5, 1, 0]}, {"name": "PointB", "position": [1.5, 1, 0]},
+                     mesh("Bar", "cube", "materials/gate.json", position=(0, 3.2, 0), scale=(6, 0.3, 0.3)),
+                     mesh("HalfA", "cube", "materials/pill_blue.json", position=(-1.5, 2.8, 0), scale=(2.6, 0.5, 0.1)),
+                     mesh("HalfB", "cube", "materials/pill_red.json", position=(1.5, 2.8, 0), scale=(2.6, 0.5, 0.1))]}
+    portal = {"name": "Portal", "position": [0, 0, 10], "components": [
+        {"type": "BoxCollider", "isTrigger": True, "center": [0, 2, 0], "size": [6, 4, 0.5]},
+        {"type": "PortalBehaivour", "enabled": False, "myInTrigger": ref("themeGate/Portal")}],
+        "children": [mesh(n, "cube", "materials/portal.json", position=p, scale=sc) for n, p, sc in frame]}
+    return {"id": "themeGate", "name": "ThemeGate", "children": [gate, portal]}
+
+
+PILL_TYPES = ["Blue", "Red", "Rainbow"]
+
+
+def pills(type_a="Blue", type_b="Rainbow"):
+    """A pill pickup with two pill models. Its component is authored switched off with the models
+    already shown as its first frame would show them, so the pickup stays in sight (that first frame
+    hides the pickup until a scene event shows it)."""
+    def slot(name, shown, x):
+        return {"name": name, "position": [x, 0.8, 0], "children": [
+            mesh(t, "capsule", "materials/pill_%s.json" % t.lower(), scale=(0.45, 0.35, 0.45),
+                 rotation=(0, 0, 90), active=(t == shown)) for t in PILL_TYPES]}
+    return {"name": "Pills", "components": [
+        {"type": "SphereCollider", "isTrigger": True, "center": [0, 0.8, 0], "radius": 0.9},
+        {"type": "CollectablePills", "enabled": False, "myTypeA": type_a, "myTypeB": type_b}],
+        "children": [slot("SlotA", type_a, -0.35), slot("SlotB", type_b, 0.35)]}
+
+
 def station_materials(write):
     for name, colour in (("gem", [0.3, 0.9, 1.0, 1]), ("yarn", [0.3, 0.6, 1.0, 1]),
                          ("scissors", [0.42, 0.44, 0.52, 1]), ("brick", [0.85, 0.35, 0.3, 1]),
-                         ("jump", [0.35, 0.85, 0.4, 1])):
+                         ("jump", [0.35, 0.85, 0.4, 1]), ("deadly", [0.25, 0.22, 0.25, 1]),
+                         ("barrel", [0.62, 0.4, 0.22, 1]), ("gate", [0.95, 0.95, 0.98, 1]),
+                         ("portal", [0.65, 0.35, 0.95, 1]), ("pill_blue", [0.25, 0.5, 1.0, 1]),
+                         ("pill_red", [1.0, 0.3, 0.3, 1]), ("pill_rainbow", [1.0, 0.8, 0.2, 1])):
         write("materials/%s.json" % name, {"shader": "Lit", "properties": {"_BaseColor": colour}})
 
 
-# Where the stations stand on each level, as (template, percent, sideways offset). The first three
-# levels teach steering, jumping and swinging; the later ones mix everything.
-def layout(index, gap):
-    if index == 0:
-        return [("gem_row", 0.85, -1.6), ("yarn_row", 0.7, 1.6), ("gem_row", 0.55, -1.6), ("yarn_row", 0.4, 1.6),
-                ("gem_row", 0.25, 0.0), ("yarn_group", 0.12, 0.0)]
-    if index == 1:
-        return [("yarn_row", 0.85, 0.0), ("jump_pad", 0.65, 0.0), ("gem_row", 0.45, 1.5), ("jump_pad", 0.3, 0.0),
-                ("yarn_group", 0.15, -1.2)]
-    if index == 2:
-        return [("yarn_row", 0.85, -1.5), ("swing_rope", 0.66, 0.0), ("gem_row", 0.45, 1.5), ("obstacle", 0.3, -1.5),
-                ("moving_gem_row", 0.22, 0.0), ("yarn_group", 0.1, 1.2)]
-    items = [("yarn_row", 0.88, 1.5 if index % 2 else -1.5), ("gem_row", 0.78, 0.0),
-             ("obstacle", 0.7, -1.5 if index % 2 else 1.5), ("scissors_row", 0.62, 1.6),
-             ("brick_wall", 0.38, 0.0), ("moving_gem_row" if index % 2 else "moving_yarn_row", 0.3, 0.0),
-             ("yarn_row", 0.2, 1.5), ("yarn_group", 0.1, -1.2 if index % 2 else 1.2)]
+# What each level holds, in running order from the start: (template, sideways offset). The first
+# levels teach one thing each (steering and pickups, a jump, a swing, then barrels, gates and
+# portals, deadly obstacles, pills, the rewarded-video spots); the later ones mix them. Every
+# blocking station leaves a lane of the road free (it stands on one side), and only the gap of a
+# gapped road is carried over by a jump.
+FIRST_LEVELS = {
+    0: [("gem_row", -1.6), ("yarn_row", 1.6), ("gem_row", -1.6), ("yarn_row", 1.6), ("gem_row", 0.0),
+        ("yarn_group", 0.0)],
+    1: [("yarn_row", 0.0), ("jump_pad", 0.0), ("gem_row", 1.5), ("jump_pad", 0.0), ("yarn_group", -1.2)],
+    2: [("yarn_row", -1.5), ("swing_rope", 0.0), ("gem_row", 1.5), ("obstacle", -1.5), ("moving_gem_row", 0.0),
+        ("yarn_group", 1.2)],
+}
+# The stations a level adds to its mix, from the level it is first met on. The rewarded-video spots
+# take turns, one a level: the level manager has one pickup of each.
+RV_SPOTS = ["rv_bike", "rv_skin", "rv_skate"]
+
+
+def level_extras(index):
+    extras = []
+    if index == 3 or (index > 3 and index % 2 == 1):
+        extras.append(("barrels", 1.5 if index % 4 == 1 else -1.5))
+    if index == 5 or (index > 5 and index % 5 == 0):
+        extras.append(("theme_gate", 0.0))
+    if index == 6 or (index > 6 and index % 3 == 0):
+        extras.append(("deadly_obstacle", -1.6 if index % 2 else 1.6))
+    if index == 8 or (index > 8 and index % 4 == 0):
+        extras.append(("pills", 1.6 if index % 2 else -1.6))
+    if index >= 7:
+        extras.insert(0, (RV_SPOTS[(index - 7) % 3], -1.8 if index % 2 else 1.8))
+    return extras
+
+
+def layout_items(index, gap):
+    """The level's stations in running order; the jump over a gap is marked "gap_jump"."""
+    if index in FIRST_LEVELS:
+        return list(FIRST_LEVELS[index])
+    odd = index % 2 == 1
+    extras = level_extras(index)
+    rv = [e for e in extras if e[0] in RV_SPOTS]
+    rest = [e for e in extras if e[0] not in RV_SPOTS]
+    items = rv + [("yarn_row", 1.5 if odd else -1.5), ("gem_row", 0.0), ("obstacle", -1.5 if odd else 1.5),
+                  ("scissors_row", 1.6)]
     if gap:
-        # Over the gap: from just before it to just past it.
-        items.append(("jump_pad", gap[1] + 0.02, 0.0, gap[0] - 0.03))
+        items.append(("gap_jump", 0.0))
     elif index % 3 == 0:
-        items.append(("swing_rope", 0.52, 0.0))
+        items.append(("swing_rope", 0.0))
     else:
-        items.append(("jump_pad", 0.52, 0.0))
+        items.append(("jump_pad", 0.0))
+    items += rest[:1] + [("brick_wall", 0.0), ("moving_gem_row" if odd else "moving_yarn_row", 0.0)] + rest[1:]
+    items += [("yarn_row", 1.5), ("yarn_group", -1.2 if odd else 1.2)]
     return items
+
+
+# Track units each station takes from its origin onward, and the room left after it.
+SPAN = {"jump_pad": 12.0, "swing_rope": 16.0, "brick_wall": 1.0, "obstacle": 1.0, "deadly_obstacle": 1.5,
+        "barrels": 3.5, "theme_gate": 10.0, "pills": 1.0, "rv_bike": 1.0, "rv_skin": 1.0, "rv_skate": 1.0}
+ROOM = 5.0
+START = 0.95    # the runners start at 0.991; the first station stands a little ahead
+END = 0.04      # and the last one ends before the finish at 0
+
+
+def span(name):
+    spots = row_spots(name)
+    return max(z for _, z in spots) if spots else SPAN[name]
+
+
+def layout(index, gap, length):
+    """Where the stations stand: (template, percent, sideways offset[, landing percent])."""
+    items = layout_items(index, gap)
+    if "gap_jump" in [i[0] for i in items]:
+        k = [i[0] for i in items].index("gap_jump")
+        # Over the gap: from just before it to just past it.
+        pad = ("jump_pad", gap[1] + 0.02, 0.0, gap[0] - 0.03)
+        return (place(items[:k], START, pad[1] + ROOM / length, length, index) + [pad] +
+                place(items[k + 1:], pad[3] - ROOM / length, END, length, index))
+    return place(items, START, END, length, index)
+
+
+def place(items, first, last, length, index):
+    """Lays the stations one after the other from percent `first` toward `last`, spreading the room
+    that is left evenly between them."""
+    if not items:
+        return []
+    used = sum(span(name) for name, _ in items)
+    free = (first - last) * length - used
+    if free < ROOM * (len(items) - 1):
+        raise SystemExit("level %d: %d stations need %.0f units of track, it has %.0f" %
+                         (index, len(items), used + ROOM * (len(items) - 1), (first - last) * length))
+    room = free / max(1, len(items) - 1) if len(items) > 1 else 0.0
+    at = first * length
+    out = []
+    for name, side in items:
+        out.append((name, round(at / length, 4), side))
+        at -= span(name) + room
+    return out
 
 
 class Track:
@@ -460,7 +609,7 @@ def spot_overrides(track, name, percent, side, origin, yaw):
 def stations(index, points, gap=None):
     track = Track(points)
     nodes = []
-    for k, item in enumerate(layout(index, gap)):
+    for k, item in enumerate(layout(index, gap, track.length)):
         name, percent, side = item[:3]
         pos, yaw = track.frame(percent)
         at = [round(c, 3) for c in track.side_point(percent, side)]
