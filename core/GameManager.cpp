@@ -7,6 +7,7 @@
 #include "core/PlaySceneManager.h"
 #include "core/PoolManager.h"
 #include "core/StartUp.h"
+#include "core/StoredIndex.h"
 #include "economy/GameBalance.h"
 #include "finishes/FinishCastleAttack.h"
 #include "platform/core/Application.h"
@@ -28,11 +29,17 @@ namespace game {
 
 using engine::tween::DelayedCall;
 
+namespace {
+// One castle falls per siege won, so no player comes near this; above it the castle rewards would
+// no longer fit in an int.
+constexpr int kMaxCastleLevel = 1000;
+}  // namespace
+
 int GameManager::level() {
-  return engine::PlayerPrefs::GetInt("LEVEL", 0);
+  return ReadStoredIndex("LEVEL", 0, 0, kMaxLevelIndex);
 }
 int GameManager::CastlLevel() {
-  return PlayerPrefsUtility::GetEncryptedInt("CASTLE_LEVEL", 0);
+  return ReadEncryptedStoredIndex("CASTLE_LEVEL", 0, 0, kMaxCastleLevel);
 }
 int GameManager::Gems() {
   return engine::PlayerPrefs::GetInt("GEMS", 0);
@@ -91,6 +98,8 @@ void GameManager::OnDestroy() {
 
 void GameManager::StartPlaying() {
   if (!canStartPlaying) return;
+  // One run per built level: after it ends, the start control waits for the next restart.
+  canStartPlaying = false;
   onGameStart.Invoke();
   if (characterManager) characterManager->StartPlaying();
   if (UIManager::agent) UIManager::agent->SetScreen(ScreenType::Gameplay, false, false);
@@ -168,20 +177,30 @@ void GameManager::SaveCastleProgress() {
     castle->resetted = false;
     return;
   }
-  engine::Vector3 point(0.0f);
-  float radius = 0.0f;
-  if (castle && castle->CastleBreaker) {
-    point = castle->CastleBreaker->lastExplosionPoint;
-    radius = castle->CastleBreaker->lastExplosionRadius;
+  // Without a castle there was no explosion to keep.
+  EnemyCastleBreaker* breaker = castle ? castle->CastleBreaker.Get() : nullptr;
+  if (!breaker) {
+    engine::Log("SaveCastleProgress: no enemy castle; nothing stored");
+    return;
   }
-  std::vector<engine::Vector3> hits = PlayerPrefsUtility::GetVector3Array("exp_hits");
-  std::vector<float> radii = PlayerPrefsUtility::GetFloatArray("exp_rad");
-  // The arrays are parallel; should a stored pair have fallen out of step, keep the common part.
-  size_t common = std::min(hits.size(), radii.size());
-  hits.resize(common);
-  radii.resize(common);
-  hits.push_back(point);
-  radii.push_back(radius);
+  // The arrays are parallel: keep every pair whose two entries read, so one damaged entry (or a
+  // pair fallen out of step) costs that pair, never the rest of the castle's history.
+  auto storedHits = PlayerPrefsUtility::GetVector3ArrayElements("exp_hits");
+  auto storedRadii = PlayerPrefsUtility::GetFloatArrayElements("exp_rad");
+  std::vector<engine::Vector3> hits;
+  std::vector<float> radii;
+  size_t dropped = std::max(storedHits.size(), storedRadii.size());
+  for (size_t i = 0; i < std::min(storedHits.size(), storedRadii.size()); ++i) {
+    if (!storedHits[i] || !storedRadii[i]) continue;
+    hits.push_back(*storedHits[i]);
+    radii.push_back(*storedRadii[i]);
+    --dropped;
+  }
+  if (dropped > 0)
+    engine::LogF("SaveCastleProgress: dropped ", dropped,
+                 " unreadable stored explosion(s) of 'exp_hits'/'exp_rad'");
+  hits.push_back(breaker->lastExplosionPoint);
+  radii.push_back(breaker->lastExplosionRadius);
   PlayerPrefsUtility::SetVector3Array("exp_hits", hits);
   PlayerPrefsUtility::SetFloatArray("exp_rad", radii);
 }

@@ -1,8 +1,11 @@
 #include "core/LevelManager.h"
 
+#include <algorithm>
+
 #include "core/CameraMan.h"
 #include "core/GameManager.h"
 #include "core/LoadingUI.h"
+#include "core/StoredIndex.h"
 #include "core/ThemeManager.h"
 #include "economy/CastleScript.h"
 #include "platform/core/Log.h"
@@ -20,7 +23,8 @@ namespace game {
 namespace tw = engine::tween;
 
 LevelKind KindOfLevel(int levelIndex) {
-  int n = levelIndex + 1;
+  // Wide enough for the number of the highest index.
+  const long long n = static_cast<long long>(levelIndex) + 1;
   if (n % 10 == 0) return LevelKind::Race;
   if (n % 5 == 0) return LevelKind::Bonus;
   return LevelKind::Castle;
@@ -30,6 +34,7 @@ const std::string& ChooseLevelTemplate(const std::vector<std::string>& levels,
                                        const std::vector<LevelOverride>& overrides, int levelIndex,
                                        int abTestValue) {
   const int n = static_cast<int>(levels.size());
+  levelIndex = std::max(levelIndex, 0);
   if (levelIndex < n) {
     const std::string* chosen = &levels[static_cast<size_t>(levelIndex)];
     if (abTestValue == 2)
@@ -112,7 +117,7 @@ void LevelManager::GetCurrentLevel() {
   if (currentLevel) engine::Destroy(currentLevel->transform()->Root()->gameObject());
   isBonusLevel = isRaceLevel = false;
   isRaceChallange = engine::PlayerPrefs::GetInt("IS_RACE_CHALLANGE", 0) == 1;
-  level = engine::PlayerPrefs::GetInt("LEVEL", 0);
+  level = GameManager::level();
   if (levelsVariantA.size() <= 20) {
     engine::Log("LevelManager: the level list needs more than 20 entries; no level built");
     return;
@@ -225,7 +230,7 @@ engine::Routine LevelManager::ActivatePlayer(engine::Ref<engine::SplineComputer>
     if (finish) finish->transform()->SetPosition(levelSpline->EvaluatePosition(0.0));
     if (start) start->SetPosition(levelSpline->EvaluatePosition(1.0));
   }
-  int shown = (isRaceChallange ? engine::PlayerPrefs::GetInt("RACE_STEPS", 0) : level) + 1;
+  int shown = (isRaceChallange ? ReadStoredIndex("RACE_STEPS", 0, 0, kMaxLevelIndex) : level) + 1;
   if (UIManager::agent) UIManager::agent->SetLevelText(shown);
   if (player && player->StringCharacter) player->StringCharacter->RebuildCharacter();
   SetActive(bonusTitle, false);

@@ -38,7 +38,8 @@ LevelKind KindOfLevel(int levelIndex);
 
 // The template of level `levelIndex`. Inside the list, overrides apply only at A/B switch 2 and
 // the last match wins; past its end the levels loop over entries 20 and up, and the first
-// override for the looped index applies at any switch value. Requires more than 20 levels.
+// override for the looped index applies at any switch value. A negative index counts as 0.
+// Requires more than 20 levels.
 const std::string& ChooseLevelTemplate(const std::vector<std::string>& levels,
                                        const std::vector<LevelOverride>& overrides, int levelIndex,
                                        int abTestValue);

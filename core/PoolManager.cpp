@@ -56,6 +56,11 @@ void PoolManager::Describe(engine::Fields<PoolManager>& f) {
 }
 
 void PoolManager::Awake() {
+  // The pools outlive scene loads, so reloading the scene that carries them builds a second set:
+  // the older set goes whole, its pooled objects with it, not only its manager.
+  PoolManager* older = agent.Get();
+  if (older && older != this && older->transform()->Root() != transform()->Root())
+    engine::Destroy(older->transform()->Root()->gameObject());
   engine::ClaimSingleton(agent, this, engine::SingletonPolicy::ReplaceOlder);
   engine::SceneManager::DontDestroyOnLoad(transform()->Root()->gameObject());
 }

@@ -1,5 +1,6 @@
 #include "core/StartUp.h"
 
+#include "core/LoadingUI.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlayerPrefs.h"
@@ -12,6 +13,8 @@
 namespace game {
 
 void _Init::Start() {
+  // The overlay covers the screen from the first frame until the first level is placed.
+  LoadingUI::SetActive(true, false);
   engine::Log(engine::Application::temporaryCachePath());
   engine::tween::SetCapacity(200, 125);
   engine::Services::Notifications().Initialize(false);

@@ -1,6 +1,8 @@
 #include "core/ThemeManager.h"
 
-#include "platform/core/PlayerPrefs.h"
+#include <algorithm>
+
+#include "core/GameManager.h"
 #include "platform/core/Singleton.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
@@ -9,6 +11,7 @@ namespace game {
 
 int ThemeIndexForLevel(int level, int count) {
   if (count <= 0) return 0;
+  level = std::max(level, 0);
   int c = level <= 10 ? level / 6 : (level - 1) / 5;
   return c % count;
 }
@@ -92,7 +95,7 @@ void ThemeManager::SetBonusTheme() {
 int ThemeManager::NextThemeID() const {
   int count = static_cast<int>(Active().size());
   if (count == 0) return 0;
-  int c = ThemeIndexForLevel(engine::PlayerPrefs::GetInt("LEVEL", 0), count);
+  int c = ThemeIndexForLevel(GameManager::level(), count);
   return c + 1 < count ? c + 1 : 0;
 }
 

@@ -537,6 +537,21 @@ PREFS_PLAIN_ARRAY_READER(GetRectArray, Rect)
 PREFS_PLAIN_ARRAY_READER(GetBoundsArray, Bounds)
 #undef PREFS_PLAIN_ARRAY_READER
 
+template <class T>
+std::vector<std::optional<T>> ReadPlainElements(const std::string& key) {
+  std::vector<std::optional<T>> out;
+  const std::string text = Store::GetString(std::string(kMarker<std::vector<T>>) + key);
+  for (std::string_view item : Split(text, '|'))
+    if (!item.empty()) out.push_back(ReadScalar<T>(item));
+  return out;
+}
+std::vector<std::optional<float>> GetFloatArrayElements(const std::string& key) {
+  return ReadPlainElements<float>(key);
+}
+std::vector<std::optional<Vector3>> GetVector3ArrayElements(const std::string& key) {
+  return ReadPlainElements<Vector3>(key);
+}
+
 #define PREFS_ENCRYPTED_ARRAY_READER(Name, T)                                       \
   std::vector<T> Name(const std::string& key, const std::vector<T>& defaultValue) { \
     return ReadEncrypted(key, defaultValue);                                        \

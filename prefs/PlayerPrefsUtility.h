@@ -15,6 +15,7 @@
 // key and returns its default; an array with one bad element is refused whole, so parallel arrays
 // never fall out of step. Nothing here saves: engine::PlayerPrefs::Save does.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -161,6 +162,12 @@ std::vector<Matrix4x4> GetMatrix4x4Array(const std::string& key,
                                          const std::vector<Matrix4x4>& defaultValue = {});
 std::vector<Rect> GetRectArray(const std::string& key, const std::vector<Rect>& defaultValue = {});
 std::vector<Bounds> GetBoundsArray(const std::string& key, const std::vector<Bounds>& defaultValue = {});
+
+// Each element of a plain array entry in stored order, an unreadable one as nothing: for repairing
+// arrays kept side by side pair by pair, where the readers above refuse the whole array. Empty for
+// an absent entry; logs nothing.
+std::vector<std::optional<float>> GetFloatArrayElements(const std::string& key);
+std::vector<std::optional<Vector3>> GetVector3ArrayElements(const std::string& key);
 
 std::vector<int> GetEncryptedIntArray(const std::string& key, const std::vector<int>& defaultValue = {});
 std::vector<std::string> GetEncryptedStringArray(const std::string& key,

@@ -1,5 +1,6 @@
 #include "tests/app/RunGame.h"
 
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -26,6 +27,26 @@ RunResult RunGame(const std::string& args) {
   r.out = slurp(out);
   r.err = slurp(err);
   return r;
+}
+
+bool WriteStoredInt(const std::string& userDataDir, const std::string& key, long long value) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open((userDataDir + "/prefs.sqlite3").c_str(), &db) != SQLITE_OK) {
+    sqlite3_close(db);
+    return false;
+  }
+  const char* schema =
+      "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK(kind IN "
+      "('int','float','string')), value);";
+  sqlite3_stmt* insert = nullptr;
+  bool ok = sqlite3_exec(db, schema, nullptr, nullptr, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs VALUES(?, 'int', ?);", -1, &insert,
+                               nullptr) == SQLITE_OK &&
+            sqlite3_bind_text(insert, 1, key.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+            sqlite3_bind_int64(insert, 2, value) == SQLITE_OK && sqlite3_step(insert) == SQLITE_DONE;
+  sqlite3_finalize(insert);
+  sqlite3_close(db);
+  return ok;
 }
 
 }  // namespace testing_support

@@ -14,4 +14,8 @@ struct RunResult {
 // `args` is appended to the rope-run path as one shell command line.
 RunResult RunGame(const std::string& args);
 
+// Writes the integer preference `key` straight into the store of a user-data folder, as a
+// player's device (or an editor) might hold it. False when the store cannot be written.
+bool WriteStoredInt(const std::string& userDataDir, const std::string& key, long long value);
+
 }  // namespace testing_support

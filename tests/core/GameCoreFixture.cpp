@@ -3,8 +3,10 @@
 #include "app/Registry.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Project.h"
+#include "platform/core/Scene.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/spline/SplineFollower.h"
+#include "platform/ui/Canvas.h"
 #include "services/AnalitycsManager.h"
 
 using namespace engine;
@@ -37,6 +39,14 @@ std::vector<std::string> GameCoreTest::WriteLevels(int count) {
 
 void GameCoreTest::BuildScene(int levelCount) {
   auto make = [](const char* name) { return GameObject::Create(name); };
+  // The overlay comes first, as the boot scene makes it before any game scene.
+  overlay = make("Loading");
+  overlay->SetActive(false);
+  overlayGroup = overlay->AddComponent<ui::CanvasGroup>();
+  loading = overlay->AddComponent<game::LoadingUI>();
+  loading->group.Reset(overlayGroup);
+  overlay->SetActive(true);
+
   GameObject* managers = make("GameManager");
   gm = managers->AddComponent<game::GameManager>();
 
@@ -46,7 +56,9 @@ void GameCoreTest::BuildScene(int levelCount) {
   ui->screenController.Reset(screens);
 
   GameObject* cams = make("Cameras");
-  cams->AddComponent<game::CameraMan>();
+  cameraMan = cams->AddComponent<game::CameraMan>();
+  for (int i = 0; i < 10; ++i)
+    cameraMan->cameras.emplace_back(make(("ActionCamera" + std::to_string(i)).c_str()));
   cams->AddComponent<game::CameraMovement>();
 
   // The player: a follower carrying a mount, the runner's body parented to it.
@@ -125,6 +137,11 @@ void GameCoreTest::BuildScene(int levelCount) {
   psm->myFinishLineRun.Reset(finishRun);
 
   dispatcher = make("Dispatcher")->AddComponent<game::GlobalUpdateManager>();
+}
+
+void GameCoreTest::ClearScenes() {
+  for (const auto& scene : rt().Scenes())
+    for (GameObject* g : scene->GetRootGameObjects()) DestroyImmediate(g);
 }
 
 bool GameCoreTest::RunUntilPlayable(float seconds) {

@@ -9,6 +9,7 @@
 #include "core/GameManager.h"
 #include "core/GlobalUpdateManager.h"
 #include "core/LevelManager.h"
+#include "core/LoadingUI.h"
 #include "core/PlaySceneManager.h"
 #include "core/ThemeManager.h"
 #include "tests/support/TestSupport.h"
@@ -24,6 +25,8 @@ class GameCoreTest : public testing_support::EngineTest {
   std::vector<std::string> WriteLevels(int count);
   // Builds the scene; the level manager starts building level "LEVEL" half a second in.
   void BuildScene(int levelCount = 25);
+  // Destroys every object of every scene, for a case table that builds the scene again per case.
+  void ClearScenes();
   // Runs frames until play is allowed (false after `seconds`).
   bool RunUntilPlayable(float seconds = 5.0f);
   float Seconds(float s) {
@@ -32,6 +35,11 @@ class GameCoreTest : public testing_support::EngineTest {
   }
 
   testing_support::TempDir data;
+  // The loading overlay (made before the game manager) and its fading group.
+  engine::GameObject* overlay = nullptr;
+  engine::ui::CanvasGroup* overlayGroup = nullptr;
+  game::LoadingUI* loading = nullptr;
+  game::CameraMan* cameraMan = nullptr;
   game::GameManager* gm = nullptr;
   game::LevelManager* lm = nullptr;
   game::ThemeManager* themes = nullptr;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "core/AudioController.h"
 #include "core/LoadingUI.h"
 #include "economy/GameBalance.h"
@@ -8,6 +10,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/spline/SplineComputer.h"
 #include "platform/spline/SplineFollower.h"
 #include "platform/tween/Tween.h"
@@ -19,6 +23,15 @@ using namespace game;
 using game_test::GameCoreTest;
 
 namespace {
+// An enemy castle whose breaker keeps the last explosion; the manager is on the same object.
+EnemyCastleBreaker* MakeEnemyCastle() {
+  GameObject* castle = GameObject::Create("EnemyCastle");
+  auto* manager = castle->AddComponent<EnemyCastleManager>();
+  auto* breaker = castle->AddComponent<EnemyCastleBreaker>();
+  manager->CastleBreaker.Reset(breaker);
+  return breaker;
+}
+
 std::vector<std::string> Levels(int n) {
   std::vector<std::string> v;
   for (int i = 0; i < n; ++i) v.push_back("t" + std::to_string(i));
@@ -104,8 +117,25 @@ TEST_F(GameCoreTest, TheFirstLevelIsBuiltAndPlacedThenPlayIsAllowed) {
   EXPECT_NEAR(lm->finish->transform()->Position().z, 100.0f, 1e-3f);
   EXPECT_NEAR(lm->start->Position().z, 0.0f, 1e-3f);
   EXPECT_EQ(ui->levelText, 1);
-  EXPECT_FALSE(LoadingUI::isLoading);
   EXPECT_FALSE(builder->isOpen);
+}
+
+TEST_F(GameCoreTest, TheOverlayCoversTheFirstBuildAndFadesOutBeforePlay) {
+  BuildScene();
+  EXPECT_TRUE(overlay->activeSelf()) << "the game manager shows it at creation";
+  EXPECT_FLOAT_EQ(overlayGroup->alpha, 1.0f) << "at once, without fading in";
+  ASSERT_TRUE(rt().RunUntil([&] { return bool(lm->currentLevel); }, 60));
+  EXPECT_TRUE(overlay->activeSelf()) << "the level is built under the overlay";
+  EXPECT_FLOAT_EQ(overlayGroup->alpha, 1.0f);
+  // Still covered while the runners are placed and the camera aligned.
+  ASSERT_TRUE(rt().RunUntil([&] { return overlayGroup->alpha < 1.0f; }, 120));
+  EXPECT_FALSE(gm->canStartPlaying);
+  EXPECT_NEAR(Time::time(), 1.25f + 3.0f / 60.0f, 3.0f / 60.0f) << "it fades once the camera is aligned";
+  ASSERT_TRUE(RunUntilPlayable());
+  EXPECT_TRUE(overlay->activeSelf()) << "play is allowed while it still fades";
+  Seconds(0.25f);
+  EXPECT_FALSE(overlay->activeSelf());
+  EXPECT_FLOAT_EQ(overlayGroup->alpha, 0.0f);
 }
 
 TEST_F(GameCoreTest, ARaceLevelPlacesTheRunnersSideBySide) {
@@ -185,8 +215,7 @@ TEST_F(GameCoreTest, TheReviveControlIsHiddenAfterAFallAndOnRaceLevels) {
   for (const auto& c : cases) {
     PlayerPrefs::DeleteAll();
     PlayerPrefs::SetInt("LEVEL", c.level);
-    for (const auto& s : rt().Scenes())
-      for (GameObject* g : s->GetRootGameObjects()) DestroyImmediate(g);
+    ClearScenes();
     BuildScene();
     GameObject* revive = GameObject::Create("Revive");
     gm->reviveButton.Reset(revive);
@@ -214,10 +243,8 @@ TEST_F(GameCoreTest, SpendGemsAtTheEdges) {
 
 TEST_F(GameCoreTest, SavedSiegesAppendToBothArraysInStep) {
   BuildScene();
-  GameObject* castleObj = GameObject::Create("EnemyCastle");
-  auto* manager = castleObj->AddComponent<EnemyCastleManager>();
-  auto* breaker = castleObj->AddComponent<EnemyCastleBreaker>();
-  manager->CastleBreaker.Reset(breaker);
+  EnemyCastleBreaker* breaker = MakeEnemyCastle();
+  auto* manager = breaker->GetComponent<EnemyCastleManager>();
   breaker->lastExplosionPoint = {1, 2, 3};
   breaker->lastExplosionRadius = 4;
   gm->SaveCastleProgress();
@@ -243,6 +270,7 @@ TEST_F(GameCoreTest, ContinuePaysTheSiegeRewardAndSaves) {
   ASSERT_TRUE(RunUntilPlayable());
   auto* attack = GameObject::Create("Siege")->AddComponent<FinishCastleAttack>();
   attack->damageDone = 1.0f;
+  MakeEnemyCastle();
   GameManager::raidLootAmount = 7;
   gm->Continue();
   EXPECT_EQ(ui->lastScoreSequence, 250 + 7 + 333 + 100);
@@ -285,17 +313,41 @@ TEST_F(GameCoreTest, SoftResetBuildsTheNextLevelAndIgnoresASecondRestart) {
 TEST_F(GameCoreTest, TheSoftResetsStepsRunWhileThePlacingRoutineWaits) {
   BuildScene();
   ASSERT_TRUE(RunUntilPlayable());
+  Seconds(0.3f);  // the overlay has faded out
+  ASSERT_FALSE(overlay->activeSelf());
+  gm->StartPlaying();
   gm->Win(0, 10, 0.0f);
+  Frames(1);
+  ASSERT_EQ(ui->screenController->currentScreen, ScreenType::Win);
+  for (auto& camera : cameraMan->cameras) camera->SetActive(true);
   dispatcher->SetEnabled(false);
+  int restarts = 0;
+  gm->onRestartEvent.AddListener([&] { ++restarts; });
   gm->Restart(false);
-  // Four ends of frame, then the reset: the level is spawned at once, the rest 0.25 s later.
+  // Four ends of frame, then the reset's first steps at once, the rest 0.25 s later.
   Frames(5);
-  EXPECT_EQ(lm->currentLevel->name, "Level1");
-  EXPECT_TRUE(LoadingUI::isLoading);
+  EXPECT_TRUE(overlay->activeSelf()) << "1: the overlay comes up";
+  EXPECT_LT(overlayGroup->alpha, 1.0f) << "1: fading in";
+  EXPECT_EQ(lm->currentLevel->name, "Level1") << "2: the next level is spawned";
+  EXPECT_FALSE(player->isPlaying) << "3: the player's runner is reset";
+  EXPECT_FALSE(player->isGameOver);
+  // Nothing of steps 7 to 12 yet.
+  EXPECT_EQ(lm->finish->resets, 0);
+  EXPECT_EQ(restarts, 0);
+  EXPECT_TRUE(gm->isGameOver);
+  EXPECT_EQ(ui->screenController->currentScreen, ScreenType::Win);
+  EXPECT_TRUE(cameraMan->cameras[1]->activeSelf());
   EXPECT_FALSE(dispatcher->enabled());
   Seconds(0.3f);
-  EXPECT_TRUE(dispatcher->enabled());
-  EXPECT_FALSE(gm->isGameOver);
+  EXPECT_FLOAT_EQ(overlayGroup->alpha, 1.0f);
+  EXPECT_EQ(lm->finish->resets, 1) << "7: the finish is reset";
+  EXPECT_EQ(restarts, 1) << "8: the game manager's reset raises the restart event";
+  EXPECT_FALSE(gm->isGameOver) << "8";
+  EXPECT_EQ(ui->screenController->currentScreen, ScreenType::MainMenu) << "9: the screens are reset";
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(cameraMan->cameras[static_cast<size_t>(i)]->activeSelf(), i == 0 || i == 6)
+        << "10: only the running and main-menu cameras, not camera " << i;
+  EXPECT_TRUE(dispatcher->enabled()) << "11: the dispatcher is on again";
   EXPECT_FALSE(gm->canStartPlaying) << "the placing routine is still in its first half second";
 }
 
@@ -362,4 +414,298 @@ TEST_F(GameCoreTest, CustomLevelPlayWithoutADrawnTrackChangesNothing) {
   EXPECT_EQ(follower->spline.Get(), level);
   EXPECT_FALSE(player->myRigidbody->isKinematic());
   EXPECT_TRUE(ui->gameObject()->activeSelf());
+}
+
+TEST_F(GameCoreTest, AStartAfterTheRunEndedStartsNothingUntilTheRestart) {
+  BuildScene();
+  ASSERT_TRUE(RunUntilPlayable());
+  int starts = 0;
+  gm->onGameStart.AddListener([&] { ++starts; });
+  gm->StartPlaying();
+  ASSERT_EQ(starts, 1);
+  gm->Lost();
+  Seconds(0.6f);
+  ASSERT_EQ(ui->screenController->currentScreen, ScreenType::Lose);
+  gm->StartPlaying();  // a tap on the start control after the loss
+  EXPECT_EQ(starts, 1) << "no second run on a lost level";
+  EXPECT_EQ(ui->screenController->currentScreen, ScreenType::Lose);
+  gm->Restart(false);
+  ASSERT_TRUE(RunUntilPlayable());
+  gm->StartPlaying();
+  EXPECT_EQ(starts, 2) << "the restarted level runs";
+  EXPECT_EQ(ui->screenController->currentScreen, ScreenType::Gameplay);
+}
+
+// Each ending's steps as the other subsystems see them: what is already done when its event is
+// raised, what follows at once, and what waits.
+TEST_F(GameCoreTest, LostRaisesItsEventBeforeEndingTheRunAndShowsTheLoseScreenHalfASecondLater) {
+  BuildScene();
+  ASSERT_TRUE(RunUntilPlayable());
+  gm->StartPlaying();
+  bool overWhenRaised = true;
+  gm->onGameLost.AddListener([&] { overWhenRaised = gm->isGameOver; });
+  Time::SetTimeScale(0.0f);  // the screen's delay counts unscaled time
+  gm->Lost();
+  EXPECT_FALSE(overWhenRaised) << "the event comes before the run is marked over";
+  EXPECT_TRUE(gm->isGameOver);
+  Seconds(0.45f);
+  EXPECT_EQ(ui->screenController->currentScreen, ScreenType::Gameplay);
+  Seconds(0.1f);
+  EXPECT_EQ(ui->screenController->currentScreen, ScreenType::Lose);
+  EXPECT_TRUE(ui->screenController->showRewardedButtons);
+  EXPECT_TRUE(ui->screenController->combinedPlacement);
+  Time::SetTimeScale(1.0f);
+}
+
+TEST_F(GameCoreTest, WinMarksTheRunOverThenRaisesItsEventAndAdvancesTheLevelLast) {
+  BuildScene();
+  ASSERT_TRUE(RunUntilPlayable());
+  gm->StartPlaying();
+  struct Seen {
+    bool over = false;
+    int level = -1, score = -2;
+  } seen;
+  gm->onGameWin.AddListener([&] {
+    seen = {gm->isGameOver, PlayerPrefs::GetInt("LEVEL", 0), ui->lastScoreSequence};
+  });
+  gm->Win(0, 40, 1.0f);
+  EXPECT_TRUE(seen.over) << "1 before 2";
+  EXPECT_EQ(seen.score, -1) << "the gem reward is shown after the event";
+  EXPECT_EQ(seen.level, 0) << "\"LEVEL\" grows last";
+  EXPECT_EQ(ui->lastScoreSequence, 40);
+  EXPECT_EQ(PlayerPrefs::GetInt("LEVEL", 0), 1);
+  EXPECT_EQ(ui->screenController->currentScreen, ScreenType::Gameplay) << "the end screen waits its delay";
+  Seconds(1.05f);
+  EXPECT_EQ(ui->screenController->currentScreen, ScreenType::Win);
+  EXPECT_TRUE(ui->screenController->showRewardedButtons);
+  EXPECT_FALSE(ui->screenController->combinedPlacement);
+}
+
+TEST_F(GameCoreTest, ContinueAdvancesTheLevelThenSavesTheSiegeThenPaysAndEndsAtOnce) {
+  BuildScene();
+  ASSERT_TRUE(RunUntilPlayable());
+  MakeEnemyCastle();
+  struct Seen {
+    bool over = false;
+    int level = -1, score = -2;
+    size_t saved = 9;
+  } seen;
+  gm->onGameWin.AddListener([&] {
+    seen = {gm->isGameOver, PlayerPrefs::GetInt("LEVEL", 0), ui->lastScoreSequence,
+            PlayerPrefsUtility::GetFloatArray("exp_rad").size()};
+  });
+  // The siege raised the castle level before the continue control: the next castle pays.
+  PlayerPrefsUtility::SetEncryptedInt("CASTLE_LEVEL", 1);
+  gm->Continue();
+  EXPECT_TRUE(seen.over);
+  EXPECT_EQ(seen.level, 0);
+  EXPECT_EQ(seen.score, -1);
+  EXPECT_EQ(seen.saved, 0u) << "the siege is saved after the event";
+  EXPECT_EQ(PlayerPrefs::GetInt("LEVEL", 0), 1);
+  EXPECT_EQ(PlayerPrefsUtility::GetFloatArray("exp_rad").size(), 1u);
+  EXPECT_EQ(ui->lastScoreSequence,
+            GameBalance::GetRewardForWreack(1, 0.0f) + GameBalance::GetBaseReward(1) + 100);
+  EXPECT_EQ(ui->screenController->currentScreen, ScreenType::Win);
+}
+
+TEST_F(GameCoreTest, TheEndSequenceOffersTheHatFirstThenTheChestRoomThenTheWinScreen) {
+  BuildScene();
+  ASSERT_TRUE(RunUntilPlayable());
+  struct Case {
+    bool hat, chest;
+    ScreenType screen;
+  } cases[] = {{true, true, ScreenType::HatOffer},
+               {true, false, ScreenType::HatOffer},
+               {false, true, ScreenType::ChestRoom},
+               {false, false, ScreenType::Win}};
+  for (const auto& c : cases) {
+    ui->SetScreen(ScreenType::Gameplay);
+    ui->shouldShowHatOffer = c.hat;
+    ui->canOpenChestRoom = c.chest;
+    gm->EndSequenceScheme();
+    EXPECT_EQ(ui->screenController->currentScreen, c.screen) << "hat " << c.hat << " chest " << c.chest;
+  }
+  // The new-vehicle pop-up comes over whichever screen was chosen, only at level index 2.
+  struct PopUp {
+    int level;
+    bool bike;
+    int shown;
+  } popUps[] = {{2, true, 1}, {2, false, 0}, {1, true, 0}, {3, true, 0}};
+  for (const auto& p : popUps) {
+    ui->controlGroupPopUps = 0;
+    ui->shouldShowHatOffer = true;
+    PlayerPrefs::SetInt("LEVEL", p.level);
+    gm->collectedBike = p.bike;
+    gm->EndSequenceScheme();
+    EXPECT_EQ(ui->controlGroupPopUps, p.shown) << "level " << p.level << " bike " << p.bike;
+    EXPECT_EQ(ui->screenController->currentScreen, ScreenType::HatOffer);
+  }
+}
+
+TEST_F(GameCoreTest, ASiegeWithoutACastleStoresNothing) {
+  BuildScene();
+  PlayerPrefsUtility::SetVector3Array("exp_hits", {{1, 2, 3}});
+  PlayerPrefsUtility::SetFloatArray("exp_rad", {4});
+  GameObject* castleObj = GameObject::Create("EnemyCastle");
+  castleObj->AddComponent<EnemyCastleManager>();  // no breaker: no explosion was recorded
+  gm->SaveCastleProgress();
+  DestroyImmediate(castleObj);
+  gm->SaveCastleProgress();
+  EXPECT_EQ(PlayerPrefsUtility::GetVector3Array("exp_hits"), std::vector<Vector3>({{1, 2, 3}}));
+  EXPECT_EQ(PlayerPrefsUtility::GetFloatArray("exp_rad"), std::vector<float>({4}));
+}
+
+TEST_F(GameCoreTest, ADamagedStoredExplosionCostsOnlyItsOwnPair) {
+  BuildScene();
+  EnemyCastleBreaker* breaker = MakeEnemyCastle();
+  breaker->lastExplosionPoint = {9, 9, 9};
+  breaker->lastExplosionRadius = 9;
+  struct Case {
+    const char *hits, *radii;
+    std::vector<Vector3> keptHits;
+    std::vector<float> keptRadii;
+  } cases[] = {
+      {"1,2,3|x,y|7,8,9|", "1|2|3|", {{1, 2, 3}, {7, 8, 9}}, {1, 3}},  // a bad point drops its radius
+      {"1,2,3|4,5,6|", "1|bad|", {{1, 2, 3}}, {1}},                    // a bad radius drops its point
+      {"1,2,3|4,5,6|7,8,9|", "1|2|", {{1, 2, 3}, {4, 5, 6}}, {1, 2}},  // out of step: the common part
+  };
+  for (const auto& c : cases) {
+    PlayerPrefs::SetString(std::string(PlayerPrefsUtility::vector3ArrayPrefix) + "exp_hits", c.hits);
+    PlayerPrefs::SetString(std::string(PlayerPrefsUtility::floatArrayPrefix) + "exp_rad", c.radii);
+    LogCapture log;
+    gm->SaveCastleProgress();
+    auto hits = c.keptHits;
+    auto radii = c.keptRadii;
+    hits.push_back({9, 9, 9});
+    radii.push_back(9);
+    EXPECT_EQ(PlayerPrefsUtility::GetVector3Array("exp_hits"), hits) << c.hits;
+    EXPECT_EQ(PlayerPrefsUtility::GetFloatArray("exp_rad"), radii) << c.radii;
+    EXPECT_EQ(log.Count("dropped 1 unreadable"), 1) << c.hits << " / " << c.radii;
+  }
+}
+
+TEST(LevelChoice, IndexesAtTheEdgesOfTheStoreNeitherOverflowNorIndexBeforeTheList) {
+  const auto levels = Levels(25);
+  EXPECT_EQ(ChooseLevelTemplate(levels, {}, -1, 0), "t0");
+  EXPECT_EQ(ChooseLevelTemplate(levels, {}, INT_MIN, 2), "t0");
+  EXPECT_EQ(ChooseLevelTemplate(levels, {}, INT_MAX, 0), "t" + std::to_string(20 + (INT_MAX - 20) % 5));
+  EXPECT_EQ(KindOfLevel(INT_MAX - 1), LevelKind::Castle);  // number 2147483647
+  EXPECT_EQ(KindOfLevel(INT_MAX), LevelKind::Castle);      // number 2147483648
+  EXPECT_EQ(KindOfLevel(2147483639), LevelKind::Race);     // number 2147483640
+  EXPECT_EQ(ThemeIndexForLevel(-13, 4), 0);
+  EXPECT_EQ(ThemeIndexForLevel(INT_MAX, 4), ((INT_MAX - 1) / 5) % 4);
+}
+
+TEST_F(GameCoreTest, StoredIndexesOutsideTheirRangeAreClampedWhereReadAndLoggedOnce) {
+  struct Case {
+    int stored;
+    int level;
+    const char* built;
+  } cases[] = {{-1, 0, "Level0"}, {INT_MIN, 0, "Level0"}, {INT_MAX, INT_MAX - 1, "Level21"}};
+  for (const auto& c : cases) {
+    PlayerPrefs::DeleteAll();
+    ClearScenes();
+    PlayerPrefs::SetInt("LEVEL", c.stored);
+    LogCapture log;
+    BuildScene();
+    ASSERT_TRUE(RunUntilPlayable()) << c.stored;
+    EXPECT_EQ(lm->level, c.level) << c.stored;
+    EXPECT_EQ(lm->currentLevel->name, c.built) << c.stored;
+    EXPECT_EQ(GameManager::level(), c.level);
+    EXPECT_EQ(themes->NextThemeID(), (ThemeIndexForLevel(c.level, 4) + 1) % 4);
+    EXPECT_EQ(log.Count("stored 'LEVEL'"), 1) << c.stored << "\n" << log.Text();
+  }
+  // The castle level picks the castle and its rewards.
+  PlayerPrefsUtility::SetEncryptedInt("CASTLE_LEVEL", -4);
+  LogCapture log;
+  EXPECT_EQ(GameManager::CastlLevel(), 0);
+  EXPECT_EQ(GameManager::CastlLevel(), 0);
+  EXPECT_EQ(log.Count("stored 'CASTLE_LEVEL' = -4"), 1);
+}
+
+TEST_F(GameCoreTest, TheRaceChallengeShowsItsOwnStepCountClamped) {
+  PlayerPrefs::SetInt("IS_RACE_CHALLANGE", 1);
+  struct Case {
+    int steps, shown;
+  } cases[] = {{4, 5}, {-3, 1}, {INT_MAX, INT_MAX}};
+  for (const auto& c : cases) {
+    PlayerPrefs::SetInt("RACE_STEPS", c.steps);
+    ClearScenes();
+    BuildScene();
+    ASSERT_TRUE(RunUntilPlayable());
+    EXPECT_TRUE(LevelManager::isRaceChallange);
+    EXPECT_EQ(ui->levelText, c.shown) << c.steps;
+  }
+}
+
+TEST_F(GameCoreTest, ThemesShowOneSkyAndEnvironmentAndAPortalShowsTheNextOnItsOwnLayers) {
+  BuildScene();
+  // A renderer under each environment, to see the layers it is moved to.
+  std::vector<GameObject*> trees;
+  for (auto& t : themes->_themesB) {
+    GameObject* tree = GameObject::Create("Tree");
+    tree->AddComponent<MeshRenderer>();
+    tree->transform()->SetParent(t.enviroment->transform(), false);
+    trees.push_back(tree);
+  }
+  auto shown = [&](size_t i) { return themes->_themesB[i].skybox->activeSelf(); };
+  auto envShown = [&](size_t i) { return themes->_themesB[i].enviroment->activeSelf(); };
+
+  themes->SetTheme(2);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(shown(i), i == 2) << i;
+    EXPECT_EQ(envShown(i), i == 2) << i;
+    EXPECT_EQ(themes->_themesB[i].skybox->layer, ThemeManager::kSkyboxLayer) << i;
+    EXPECT_EQ(trees[i]->layer, ThemeManager::kEnvironmentLayer) << i;
+  }
+  EXPECT_EQ(RenderSettings::Get().fogColor, themes->_themesB[2].fogColor);
+
+  themes->SetBonusTheme();
+  for (size_t i = 0; i < 4; ++i) EXPECT_FALSE(shown(i) || envShown(i)) << i;
+  EXPECT_TRUE(themes->bonusTheme.skybox->activeSelf());
+  EXPECT_TRUE(themes->bonusTheme.enviroment->activeSelf());
+  themes->SetRaceTheme();
+  EXPECT_FALSE(themes->bonusTheme.skybox->activeSelf() || themes->bonusTheme.enviroment->activeSelf());
+  EXPECT_TRUE(themes->raceTheme.skybox->activeSelf());
+
+  // "LEVEL" 10 is theme 1, so a portal announces theme 2 and shows it beside the current one.
+  PlayerPrefs::SetInt("LEVEL", 10);
+  themes->ResetThemes();
+  EXPECT_FALSE(themes->raceTheme.skybox->activeSelf());
+  themes->SetPortalTheme();
+  EXPECT_EQ(themes->currentPortalTheme, 2);
+  EXPECT_TRUE(shown(2) && envShown(2));
+  EXPECT_EQ(themes->_themesB[2].skybox->layer, ThemeManager::kPortalSkyboxLayer);
+  EXPECT_EQ(trees[2]->layer, ThemeManager::kPortalEnvironmentLayer);
+  EXPECT_EQ(trees[1]->layer, ThemeManager::kEnvironmentLayer);
+  themes->TransitionToPortalTheme();
+  EXPECT_TRUE(shown(2) && envShown(2));
+  EXPECT_EQ(themes->_themesB[2].skybox->layer, ThemeManager::kSkyboxLayer) << "installed: back at rest";
+  EXPECT_EQ(trees[2]->layer, ThemeManager::kEnvironmentLayer);
+  EXPECT_EQ(themes->currentPortalTheme, 0) << "installing resets the announcement";
+
+  // The last theme's portal wraps to the first.
+  PlayerPrefs::SetInt("LEVEL", 16);  // theme 3 of 4
+  EXPECT_EQ(themes->NextThemeID(), 0);
+}
+
+TEST_F(GameCoreTest, EachLevelKindGetsItsThemeAndMapBar) {
+  struct Case {
+    int level;
+    bool race, bonus, bar;
+  } cases[] = {{0, false, false, true}, {4, false, true, false}, {9, true, false, false}};
+  for (const auto& c : cases) {
+    PlayerPrefs::SetInt("LEVEL", c.level);
+    ClearScenes();
+    BuildScene();
+    auto* bar = ui->gameObject()->AddComponent<NextMapBar>();
+    gm->NextMapBar.Reset(bar);
+    bar->shown = !c.bar;
+    ASSERT_TRUE(RunUntilPlayable());
+    EXPECT_EQ(themes->raceTheme.skybox->activeSelf(), c.race) << c.level;
+    EXPECT_EQ(themes->bonusTheme.skybox->activeSelf(), c.bonus) << c.level;
+    for (auto& t : themes->_themesB)
+      EXPECT_FALSE(t.skybox->activeSelf()) << "castle levels start with every theme hidden";
+    EXPECT_EQ(bar->shown, c.bar) << c.level;
+  }
 }

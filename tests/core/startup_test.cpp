@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "app/Registry.h"
+#include "core/AudioController.h"
+#include "core/CameraMovement.h"
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
+#include "core/LoadingUI.h"
+#include "core/PoolManager.h"
 #include "core/StartUp.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlayerPrefs.h"
@@ -10,7 +14,10 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/services/LocalAnalytics.h"
 #include "platform/services/Services.h"
+#include "platform/services/VibrationService.h"
+#include "platform/ui/Canvas.h"
 #include "services/AnalitycsManager.h"
 #include "tests/support/TestSupport.h"
 
@@ -34,6 +41,7 @@ class StartUpTest : public testing_support::EngineTest {
     Services::Configure(std::move(config));
   }
   std::string ActiveScene() const { return SceneManager::GetActiveScene()->name(); }
+  void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
 };
 
 }  // namespace
@@ -89,13 +97,25 @@ TEST_F(StartUpTest, TheVariationLoaderWaitsSixteenRoundsThenPicksB) {
 }
 
 TEST_F(StartUpTest, ARemoteVariationIsTaggedAndStored) {
-  Configure({{"control_g", "c"}});
-  GameObject* g = GameObject::Create("Loader");
-  g->SetActive(false);
-  g->AddComponent<GameAnalitycsManager>()->isABTest = true;
-  g->SetActive(true);
-  ASSERT_TRUE(rt().RunUntil([&] { return ActiveScene() == "Game"; }, 300));
-  EXPECT_EQ(PlayerPrefs::GetString("AB_TEST", ""), "c");
+  struct Case {
+    std::string remote, tag, scene;
+  } cases[] = {// each case's scene differs from the one before it, so the wait sees the new load
+               {"c", "Control Group B", "Game"},
+               {"b", "Control Group B", "Game B"},
+               {"a", "Control Group A", "Game"}};
+  for (const auto& c : cases) {
+    PlayerPrefs::DeleteAll();
+    Configure({{"control_g", c.remote}});
+    GameObject* g = GameObject::Create("Loader");
+    g->SetActive(false);
+    g->AddComponent<GameAnalitycsManager>()->isABTest = true;
+    g->SetActive(true);
+    ASSERT_TRUE(rt().RunUntil([&] { return ActiveScene() == c.scene; }, 300)) << c.remote;
+    EXPECT_EQ(PlayerPrefs::GetString("AB_TEST", ""), c.remote);
+    ASSERT_NE(Services::LocalAnalyticsService(), nullptr);
+    EXPECT_EQ(Services::LocalAnalyticsService()->customDimension01(), c.tag) << c.remote;
+    DestroyImmediate(g);
+  }
 }
 
 TEST_F(StartUpTest, LevelDataThatCannotWorkIsALoadError) {
@@ -117,4 +137,131 @@ TEST_F(StartUpTest, LevelDataThatCannotWorkIsALoadError) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
+}
+
+namespace {
+// Every live component of type T in every loaded scene, the persistent one included.
+template <class T>
+int CountComponents(Runtime& rt) {
+  int n = 0;
+  for (const auto& scene : rt.Scenes())
+    for (GameObject* root : scene->GetRootGameObjects())
+      n += static_cast<int>(root->GetComponentsInChildren<T>(true).size());
+  return n;
+}
+int CountRoots(Runtime& rt, const std::string& name) {
+  int n = 0;
+  for (const auto& scene : rt.Scenes())
+    for (GameObject* root : scene->GetRootGameObjects()) n += root->name == name;
+  return n;
+}
+bool OverlayShown() {
+  LoadingUI* overlay = LoadingUI::agent.Get();
+  return overlay && overlay->gameObject()->activeInHierarchy() && overlay->group &&
+         overlay->group->alpha == 1.0f;
+}
+}  // namespace
+
+TEST_F(StartUpTest, TheOverlayIsTheFirstThingShownAndCoversTheFirstBuild) {
+  Configure({});
+  SceneManager::LoadScene(0);
+  Frames(1);
+  EXPECT_TRUE(OverlayShown()) << "the first frame already shows the overlay";
+  // From then on it covers the screen until the first level is placed.
+  bool coveredThroughout = true;
+  ASSERT_TRUE(rt().RunUntil(
+      [&] {
+        LevelManager* levels = LevelManager::agent.Get();
+        if (levels && levels->currentLevel && CameraMovement::agent && !LoadingUI::isLoading) return true;
+        coveredThroughout = coveredThroughout && OverlayShown();
+        return false;
+      },
+      300));
+  EXPECT_TRUE(coveredThroughout) << "the overlay was down before the first level was placed";
+  EXPECT_EQ(CountComponents<LoadingUI>(rt()), 1);
+  ASSERT_TRUE(rt().RunUntil([] { return !LoadingUI::agent->gameObject()->activeSelf(); }, 30))
+      << "it fades out once the level is placed";
+}
+
+TEST_F(StartUpTest, AHardResetRebuildsTheGameSceneOnceWithItsOverlayHidden) {
+  Configure({});
+  SceneManager::LoadScene(0);
+  auto playable = [] { return GameManager::agent && GameManager::agent->canStartPlaying; };
+  ASSERT_TRUE(rt().RunUntil(playable, 400));
+  GameManager* first = GameManager::agent.Get();
+  LevelManager* firstLevels = LevelManager::agent.Get();
+  first->Restart(true);
+  ASSERT_TRUE(rt().RunUntil([&] { return GameManager::agent.Get() != first && playable(); }, 400));
+  Frames(30);  // the overlay's fade and every deferred destroy are done
+  EXPECT_NE(LevelManager::agent.Get(), firstLevels) << "the scene was built anew";
+  EXPECT_EQ(CountComponents<GameManager>(rt()), 1);
+  EXPECT_EQ(CountRoots(rt(), "GameManager"), 1);
+  EXPECT_EQ(CountComponents<PoolManager>(rt()), 1);
+  EXPECT_EQ(CountRoots(rt(), "Pools"), 1);
+  EXPECT_EQ(CountComponents<LoadingUI>(rt()), 1);
+  EXPECT_EQ(CountComponents<NetGuard>(rt()), 1);
+  EXPECT_EQ(CountComponents<AudioController>(rt()), 1);
+  EXPECT_FALSE(LoadingUI::agent->gameObject()->activeSelf()) << "the new level is not hidden";
+  ASSERT_TRUE(LevelManager::agent->currentLevel);
+  EXPECT_TRUE(LevelManager::agent->currentLevel->activeInHierarchy());
+  EXPECT_FALSE(GameManager::agent->isRestarting);
+  ASSERT_TRUE(NetGuard::agent);
+  Services::LocalConnectivityService()->SetReachable(false);
+  Seconds(1.1f);
+  EXPECT_FALSE(NetGuard::agent->isConnected) << "the guard kept checking across the reset";
+}
+
+TEST_F(StartUpTest, TheConnectivityGuardChecksOnceASecondAndNeverInterruptsPlay) {
+  Configure({});
+  GameObject* g = GameObject::Create("NetGuard");
+  auto* guard = g->AddComponent<NetGuard>();
+  ASSERT_EQ(NetGuard::agent.Get(), guard);
+  EXPECT_EQ(g->scene(), rt().DontDestroyOnLoadScene()) << "it outlives scene loads";
+  Services::LocalConnectivityService()->SetReachable(false);
+  Frames(3);
+  EXPECT_TRUE(guard->isConnected) << "nothing is checked before the game manager starts it";
+  guard->StartChecking();
+  guard->StartChecking();  // a second start does not add a second check
+  Frames(1);
+  EXPECT_FALSE(guard->isConnected);
+  Services::LocalConnectivityService()->SetReachable(true);
+  Seconds(0.9f);
+  EXPECT_FALSE(guard->isConnected) << "once a second";
+  Seconds(0.2f);
+  EXPECT_TRUE(guard->isConnected);
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(StartUpTest, TheAlternativeGroupShowsOnlyAtSwitchOne) {
+  struct Case {
+    int ab;
+    bool a, b;
+  } cases[] = {{0, true, false}, {1, false, true}, {2, true, false}};
+  for (const auto& c : cases) {
+    AnalitycsManager::abTestValue = c.ab;
+    GameObject* groupA = GameObject::Create("GroupA");
+    GameObject* groupB = GameObject::Create("GroupB");
+    groupA->SetActive(!c.a);
+    groupB->SetActive(!c.b);
+    GameObject* g = GameObject::Create("Groups");
+    auto* rescue = g->AddComponent<RESCUE_MANAGER>();
+    rescue->objectsA.emplace_back(groupA);
+    rescue->objectsB.emplace_back(groupB);
+    rescue->objectsB.emplace_back();  // a missing entry is passed over
+    Frames(1);
+    EXPECT_EQ(groupA->activeSelf(), c.a) << "switch " << c.ab;
+    EXPECT_EQ(groupB->activeSelf(), c.b) << "switch " << c.ab;
+    for (GameObject* o : {groupA, groupB, g}) DestroyImmediate(o);
+  }
+}
+
+TEST_F(StartUpTest, TheAdditiveLoaderAddsItsSceneBesideTheCurrentOne) {
+  Configure({});
+  Scene* current = SceneManager::GetActiveScene();
+  GameObject* g = GameObject::Create("AdditiveLoader");
+  g->AddComponent<GameLoader>()->defaultSceneID = 2;
+  ASSERT_TRUE(rt().RunUntil([] { return SceneManager::GetSceneByBuildIndex(2) != nullptr; }, 60));
+  EXPECT_EQ(SceneManager::GetSceneByBuildIndex(2)->name(), "Game B");
+  EXPECT_TRUE(current->isLoaded()) << "the scene it was in stays";
+  EXPECT_TRUE(g->activeInHierarchy());
 }

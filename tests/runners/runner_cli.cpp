@@ -2,7 +2,6 @@
 // the jump pad into the gap where it falls and loses; left alone it jumps the gap and runs on.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <string>
 
@@ -13,15 +12,7 @@ namespace {
 
 // A preference store that starts on level index `level` (the gap level).
 void WriteLevel(const testing_support::TempDir& userData, int level) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(userData.file("prefs.sqlite3").c_str(), &db), SQLITE_OK);
-  std::string sql =
-      "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK(kind IN "
-      "('int','float','string')), value);"
-      "INSERT OR REPLACE INTO prefs VALUES('LEVEL','int'," +
-      std::to_string(level) + ");";
-  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(db);
+  ASSERT_TRUE(testing_support::WriteStoredInt(userData.str(), "LEVEL", level));
 }
 
 testing_support::RunResult RunScripted(const testing_support::TempDir& dir, const std::string& script) {

@@ -320,8 +320,7 @@ def game_scene(level_paths, overrides, name, variation_b):
             {"type": "GlobalUpdateManager", "_stringCharacterAI": ref("opponent"), "_cameraMovement": ref("cameraRig")},
             {"type": "AnalitycsManager"},
             {"type": "Ads_Manager"}, {"type": "RewardedVideoManager"}, {"type": "CurrencyManager"},
-            {"type": "VehicleManager"}, {"type": "CustomizationManager"}, {"type": "UpgradeManager"},
-            {"type": "NetGuard"}]},
+            {"type": "VehicleManager"}, {"type": "CustomizationManager"}, {"type": "UpgradeManager"}]},
         {"id": "level", "name": "Level", "components": [
             {"type": "LevelManager", "levelsVariantA": level_paths, "levelOverrides2": overrides,
              "chestLaneFinish": ref("finish/ChestLaneFinish"), "chestFinish": ref("finish/ChestFinish"),
@@ -360,21 +359,6 @@ def game_scene(level_paths, overrides, name, variation_b):
             {"type": "UIScreenController"}, {"type": "UIManager", "screenController": ref("ui")},
             {"type": "NextMapBar"}],
          "children": [{"name": "Revive", "active": False}]},
-        {"id": "loading", "name": "Loading", "components": [
-            {"type": "RectTransform"}, {"type": "Canvas", "sortingOrder": 100},
-            {"type": "CanvasScaler", "referenceResolution": [1080, 1920]}, {"type": "CanvasGroup"},
-            {"type": "LoadingUI", "group": ref("loading"), "quoteText": ref("loading/Quote"),
-             "bgImage": ref("loading/Background"),
-             "scrollSpeed": 0.1, "quotes": ["Every rope starts with a single strand.",
-                                            "Roll up, aim well, bring the walls down.",
-                                            "Yarn makes you bigger; scissors make you smaller."]}],
-         "children": [
-             {"name": "Background", "components": [
-                 {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-                 {"type": "Image", "color": [0.98, 0.78, 0.42, 1]}]},
-             {"name": "Quote", "components": [
-                 {"type": "RectTransform", "anchorMin": [0.1, 0.4], "anchorMax": [0.9, 0.6], "sizeDelta": [0, 0]},
-                 {"type": "Text", "fontSize": 48, "alignment": "MiddleCenter", "color": [0.2, 0.15, 0.1, 1]}]}]},
         {"id": "groups", "name": "AlternativeGroups", "components": [
             {"type": "RESCUE_MANAGER", "objectsA": [ref("groups/GroupA")], "objectsB": [ref("groups/GroupB")]}],
          "children": [{"name": "GroupA"}, {"name": "GroupB", "active": variation_b}]},
@@ -385,9 +369,33 @@ def game_scene(level_paths, overrides, name, variation_b):
     return {"name": name, "objects": objects}
 
 
+def loading_overlay():
+    """The loading overlay. It lives across scene loads, so it is made once, in the boot scene: it
+    covers the screen from the first frame and every level build after (a game scene that carried
+    its own would be shown before it existed and would come again with every reload)."""
+    return {"id": "loading", "name": "Loading", "components": [
+        {"type": "RectTransform"}, {"type": "Canvas", "sortingOrder": 100},
+        {"type": "CanvasScaler", "referenceResolution": [1080, 1920]}, {"type": "CanvasGroup"},
+        {"type": "LoadingUI", "group": ref("loading"), "quoteText": ref("loading/Quote"),
+         "bgImage": ref("loading/Background"),
+         "scrollSpeed": 0.1, "quotes": ["Every rope starts with a single strand.",
+                                        "Roll up, aim well, bring the walls down.",
+                                        "Yarn makes you bigger; scissors make you smaller."]}],
+     "children": [
+         {"name": "Background", "components": [
+             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+             {"type": "Image", "color": [0.98, 0.78, 0.42, 1]}]},
+         {"name": "Quote", "components": [
+             {"type": "RectTransform", "anchorMin": [0.1, 0.4], "anchorMax": [0.9, 0.6], "sizeDelta": [0, 0]},
+             {"type": "Text", "fontSize": 48, "alignment": "MiddleCenter", "color": [0.2, 0.15, 0.1, 1]}]}]}
+
+
 def boot_scene():
     return {"name": "Boot", "objects": [
+        loading_overlay(),
         {"name": "Boot", "components": [{"type": "_Init"}]},
+        # Persistent, like the overlay: on the game manager's object it would keep that alive too.
+        {"name": "NetGuard", "components": [{"type": "NetGuard"}]},
         # The other two loaders stay switched off: only one loader may pick the game scene.
         {"name": "AnalyticsVariationLoader", "active": False,
          "components": [{"type": "GameAnalitycsManager", "isABTest": True, "defaultSceneId": 1}]},
