@@ -12,7 +12,6 @@
 namespace game {
 
 void _Init::Start() {
-  engine::Log(engine::Application::temporaryCachePath());
   engine::tween::SetCapacity(200, 125);
   engine::Services::Notifications().Initialize(false);
   engine::Ref<_Init> self(this);
