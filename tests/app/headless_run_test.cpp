@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "tests/app/RunGame.h"
 #include "tests/support/TestSupport.h"
@@ -77,16 +78,17 @@ TEST(HeadlessRun, AMalformedSceneNamesTheLine) {
 }
 
 namespace {
-// A copy of the authored data with the first number matching `number` in `file` made too large
-// for a double; returns "<file>:<line>:" of the change, as the error must name it.
-std::string BreakANumber(const TempDir& data, const std::string& file, const std::string& number) {
+// A copy of the authored data with the first `from` in `file` replaced by `to`; returns
+// "<file>:<line>:" of the change, as an error about it names it.
+std::string CopyDataReplacing(const TempDir& data, const std::string& file, const std::string& from,
+                              const std::string& to) {
   std::filesystem::copy(testing_support::DataRoot(), data.path(), std::filesystem::copy_options::recursive);
   std::ifstream in(data.file(file));
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  size_t at = text.find(number);
-  EXPECT_NE(at, std::string::npos) << file << " has no " << number;
+  size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << file << " has no " << from;
   if (at == std::string::npos) return "?";
-  text.replace(at, number.size(), "1e999");
+  text.replace(at, from.size(), to);
   std::ofstream(data.file(file), std::ios::trunc) << text;
   return file + ":" +
          std::to_string(1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')) + ":";
@@ -104,7 +106,7 @@ TEST(HeadlessRun, ANumberTooLargeForADoubleNamesTheFileAndTheLine) {
   };
   for (const auto& c : cases) {
     TempDir user, data;
-    std::string place = BreakANumber(data, c.file, c.number);
+    std::string place = CopyDataReplacing(data, c.file, c.number, "1e999");
     auto r = RunGame("--headless --seconds 2 --data " + data.str() + " --user-data " + user.str());
     EXPECT_EQ(r.exitCode, 1) << c.file << "\n" << r.err;
     EXPECT_NE(r.err.find(place), std::string::npos) << place << "\n" << r.err;
@@ -116,4 +118,35 @@ TEST(HeadlessRun, ANumberTooLargeForADoubleNamesTheFileAndTheLine) {
   auto r = RunGame("--headless --frames 3 --input " + script + " --user-data " + user.str());
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_NE(r.err.find("in.json:2:"), std::string::npos) << r.err;
+}
+
+// The first level is built from levels/level_00.json when the game scene starts.
+TEST(HeadlessRun, ALevelThatCannotBeBuiltEndsTheRunNamingTheLevelTheFileAndTheObject) {
+  struct Case {
+    std::string from, to;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"160.0", "1e999", {"levels/level_00.json:", "number overflow parsing '1e999'"}},
+      {"\"Walls\"", "\"Walls\",,", {"levels/level_00.json:", "malformed JSON"}},
+      {"templates/track/gem_row.json",
+       "templates/track/no_such_row.json",
+       {"Level_00: template:", "no_such_row.json: cannot open file"}},
+      {"meshes/road.mesh.json",
+       "meshes/no_such.mesh.json",
+       {"Level_00: SplineMesh: mesh 'meshes/no_such.mesh.json'", "cannot open file"}},
+      {"primitive:cube",
+       "primitive:cubist",
+       {"Level_00/Walls: SplineMesh: mesh 'primitive:cubist'", "unknown primitive"}},
+  };
+  for (const auto& c : cases) {
+    TempDir user, data;
+    CopyDataReplacing(data, "levels/level_00.json", c.from, c.to);
+    auto r = RunGame("--headless --seconds 2 --data " + data.str() + " --user-data " + user.str());
+    EXPECT_EQ(r.exitCode, 1) << c.to << "\n" << r.out << r.err;
+    EXPECT_NE(r.err.find("level 1 (levels/level_00.json) cannot be built: "), std::string::npos)
+        << c.to << "\n"
+        << r.err;
+    for (const auto& m : c.messages) EXPECT_NE(r.err.find(m), std::string::npos) << m << "\n" << r.err;
+    EXPECT_EQ(r.out.find("rope-run: frames="), std::string::npos) << r.out;
+  }
 }
