@@ -118,7 +118,7 @@ TEST_F(InputTest, EventsFireInTheFrameTheyComeDueAndTogetherInFileOrder) {
     TouchPhase phase;
     float x;
   };
-  const std::vector<Expect> expected = {{false, TouchPhase::Began, 0},       {true, TouchPhase::Began, 10},
+  const std::vector<Expect> expected = {{false, TouchPhase::Began, 0},      {true, TouchPhase::Began, 10},
                                         {true, TouchPhase::Stationary, 10}, {true, TouchPhase::Moved, 30},
                                         {true, TouchPhase::Moved, 45},      {true, TouchPhase::Ended, 40}};
   for (size_t i = 0; i < expected.size(); ++i) {
