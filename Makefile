@@ -14,7 +14,7 @@ play: deps
 test: deps
 	cmake --preset test >/dev/null
 	cmake --build --preset test -j $(JOBS)
-	cd build/test && ctest --output-on-failure -j $(JOBS) --no-tests=error
+	ctest --preset test -j $(JOBS)
 
 bench: deps
 	cmake --preset release >/dev/null

@@ -40,13 +40,9 @@ bool OpenDisplay(const Options& o, Display& d, std::string& error) {
   d.pending = o.screenshots;
   d.headless = o.headless;
   if (!o.headless) {
-    std::string why;
-    if (!engine::Window::DisplayAvailable())
-      why = "no display found (DISPLAY and WAYLAND_DISPLAY are unset)";
-    else if (StartGraphics(d, engine::WindowMode::Window, o, why))
-      return true;
-    std::cerr << "rope-run: " << why << "; running the headless demo instead\n";
-    d.headless = true;
+    if (StartGraphics(d, engine::WindowMode::Window, o, error)) return true;
+    error = "cannot open the game window: " + error;
+    return false;
   }
   if (d.pending.empty()) return true;
   if (!StartGraphics(d, engine::WindowMode::Offscreen, o, error)) {

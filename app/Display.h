@@ -17,9 +17,8 @@ struct Display {
   std::vector<Screenshot> pending;
 };
 
-// Opens what the options ask for. Without a display a windowed run says so and falls back to the
-// headless demo. False (with `error`) only when screenshots were asked for and no GL context,
-// windowed or offscreen, can be made.
+// Opens what the options ask for. False (with `error`) when the window, or the offscreen context a
+// headless screenshot needs, cannot be made.
 bool OpenDisplay(const Options& o, Display& out, std::string& error);
 
 // Before frame number `frame` (1-based) runs: asks the renderer to draw it when a screenshot

@@ -1,23 +1,33 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace app {
 namespace {
 
-bool ParseInt(const std::string& s, long long& out) {
+// A whole number in [lo, hi]; anything else (a fraction, a sign or a value out of range) fails.
+bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && out >= lo && out <= hi;
 }
 
-bool ParseDouble(const std::string& s, double& out) {
+// A finite number in [lo, hi]: "nan" and "inf", which strtod reads, never make sense here.
+bool ParseDouble(const std::string& s, double lo, double hi, double& out) {
   // strtod follows the C locale, which rope-run never changes.
   char* end = nullptr;
   out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end == s.c_str() + s.size();
+  return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out) && out >= lo && out <= hi;
 }
+
+constexpr long long kIntMax = std::numeric_limits<int>::max();
+// The shortest frame time a headless run steps by, and the longest run: together they keep the
+// frame count within an int.
+constexpr double kMinDt = 1e-4;
+constexpr double kMaxSeconds = 86400.0;
 
 }  // namespace
 
@@ -36,6 +46,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         return false;
       }
       v = argv[++i];
+      if (v.empty()) return error = flag + " needs a value, not an empty string", false;
       return true;
     };
     std::string v;
@@ -46,22 +57,28 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     } else if (flag == "--frames") {
       long long n;
       if (!value(v)) return false;
-      if (!ParseInt(v, n) || n < 0) return error = "--frames takes a whole number of frames, not '" + v + "'", false;
+      if (!ParseInt(v, 1, kIntMax, n))
+        return error = "--frames takes a whole number of frames from 1 to " + std::to_string(kIntMax) +
+                       ", not '" + v + "'",
+               false;
       o.frames = static_cast<int>(n);
     } else if (flag == "--seconds") {
       double s;
       if (!value(v)) return false;
-      if (!ParseDouble(v, s) || s < 0) return error = "--seconds takes a number of seconds, not '" + v + "'", false;
+      if (!ParseDouble(v, 0.0, kMaxSeconds, s) || s == 0.0)
+        return error = "--seconds takes a number of seconds above 0 and up to 86400, not '" + v + "'", false;
       o.seconds = s;
     } else if (flag == "--dt") {
       double s;
       if (!value(v)) return false;
-      if (!ParseDouble(v, s) || s <= 0 || s > 1) return error = "--dt takes a frame time in (0, 1] seconds, not '" + v + "'", false;
+      if (!ParseDouble(v, kMinDt, 1.0, s))
+        return error = "--dt takes a frame time from 0.0001 to 1 seconds, not '" + v + "'", false;
       o.dt = s;
     } else if (flag == "--seed") {
       long long n;
       if (!value(v)) return false;
-      if (!ParseInt(v, n) || n < 0) return error = "--seed takes a whole number, not '" + v + "'", false;
+      if (!ParseInt(v, 0, std::numeric_limits<long long>::max(), n))
+        return error = "--seed takes a whole number, not '" + v + "'", false;
       o.seed = static_cast<unsigned long long>(n);
     } else if (flag == "--data") {
       if (!value(o.dataDir)) return false;
@@ -77,21 +94,23 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       long long n;
       if (!value(v)) return false;
       if (o.screenshots.empty()) return error = "--screenshot-at must follow a --screenshot FILE", false;
-      if (!ParseInt(v, n) || n < 0) return error = "--screenshot-at takes a frame number, not '" + v + "'", false;
+      if (!ParseInt(v, 0, kIntMax, n))
+        return error = "--screenshot-at takes a frame number, not '" + v + "'", false;
       o.screenshots.back().frame = static_cast<int>(n);
     } else if (flag == "--size") {
       if (!value(v)) return false;
       size_t x = v.find('x');
       long long w, h;
-      if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 16 ||
-          h < 16 || w > 8192 || h > 8192)
+      if (x == std::string::npos || !ParseInt(v.substr(0, x), 16, 8192, w) ||
+          !ParseInt(v.substr(x + 1), 16, 8192, h))
         return error = "--size takes WIDTHxHEIGHT in pixels (16 to 8192), not '" + v + "'", false;
       o.width = static_cast<int>(w);
       o.height = static_cast<int>(h);
     } else if (flag == "--remote") {
       if (!value(v)) return false;
       size_t eq = v.find('=');
-      if (eq == std::string::npos || eq == 0) return error = "--remote takes KEY=VALUE, not '" + v + "'", false;
+      if (eq == std::string::npos || eq == 0)
+        return error = "--remote takes KEY=VALUE, not '" + v + "'", false;
       o.remote.emplace_back(v.substr(0, eq), v.substr(eq + 1));
     } else if (flag == "--ads") {
       if (!value(v)) return false;

@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <set>
 
 #include "app/Display.h"
 #include "app/Options.h"
 #include "app/Registry.h"
 #include "app/Summary.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/Application.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
@@ -19,13 +21,13 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
-#include "platform/services/Services.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/SdlInput.h"
-#include "platform/audio/AudioMixer.h"
-#include "platform/render/Window.h"
 #include "platform/render/Graphics.h"
+#include "platform/render/Window.h"
+#include "platform/services/RemoteConfig.h"
+#include "platform/services/Services.h"
 
 #ifndef ROPE_DATA_DIR
 #define ROPE_DATA_DIR "data"
@@ -39,6 +41,21 @@ bool ReachedLimit(const app::Options& o, int frames, double seconds) {
   return false;
 }
 
+// A --remote key the defaults file does not list is most likely a typo; it is still served (a
+// newer game may read it), but said once, however often the flag names it.
+void WarnUnknownRemoteKeys(const app::Options& o) {
+  const std::string& file = engine::Services::Context().remote.file();
+  std::error_code ec;
+  if (o.remote.empty() || !std::filesystem::exists(file, ec)) return;  // Configure said it is missing
+  engine::RemoteConfig defaults;
+  defaults.LoadFile(file);
+  std::set<std::string> warned;
+  for (const auto& [key, value] : o.remote)
+    if (!defaults.Has(key) && warned.insert(key).second)
+      std::cerr << "rope-run: --remote " << key << ": not a key of " << defaults.file()
+                << "; nothing in the game may read it\n";
+}
+
 // Hands the stand-in services what the command line asked for: remote-configuration values
 // (--remote), what rewarded videos do (--ads), and the user-data folder for analytics.jsonl and
 // notifications.json. A bad data/config/remote.json throws LoadError, which stops the run.
@@ -49,6 +66,7 @@ void ConfigureServices(const app::Options& o) {
     throw engine::LoadError("--ads: unknown mode '" + o.ads + "'");
   config.userDataDir = engine::Application::persistentDataPath();
   engine::Services::Configure(std::move(config));
+  WarnUnknownRemoteKeys(o);
   // A phone's analytics session starts with the app; the game's own Initialize later is a no-op.
   engine::Services::Analytics().Initialize();
 }
@@ -154,10 +172,8 @@ int Run(const app::Options& o) {
     std::cerr << "rope-run: " << error << "\n";
     return 1;
   }
-  if (!engine::Application::failure().empty()) {
-    std::cerr << "rope-run: " << engine::Application::failure() << "\n";
-    return 1;
-  }
+  // Application::Fail logged its message when the failure happened.
+  if (!engine::Application::failure().empty()) return 1;
   std::cout << line << std::endl;
   return 0;
 }
@@ -174,6 +190,13 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::cout << app::Usage();
     return 0;
+  }
+  // A windowed run without a display has nothing to show; a demo nobody asked for would run for
+  // ten minutes in silence.
+  if (!options.headless && !engine::Window::DisplayAvailable()) {
+    std::cerr << "rope-run: no display found (DISPLAY and WAYLAND_DISPLAY are unset); pass --headless to run "
+                 "without a window\n";
+    return 2;
   }
   try {
     return Run(options);

@@ -1,5 +1,8 @@
 # Shared build settings and the small helpers every module's CMakeLists.txt uses.
 
+# The source tree's root, also when a separate project (the fuzzer's) includes this file.
+get_filename_component(ROPE_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+
 function(rope_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(ROPE_WERROR)
@@ -16,7 +19,7 @@ endif()
 function(rope_module)
   cmake_parse_arguments(M "" "NAME" "SOURCES;DEPS" ${ARGN})
   add_library(${M_NAME} STATIC ${M_SOURCES})
-  target_include_directories(${M_NAME} PUBLIC "${CMAKE_SOURCE_DIR}")
+  target_include_directories(${M_NAME} PUBLIC "${ROPE_ROOT}")
   target_link_libraries(${M_NAME} PUBLIC ${M_DEPS})
   rope_warnings(${M_NAME})
 endfunction()

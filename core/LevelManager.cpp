@@ -8,6 +8,7 @@
 #include "core/StoredIndex.h"
 #include "core/ThemeManager.h"
 #include "economy/CastleScript.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/SceneManager.h"
@@ -125,23 +126,30 @@ void LevelManager::GetCurrentLevel() {
 
   const std::string& path =
       ChooseLevelTemplate(levelsVariantA, levelOverrides2, level, AnalitycsManager::abTestValue);
+  // A level that cannot be built leaves nothing to play: the run ends with the error (exit 1 in
+  // rope-run) instead of going on in an empty world.
+  auto fail = [&](engine::GameObject* built, const std::string& why) {
+    if (built) engine::Destroy(built);
+    currentLevel.Reset(nullptr);
+    levelMesh.Reset(nullptr);
+    engine::Application::Fail("level " + std::to_string(level + 1) + " (" + path +
+                              ") cannot be built: " + why);
+  };
   engine::GameObject* root = nullptr;
+  engine::SplineComputer* spline = nullptr;
   try {
     root = engine::InstantiateTemplate(path, nullptr, engine::Vector3(0.0f), engine::Quat::Identity());
+    for (const auto* generator : root->GetComponentsInChildren<engine::SplineMesh>(true))
+      generator->LoadSources();
+    spline = root->GetComponentInChildren<engine::SplineComputer>(true);
+    if (!spline) return fail(root, "the template has no track spline");
+    levelMesh.Reset(spline->GetComponent<engine::SplineMesh>());
+    currentLevel.Reset(spline->gameObject());
+    if (auto* collider = spline->GetComponent<engine::MeshCollider>()) collider->SetEnabled(false);
+    spline->RebuildImmediate();
   } catch (const engine::LoadError& e) {
-    engine::LogF("LevelManager: level ", level, " could not be built: ", e.what());
-    return;
+    return fail(root, e.what());
   }
-  auto* spline = root->GetComponentInChildren<engine::SplineComputer>(true);
-  if (!spline) {
-    engine::LogF("LevelManager: the level template ", path, " has no track spline");
-    engine::Destroy(root);
-    return;
-  }
-  levelMesh.Reset(spline->GetComponent<engine::SplineMesh>());
-  currentLevel.Reset(spline->gameObject());
-  if (auto* collider = spline->GetComponent<engine::MeshCollider>()) collider->SetEnabled(false);
-  spline->RebuildImmediate();
 
   ThemeManager* themes = ThemeManager::agent.Get();
   NextMapBar* bar = GameManager::agent ? GameManager::agent->NextMapBar.Get() : nullptr;

@@ -15,7 +15,6 @@ namespace game {
 void _Init::Start() {
   // The overlay covers the screen from the first frame until the first level is placed.
   LoadingUI::SetActive(true, false);
-  engine::Log(engine::Application::temporaryCachePath());
   engine::tween::SetCapacity(200, 125);
   engine::Services::Notifications().Initialize(false);
   engine::Ref<_Init> self(this);

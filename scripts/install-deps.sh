@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and the tests need, and only the missing ones.
+# Installs the Debian packages the build, the game, the tests and the CI checks (python3 for the
+# data generators, clang-format-14) need, and only the missing ones.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   libtweeny-dev
   libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0
   glslang-tools
+  python3 clang-format-14
 )
 
 missing=()

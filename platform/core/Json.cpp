@@ -3,32 +3,59 @@
 #include <algorithm>
 #include <fstream>
 #include <mutex>
-#include <unordered_map>
 #include <sstream>
+#include <unordered_map>
 
 namespace engine {
 
-Json ParseJson(const std::string& text, const std::string& nameForErrors) {
-  try {
-    return Json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    // Turn the byte offset into a line and column a person can find.
-    size_t byte = e.byte > 0 ? e.byte - 1 : 0;
-    int line = 1, column = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
+namespace {
+
+// The DOM builder nlohmann's own parse uses, but one that keeps where a parse failed instead of
+// throwing: a number too large for a double arrives as out_of_range, which has no position of its
+// own, so every failure gets its place here.
+class PositionedDomParser : public nlohmann::detail::json_sax_dom_parser<Json> {
+ public:
+  explicit PositionedDomParser(Json& root) : json_sax_dom_parser(root, false) {}
+
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& /*token*/, const Exception& e) {
+    failed = true;
+    byte = position;
     std::string what = e.what();
-    size_t colon = what.find(": ");
-    std::string detail = colon != std::string::npos ? what.substr(colon + 2) : what;
-    throw LoadError(nameForErrors + ":" + std::to_string(line) + ":" + std::to_string(column) +
-                    ": malformed JSON: " + detail);
+    size_t bracket = what.find("] ");
+    detail = bracket != std::string::npos ? what.substr(bracket + 2) : what;
+    // "parse error at line 1, column 5: syntax error while parsing value - ..." names the place
+    // again, as nlohmann counts it; the message names it once, as a person counts it.
+    if (size_t colon = detail.find(": "); detail.rfind("parse error", 0) == 0 && colon != std::string::npos)
+      detail = detail.substr(colon + 2);
+    return false;
   }
+
+  bool failed = false;
+  std::size_t byte = 0;
+  std::string detail;
+};
+
+}  // namespace
+
+Json ParseJson(const std::string& text, const std::string& nameForErrors) {
+  Json root;
+  PositionedDomParser sax(root);
+  Json::sax_parse(text, &sax);
+  if (!sax.failed) return root;
+  // Turn the byte offset into a line and column a person can find.
+  size_t byte = sax.byte > 0 ? sax.byte - 1 : 0;
+  int line = 1, column = 1;
+  for (size_t i = 0; i < byte && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  throw LoadError(nameForErrors + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                  ": malformed JSON: " + sax.detail);
 }
 
 namespace {
@@ -135,7 +162,8 @@ int LineOfValue(const std::string& text, const std::vector<std::string>& pointer
   for (const std::string& token : pointer)
     if (!s.Enter(token)) return 0;
   s.Space();
-  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(std::min(s.i, text.size())), '\n'));
+  return 1 + static_cast<int>(std::count(text.begin(),
+                                         text.begin() + static_cast<long>(std::min(s.i, text.size())), '\n'));
 }
 
 int LineOf(const std::string& path, const std::vector<std::string>& pointer) {

@@ -153,14 +153,23 @@ class ScriptPlayer {
 
   void Start(InputScript script, std::function<void(const std::string&)> onError) {
     script_ = std::move(script);
-    delivered_.assign(script_.events.size(), false);
+    // Events in the order they come due, each kind by its own clock; a frame touches only the
+    // events due in it, however long the script.
+    byFrame_.clear();
+    byTime_.clear();
+    for (size_t i = 0; i < script_.events.size(); ++i)
+      (script_.events[i].frame >= 0 ? byFrame_ : byTime_).push_back(i);
+    std::stable_sort(byFrame_.begin(), byFrame_.end(),
+                     [&](size_t a, size_t b) { return script_.events[a].frame < script_.events[b].frame; });
+    std::stable_sort(byTime_.begin(), byTime_.end(),
+                     [&](size_t a, size_t b) { return script_.events[a].time < script_.events[b].time; });
+    nextByFrame_ = nextByTime_ = 0;
     drags_.clear();
     onError_ = onError ? std::move(onError) : [](const std::string& m) { Application::Fail(m); };
     stopped_ = false;
   }
   bool Finished() const {
-    return stopped_ ||
-           (drags_.empty() && std::find(delivered_.begin(), delivered_.end(), false) == delivered_.end());
+    return stopped_ || (drags_.empty() && nextByFrame_ == byFrame_.size() && nextByTime_ == byTime_.size());
   }
 
  private:
@@ -177,14 +186,14 @@ class ScriptPlayer {
     int frame = Time::frameCount() + 1;
     double now = Time::unscaledTime();
     StepDrags(now);
-    for (size_t i = 0; i < script_.events.size() && !stopped_; ++i) {
-      if (delivered_[i]) continue;
-      const ScriptEvent& e = script_.events[i];
-      bool due = e.frame >= 0 ? frame >= e.frame : now + 1e-6 >= e.time;
-      if (!due) continue;
-      delivered_[i] = true;
-      Deliver(e, now);
-    }
+    due_.clear();
+    while (nextByFrame_ < byFrame_.size() && frame >= script_.events[byFrame_[nextByFrame_]].frame)
+      due_.push_back(byFrame_[nextByFrame_++]);
+    while (nextByTime_ < byTime_.size() && now + 1e-6 >= script_.events[byTime_[nextByTime_]].time)
+      due_.push_back(byTime_[nextByTime_++]);
+    // Events due together happen in file order, whichever clock they go by.
+    std::sort(due_.begin(), due_.end());
+    for (size_t i = 0; i < due_.size() && !stopped_; ++i) Deliver(script_.events[due_[i]], now);
   }
 
   void StepDrags(double now) {
@@ -256,7 +265,9 @@ class ScriptPlayer {
   Runtime* runtime_;
   int hook_;
   InputScript script_;
-  std::vector<bool> delivered_;
+  std::vector<size_t> byFrame_, byTime_;  // indices into script_.events
+  size_t nextByFrame_ = 0, nextByTime_ = 0;
+  std::vector<size_t> due_;
   std::vector<Drag> drags_;
   std::array<Vector2, 10> pointer_{};
   std::function<void(const std::string&)> onError_;

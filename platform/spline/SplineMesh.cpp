@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/spline/MeshBuilder.h"
 
@@ -85,9 +86,24 @@ void SplineMesh::SetAutoCount(int channel, bool on) {
 std::shared_ptr<Mesh> SplineMesh::ResolveSource(const SplineMeshDefinition& def) const {
   if (def.source) return def.source;
   if (def.mesh.empty()) return nullptr;
-  std::shared_ptr<Mesh> found = Loader() ? Loader()(def.mesh) : nullptr;
+  std::shared_ptr<Mesh> found;
+  try {
+    found = Loader() ? Loader()(def.mesh) : nullptr;
+  } catch (const LoadError& e) {
+    // The mesh is loaded when the road is first built, long after the file that names it was
+    // read: say which object asks for it.
+    std::string path = name();
+    for (const Transform* t = transform()->Parent(); t; t = t->Parent())
+      path = t->gameObject()->name + "/" + path;
+    throw LoadError(path + ": SplineMesh: mesh '" + def.mesh + "': " + e.what());
+  }
   if (!found) LogF("SplineMesh '", name(), "': cannot load mesh '", def.mesh, "'; left out");
   return found;
+}
+
+void SplineMesh::LoadSources() const {
+  for (const SplineMeshChannel& channel : channels)
+    for (const SplineMeshDefinition& def : channel.meshes) ResolveSource(def);
 }
 
 void SplineMesh::Generate(const SplineComputer& s, MeshBuilder& out) {

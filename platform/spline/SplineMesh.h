@@ -84,6 +84,9 @@ class SplineMesh : public MeshGenerator {
   // one, or when it returns null, the definition is left out of the build with a log line.
   using MeshLoader = std::function<std::shared_ptr<Mesh>(const std::string& path)>;
   static void SetMeshLoader(MeshLoader loader);
+  // Loads every definition's mesh now (the loader caches it for the build): whoever builds a whole
+  // level can report a missing or bad mesh with the level. Throws LoadError naming this object.
+  void LoadSources() const;
 
  protected:
   void Generate(const SplineComputer& s, MeshBuilder& out) override;

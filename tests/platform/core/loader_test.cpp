@@ -217,3 +217,28 @@ TEST_F(LoaderTest, ASelfIncludingTemplateIsAnErrorNotAStackOverflow) {
   dir.Write("templates/loop.json", R"({"name": "Loop", "children": [{"template": "templates/loop.json"}]})");
   EXPECT_THROW(InstantiateTemplate("templates/loop.json"), engine::LoadError);
 }
+
+// nlohmann reports a number too large for a double as out_of_range, without a place; it used to
+// escape the loaders and abort the program.
+TEST(JsonReader, EveryMalformedTextIsALoadErrorNamingTheLineAndColumn) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"{\"a\": 1e999}", "f.json:1:11: malformed JSON: number overflow parsing '1e999'"},
+      {"{\n \"a\": [1,\n   -1e999]\n}", "f.json:3:9: malformed JSON: number overflow parsing '-1e999'"},
+      {"{\"a\":\n 1,}", "f.json:2:4: malformed JSON: syntax error while parsing object key"},
+      {"[1, 2", "f.json:1:6: malformed JSON: syntax error while parsing array"},
+      {"", "f.json:1:1: malformed JSON: syntax error while parsing value"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ParseJson(c.text, "f.json");
+      ADD_FAILURE() << "no error for " << c.text;
+    } catch (const engine::LoadError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << c.text << "\n got: " << e.what();
+    }
+  }
+  Json big = ParseJson("{\"a\": 1e308, \"b\": -1e-320}", "f.json");
+  EXPECT_EQ(big["a"].get<double>(), 1e308);
+}

@@ -102,6 +102,40 @@ TEST_F(InputTest, TouchPhasesAcrossFramesFromAScript) {
   EXPECT_TRUE(input::InputScriptFinished());
 }
 
+// The file lists events in no particular order and mixes the two clocks; each fires in the frame
+// it comes due, and events due in the same frame happen in file order (the last move wins).
+TEST_F(InputTest, EventsFireInTheFrameTheyComeDueAndTogetherInFileOrder) {
+  // A frame's events see the time of the frame before: frame N sees (N - 1) / 60 s.
+  Play(R"([ {"frame": 6, "type": "up", "x": 40, "y": 10},
+            {"time": 0.04, "type": "move", "x": 20, "y": 10},
+            {"frame": 2, "type": "down", "x": 10, "y": 10},
+            {"frame": 4, "type": "move", "x": 30, "y": 10},
+            {"time": 0.0, "type": "key", "key": "A", "down": true},
+            {"frame": 5, "type": "move", "x": 50, "y": 10},
+            {"time": 0.06, "type": "move", "x": 45, "y": 10} ])");
+  struct Expect {
+    bool touching;
+    TouchPhase phase;
+    float x;
+  };
+  const std::vector<Expect> expected = {{false, TouchPhase::Began, 0},      {true, TouchPhase::Began, 10},
+                                        {true, TouchPhase::Stationary, 10}, {true, TouchPhase::Moved, 30},
+                                        {true, TouchPhase::Moved, 45},      {true, TouchPhase::Ended, 40}};
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_FALSE(input::InputScriptFinished());
+    Frames(1);
+    SCOPED_TRACE(testing::Message() << "frame " << i + 1);
+    EXPECT_TRUE(Input::GetKey(KeyCode::A));
+    const auto& touches = probe->frames.back().touches;
+    ASSERT_EQ(touches.size(), expected[i].touching ? 1u : 0u);
+    if (!expected[i].touching) continue;
+    EXPECT_EQ(touches[0].phase, expected[i].phase);
+    EXPECT_EQ(touches[0].position, Vector2(expected[i].x, 10));
+  }
+  EXPECT_TRUE(input::InputScriptFinished());
+  EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(InputTest, APressAndReleaseInOneFrameSpanTwoFrames) {
   Play(R"([ {"frame": 2, "type": "down", "x": 5, "y": 6}, {"frame": 2, "type": "up", "x": 5, "y": 6} ])");
   Frames(4);

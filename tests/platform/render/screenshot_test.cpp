@@ -2,6 +2,7 @@
 // end to end.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -64,9 +65,11 @@ TEST_F(Screenshots, HeadlessScreenshotShowsTheAuthoredScene) {
   EXPECT_EQ(shot->GetPixel32(0, 0), engine::Color32(0, 0, 255, 255));
 }
 
-TEST_F(Screenshots, WithoutADisplayAWindowedRunSaysSoAndRunsHeadless) {
+// A demo nobody asked for would run in silence; a windowed run needs a display or --headless.
+TEST_F(Screenshots, WithoutADisplayAWindowedRunSaysSoAndExitsTwo) {
   RunResult r = RopeRun(dir, "--frames 2");
-  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(WIFEXITED(r.status)) << r.err;
+  EXPECT_EQ(WEXITSTATUS(r.status), 2) << r.err;
   EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
 }
 
