@@ -234,9 +234,9 @@ void CharacterMovement::MoveCharacter(bool setZPosition) {
     engine::Transform* parent = t->Parent();
     engine::Vector3 sample = follower->result().position;
     if (parent) sample = parent->InverseTransformPoint(sample);
-    int level =
-        manager && manager->StringCharacter ? static_cast<int>(manager->StringCharacter->ScaleLevel()) : 0;
-    local.y = std::max(local.y, sample.y - (0.2f + 0.1f * static_cast<float>(level)));
+    // A grown figure may sink deeper into the road, by a tenth of a unit at full growth.
+    float growth = manager && manager->StringCharacter ? manager->StringCharacter->ScaleLevel() : 0.0f;
+    local.y = std::max(local.y, sample.y - (0.2f + 0.1f * growth));
     t->SetLocalPosition(local);
   }
   // The walls are looked for from where the runner ends up, never from where the step's sideways

@@ -126,6 +126,24 @@ TEST_F(RunnerTest, SwipingIntoAWallAgainAndAgainNeverCarriesTheRunnerPastIt) {
   EXPECT_TRUE(manager->isPlaying);
 }
 
+TEST_F(RunnerTest, TheGroundFloorSinksWithTheFiguresGrowth) {
+  struct Case {
+    float growth;  // the figure's growth level, 0 to 1
+    float floor;   // below the track, in the mount's frame
+  };
+  figure->maxScaleReachingTime = 3.0f;
+  for (Case c : {Case{0.0f, -0.2f}, Case{0.5f, -0.25f}, Case{0.8f, -0.28f}, Case{1.0f, -0.3f}}) {
+    SCOPED_TRACE(c.growth);
+    figure->scale = 3.0f * c.growth;
+    ASSERT_NEAR(figure->ScaleLevel(), c.growth, 1e-6f);
+    // Sunk within the height margin of the track: grounded, and lifted to the floor.
+    runner->transform()->SetLocalPosition(Vector3(0, -0.5f, 0));
+    Physics::SyncTransforms();
+    movement->MoveCharacter(false);
+    EXPECT_NEAR(runner->transform()->LocalPosition().y, c.floor, 1e-4f);
+  }
+}
+
 TEST_F(RunnerTest, BesideTheRoadTheRunnerStandsOnNothing) {
   // At the track's height, but past the edge of the six-unit ground slab.
   runner->transform()->SetLocalPosition(Vector3(3.5f, 0, 0));
