@@ -171,6 +171,14 @@ LimbState StringCharacter::CurrentLimbState() const {
   s.rightForearmDead = dead(Slot::rightForearm);
   s.leftLegForward = forward(Slot::leftLeg);
   s.rightLegForward = forward(Slot::rightLeg);
+  auto released = [this](int slot) {
+    const auto& p = stringParts[static_cast<size_t>(slot)];
+    return p && p->boneReleased;
+  };
+  s.leftKneeReleased = released(Slot::leftKnee);
+  s.rightKneeReleased = released(Slot::rightKnee);
+  s.leftForearmReleased = released(Slot::leftForearm);
+  s.rightForearmReleased = released(Slot::rightForearm);
   return s;
 }
 

@@ -144,6 +144,8 @@ void StringEmitter::ClearNodes() {
 }
 
 void StringEmitter::RebuildRopeEffect() {
+  // During a swing the renderer draws the swing rope; nodes of an earlier trail have no tube now.
+  if (isSwingRope) return;
   float now = Time::time();
   if (lastTimeUpdated == now) return;
   lastTimeUpdated = now;
@@ -189,7 +191,10 @@ void StringEmitter::CreateSwingRope(Transform* hang) {
   iHaveRope = true;
   isSwingRope = true;
   reachedTarget = false;
-  nodes.clear();
+  // An earlier trail's nodes are hidden as a next trail would hide them: left falling they would
+  // go on asking for a tube, and the one this emitter holds now is the swing rope's.
+  ClearNodes();
+  lastNode.Reset();
   stringEffect.Reset(GetNewStringEffect());
 }
 

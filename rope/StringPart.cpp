@@ -191,7 +191,9 @@ void StringPart::SetFillAmount(float value) {
     EnableStaticMesh();
   } else if (shouldUpdate || old > kEmptyFill) {
     // Whole straight to empty in one step counts as emptied too; left whole it would show a full
-    // limb that has no health left.
+    // limb that has no health left. That step is also the head's first drop, at which it lets its
+    // bone go (emptying keeps the head's bone only because the head gave it up before).
+    if (!shouldUpdate && isHead && !forcedRestored && !boneReleased) ReleaseBone(false);
     shouldUpdate = true;
     DisableDynamicMesh();
   }
@@ -387,7 +389,8 @@ void StringPart::RestoreBone() {
     tw::DelayedCall(
         0.15f,
         [self] {
-          if (self) self->ReapplyBonePose();
+          // A bone let go again meanwhile stays loose.
+          if (self && !self->boneReleased) self->ReapplyBonePose();
         },
         false)
         .SetId(myListnerID())

@@ -106,8 +106,11 @@ void CharacterAnimator::UpdateAnimation(const LimbState& limbs) {
     if (movement && movement->follower) myAnimator->SetFloat("speed", movement->follower->followSpeed);
     myAnimator->SetInteger("closestLeg", pose.closestLeg);
   }
-  // Riding on without both legs or both hands is not possible: the runner falls off.
-  if (movement && movement->isOnBike && (pose.noLegs || pose.noHands)) GetRidOfBike(true);
+  // Riding on without both legs or both hands is not possible: the runner falls off once both
+  // have let their bones go, not while they are still unwinding.
+  bool legsGone = limbs.leftKneeReleased && limbs.rightKneeReleased;
+  bool handsGone = limbs.leftForearmReleased && limbs.rightForearmReleased;
+  if (movement && movement->isOnBike && (legsGone || handsGone)) GetRidOfBike(true);
 }
 
 void CharacterAnimator::GetOnBike() {
@@ -116,7 +119,17 @@ void CharacterAnimator::GetOnBike() {
   CharacterMovement* movement = Movement();
   if (myAnimator && myAnimator->layerCount() > 1) myAnimator->SetLayerWeight(1, 0.0f);
   if (movement) movement->onMotoTime = 0.0f;
-  if (manager && manager->StringMotocycle) manager->StringMotocycle->gameObject()->SetActive(true);
+  if (StringMotocycle* vehicle = manager ? manager->StringMotocycle.Get() : nullptr) {
+    vehicle->gameObject()->SetActive(true);
+    // Back on its mount in its own pose: a dismount left it detached wherever it was dropped.
+    if (vehicle->cachedTransformParent) {
+      engine::Transform* t = vehicle->transform();
+      t->SetParent(vehicle->cachedTransformParent.Get(), false);
+      t->SetLocalPosition(vehicle->cachedLocalPosition);
+      t->SetLocalEulerAngles(vehicle->cachedLocalRotation);
+      t->SetLocalScale(vehicle->cachedLocalScale);
+    }
+  }
   if (CameraMan::agent) CameraMan::agent->SetCamera(ActionCameraType::Moto, true);
   if (manager && manager->myRigidbody)
     manager->myRigidbody->SetConstraints(engine::RigidbodyConstraints::FreezeRotation |

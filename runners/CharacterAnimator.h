@@ -22,6 +22,11 @@ struct LimbState {
   // How far forward (z in the animated object's frame) one limb of each leg stands.
   float leftLegForward = 0.0f;
   float rightLegForward = 0.0f;
+  // Which of those limbs have let their bones go (a torn limb keeps its bone until it is empty).
+  bool leftKneeReleased = false;
+  bool rightKneeReleased = false;
+  bool leftForearmReleased = false;
+  bool rightForearmReleased = false;
 };
 
 struct DamagePose {

@@ -31,14 +31,21 @@ bool CharacterGravity::isGrounded() {
     return true;
   }
   engine::Transform* t = transform();
+  engine::Vector3 up = t->Up();
+  engine::Vector3 down =
+      engine::Vec3::Magnitude(up) > 1e-5f ? -engine::Vec3::Normalized(up) : engine::Vector3(0.0f);
+  engine::RaycastHit& hit = groundHit[0];
+  // The track's height says nothing about its width: a runner beside the road is over nothing,
+  // and only the ray tells (the road and the fake ground under the follower are both "Ground").
+  bool overGround = engine::Physics::Raycast(t->Position() + up * 2.5f, down, hit, 3.5f, groundMask);
   if (follower) {
     const engine::SplineSample& sample = follower->result();
     LevelManager* levels = LevelManager::agent.Get();
     bool road = !levels || levels->HasRoadBelow(static_cast<float>(sample.percent));
     if (road) {
       if (fakeGround && !fakeGround->activeSelf()) fakeGround->SetActive(true);
-      isOnSpline = std::fabs(t->Position().y - sample.position.y) < errorMargin;
-      if (isOnSpline || isSlideing()) {
+      isOnSpline = overGround && std::fabs(t->Position().y - sample.position.y) < errorMargin;
+      if (isOnSpline || (overGround && isSlideing())) {
         groundLevel = sample.position.y;
         return true;
       }
@@ -46,13 +53,8 @@ bool CharacterGravity::isGrounded() {
       fakeGround->SetActive(false);
     }
   }
-  engine::Vector3 up = t->Up();
-  engine::Vector3 down =
-      engine::Vec3::Magnitude(up) > 1e-5f ? -engine::Vec3::Normalized(up) : engine::Vector3(0.0f);
-  engine::RaycastHit& hit = groundHit[0];
-  bool found = engine::Physics::Raycast(t->Position() + up * 2.5f, down, hit, 3.5f, groundMask);
-  if (found) groundLevel = hit.point.y;
-  return found;
+  if (overGround) groundLevel = hit.point.y;
+  return overGround;
 }
 
 }  // namespace game

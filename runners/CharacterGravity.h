@@ -1,6 +1,7 @@
 #pragma once
-// Ground sensing of a runner: over road the track itself is the ground (within a height margin);
-// elsewhere a short ray down finds it. The fake ground below the runner is shown only over road.
+// Ground sensing of a runner: over road the track itself is the ground (within a height margin),
+// as long as the runner stands over it (a short ray down finds something); elsewhere that ray
+// alone finds the ground. The fake ground below the runner is shown only over road.
 
 #include <array>
 #include <cstdint>

@@ -227,21 +227,22 @@ void CharacterMovement::MoveCharacter(bool setZPosition) {
   t->Translate(engine::Vector3(xMovement * 1.5f * step, 0.0f, 0.0f), engine::Space::Self);
 
   engine::Vector3 local = t->LocalPosition();
-  float boundMin = minX;
-  float boundMax = maxX;
-  CheckForWalls();
-
+  local.x = engine::Mathf::Clamp(local.x, minX, maxX);
+  if (!setZPosition) local.z = 0.0f;
+  t->SetLocalPosition(local);
   if (isGrounded() && !isSwinging && !setZPosition && follower) {
     engine::Transform* parent = t->Parent();
     engine::Vector3 sample = follower->result().position;
     if (parent) sample = parent->InverseTransformPoint(sample);
-    int level =
-        manager && manager->StringCharacter ? static_cast<int>(manager->StringCharacter->ScaleLevel()) : 0;
-    float floor = sample.y - (0.2f + 0.1f * static_cast<float>(level));
-    local.y = std::max(local.y, floor);
+    // A grown figure may sink deeper into the road, by a tenth of a unit at full growth.
+    float growth = manager && manager->StringCharacter ? manager->StringCharacter->ScaleLevel() : 0.0f;
+    local.y = std::max(local.y, sample.y - (0.2f + 0.1f * growth));
+    t->SetLocalPosition(local);
   }
-  t->SetLocalPosition(engine::Vector3(engine::Mathf::Clamp(local.x, boundMin, boundMax), local.y,
-                                      setZPosition ? t->LocalPosition().z : 0.0f));
+  // The walls are looked for from where the runner ends up, never from where the step's sideways
+  // move would have put it: a hard swipe carries it up to a unit a step, past a wall half a unit
+  // away, and rays cast from beyond the wall would find the road on the far side of it.
+  CheckForWalls();
 }
 
 void CharacterMovement::CheckForWalls() {

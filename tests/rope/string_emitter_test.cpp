@@ -181,6 +181,38 @@ TEST_F(SwingRopeTest, TheRopeZigzagsOutAndStraightensAsTheLimbUnwinds) {
   EXPECT_LT(MaxAbs(Sideways(part)), 1e-4f);
 }
 
+// The forearm trailed before the swing: its falling nodes keep asking for their tube, and that
+// must not be the swing rope's.
+TEST_F(SwingRopeTest, TheForearmsEarlierTrailNeitherRedrawsNorBendsTheSwingRope) {
+  game::StringPart* part = limbs[game::Slot::rightForearm];
+  game::StringEmitter* e = part->stringEmitter;
+  follower->followSpeed = 0.0f;
+  e->canEmit = true;
+  e->lastPositionEmitted = e->transform()->Position() + Vector3(0, 0, -10);
+  Walk(e, 4, 0.2f);
+  for (auto& node : e->nodes) node->groundLevel = -100.0f;  // far to fall: they fall all test long
+  Seconds(0.05f);                                           // the falling nodes draw the trail
+  std::vector<Ref<game::RopeNode>> trail = e->nodes;
+  ASSERT_GE(trail.size(), 2u);
+  e->Emit(true, true);  // the forearm stops unwinding; its nodes go on falling
+
+  GameObject* anchor = GameObject::Create("Anchor");
+  anchor->transform()->SetPosition(e->transform()->Position() + Vector3(0, 6, 4));
+  part->CreateSwingRope(anchor->transform());
+  for (const auto& node : trail)
+    EXPECT_FALSE(node->gameObject()->activeSelf()) << "the old trail's nodes are hidden";
+  part->fillMultiplier = 0.01f;
+  for (int step = 0; step < 5; ++step) {
+    part->stringEmitter->SwingRopeUpdate();
+    Seconds(0.05f);
+    const Mesh& m = *e->RopeRenderer->targetMesh;
+    ASSERT_EQ(m.vertexCount(), 525);
+    EXPECT_NEAR(glm::distance(RingCentre(m, 0), e->transform()->Position()), 0.0f, 1e-3f) << step;
+    EXPECT_NEAR(glm::distance(RingCentre(m, 74), anchor->transform()->Position()), 0.0f, 1e-3f) << step;
+  }
+  EXPECT_TRUE(e->nodes.empty()) << "no nodes laid into the swing rope";
+}
+
 TEST_F(SwingRopeTest, WithoutAFreeSplineTheSwingRopeIsNotDrawn) {
   for (auto& s : pool->splines) s->tag = "Untagged";
   game::StringEmitter* other = LooseEmitter();

@@ -79,6 +79,38 @@ TEST_F(RopeTest, TheHeadDropsItsBoneAtTheFirstDropOtherLimbsOnlyWhenEmpty) {
   EXPECT_EQ(head->boneTransform->Parent(), head->transform());
 }
 
+TEST_F(RopeTest, AHeadEmptiedInOneStepDropsItsBoneLikeAtAnyFirstDrop) {
+  game::StringPart* head = MakeLimb("Head", 2.0f, 20, nullptr, true);
+  head->SetFillAmount(0.0f);
+  EXPECT_TRUE(head->isDismounted);
+  EXPECT_TRUE(head->boneReleased);
+  EXPECT_EQ(head->boneTransform->Parent(), nullptr);
+  EXPECT_NE(head->boneTransform->gameObject()->GetComponent<Rigidbody>(), nullptr) << "it falls";
+
+  head->SetFillAmount(0.4f);  // healing gives it back
+  EXPECT_FALSE(head->boneReleased);
+  EXPECT_EQ(head->boneTransform->Parent(), head->transform());
+}
+
+TEST_F(RopeTest, ABoneReleasedAgainSoonAfterARestoreIsNotPulledBack) {
+  game::StringPart* part = MakeLimb("Limb");
+  part->ReleaseBone(false);
+  part->RestoreBone();  // its body goes at once, the pose is put back again 0.15 s later
+  ASSERT_EQ(part->boneTransform->Parent(), part->transform());
+  Seconds(0.05f);
+  part->ReleaseBone(false);
+  Seconds(0.2f);
+  EXPECT_TRUE(part->boneReleased);
+  EXPECT_EQ(part->boneTransform->Parent(), nullptr);
+
+  // Left alone, the late pose lands on the restored bone.
+  part->RestoreBone();
+  part->boneTransform->SetLocalPosition(Vector3(0.0f, 9.0f, 0.0f));
+  Seconds(0.2f);
+  EXPECT_EQ(part->boneTransform->Parent(), part->transform());
+  EXPECT_NEAR(glm::distance(part->boneTransform->LocalPosition(), part->bonePosition), 0.0f, 1e-5f);
+}
+
 TEST_F(RopeTest, AReleasedBoneLosesItsBodyAfterOneUnscaledSecondEvenWhenPaused) {
   game::StringPart* part = MakeLimb("Limb");
   part->ReleaseBone(false);

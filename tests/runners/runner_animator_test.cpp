@@ -5,6 +5,7 @@
 #include "core/CameraMan.h"
 #include "platform/render/Material.h"
 #include "platform/tween/Tween.h"
+#include "rope/StringPart.h"
 #include "runners/CharacterSizer.h"
 #include "tests/runners/RunnerFixture.h"
 
@@ -87,12 +88,72 @@ TEST_F(MountTest, GetOnBikeSteps) {
   EXPECT_EQ(vehicle->groundColliderOffs, 2);
 }
 
-TEST_F(MountTest, RidingWithoutBothHandsThrowsTheRunnerOff) {
+TEST_F(MountTest, TheRiderFallsOffOnceBothLegsOrBothHandsHaveLetTheirBonesGo) {
+  struct Case {
+    const char* name;
+    game::LimbState limbs;
+    bool staysOn;
+  };
+  auto limbs = [](bool tornHands, bool kneesGone, bool handsGone, bool oneOfEach) {
+    game::LimbState s;
+    s.leftForearmDead = s.rightForearmDead = tornHands || handsGone;
+    s.leftKneeDead = s.rightKneeDead = kneesGone;
+    s.leftKneeReleased = s.rightKneeReleased = kneesGone;
+    s.leftForearmReleased = s.rightForearmReleased = handsGone;
+    if (oneOfEach) s.leftKneeDead = s.leftKneeReleased = s.rightForearmDead = s.rightForearmReleased = true;
+    return s;
+  };
+  const Case cases[] = {
+      {"both forearms still unwinding", limbs(true, false, false, false), true},
+      {"both forearms let their bones go", limbs(false, false, true, false), false},
+      {"both knees let their bones go", limbs(false, true, false, false), false},
+      {"one knee and one forearm gone", limbs(false, false, false, true), true},
+  };
+  animator->SetCurrentVehicle(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    animator->GetOnBike();
+    movement->onMotoTime = 1.0f;
+    animator->UpdateAnimation(c.limbs);
+    EXPECT_EQ(movement->isOnBike, c.staysOn);
+    EXPECT_EQ(movement->onMotoTime, c.staysOn ? 1.0f : 0.0f);
+  }
+}
+
+TEST_F(MountTest, TheFiguresForearmsThrowTheRiderOffOnlyOnceEmptied) {
   animator->SetCurrentVehicle(1);
   animator->GetOnBike();
-  animator->UpdateAnimation({false, false, true, true});
+  game::StringPart* hands[] = {figure->stringParts[game::Slot::leftForearm],
+                               figure->stringParts[game::Slot::rightForearm]};
+  for (game::StringPart* p : hands) p->fillMultiplier = 0.5f;
+  figure->UpdateParts(1.0f);
+  EXPECT_TRUE(hands[0]->isDead && hands[1]->isDead);
+  EXPECT_TRUE(movement->isOnBike) << "unwinding forearms still hold their bones";
+  for (game::StringPart* p : hands) p->fillMultiplier = 0.0f;
+  figure->UpdateParts(1.0f);
+  EXPECT_TRUE(hands[0]->boneReleased && hands[1]->boneReleased);
   EXPECT_FALSE(movement->isOnBike);
-  EXPECT_EQ(movement->onMotoTime, 0.0f);
+}
+
+TEST_F(MountTest, MountingPutsTheVehicleBackOnItsMountInItsOwnPose) {
+  vehicle->cachedTransformParent.Reset(runner->transform());
+  vehicle->cachedLocalPosition = Vector3(0.0f, 0.3f, -0.2f);
+  vehicle->cachedLocalRotation = Vector3(0.0f, 90.0f, 0.0f);
+  vehicle->cachedLocalScale = Vector3(1.25f);
+  animator->SetCurrentVehicle(2);
+  animator->GetOnBike();
+  animator->GetRidOfBike(false);
+  // Left behind where it was dropped, and knocked about.
+  vehicle->transform()->SetPosition(Vector3(4.0f, -2.0f, 30.0f));
+  vehicle->transform()->SetEulerAngles(Vector3(30.0f, 10.0f, 0.0f));
+
+  animator->GetOnBike();
+  Transform* t = vehicle->transform();
+  EXPECT_EQ(t->Parent(), runner->transform());
+  EXPECT_NEAR(glm::distance(t->LocalPosition(), Vector3(0.0f, 0.3f, -0.2f)), 0.0f, 1e-5f);
+  EXPECT_NEAR(glm::distance(t->LocalEulerAngles(), Vector3(0.0f, 90.0f, 0.0f)), 0.0f, 1e-3f);
+  EXPECT_NEAR(glm::distance(t->LocalScale(), Vector3(1.25f)), 0.0f, 1e-5f);
+  EXPECT_TRUE(vehicle->gameObject()->activeSelf());
 }
 
 TEST_F(MountTest, OneWheeliePerLevelAndItsInvincibilityOutlastsIt) {

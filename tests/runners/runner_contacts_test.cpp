@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/AudioController.h"
+#include "core/LevelManager.h"
 #include "core/PoolManager.h"
 #include "core/ThemeManager.h"
 #include "platform/anim/AnimatorController.h"
@@ -10,10 +13,13 @@
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/SceneManager.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/WorldText.h"
 #include "platform/tween/Tween.h"
+#include "rope/HealthListner.h"
 #include "rope/RopeRenderer.h"
 #include "rope/StringEmitter.h"
 #include "rope/StringPart.h"
@@ -24,6 +30,7 @@
 #include "runners/CollisionHandler.h"
 #include "runners/GateScript.h"
 #include "runners/JumpPad.h"
+#include "runners/ObstacleData.h"
 #include "runners/PortalBehaivour.h"
 #include "runners/SwingRope.h"
 #include "services/AnalitycsManager.h"
@@ -404,30 +411,56 @@ TEST_F(ContactTest, ABrickWallBreaksOnceAndShrinksTheFigure) {
 }
 
 TEST_F(ContactTest, ABonusBoxWinsTheLevelAndPaysHammers) {
-  manager->StartPlaying();
-  GameObject* boxObject = GameObject::Create("Box");
-  boxObject->tag = "Bonus Box";
-  auto* box = boxObject->AddComponent<game::BonusBox>();
-  box->myReward = 100;
-  Collision hit;
-  hit.gameObject = boxObject;
-  int vibrations = Vibrations();
-  handler->OnCollisionEnter(hit);
-  EXPECT_FALSE(manager->isPlaying);
-  EXPECT_TRUE(gm->isGameOver);
-  EXPECT_EQ(ui->lastScoreSequence, 100);
-  EXPECT_EQ(ui->collectedHammers, 25);
-  EXPECT_EQ(game::CurrencyManager::HammerCount(), 25);
-  EXPECT_EQ(figure->health, 0.0f);
-  EXPECT_EQ(Vibrations(), vibrations + 1);
-  // The wrong-colour burst of 100 particles and the chest's hammers.
-  EXPECT_EQ(fx->wrongCollectedPool.back()->GetComponent<ParticleSystem>()->maxParticles, 100);
-  EXPECT_TRUE(fx->hammerfx[1]->isPlaying());
+  fx->gemBlast = "templates/fx/gem_blast.json";
+  struct Case {
+    int reward;
+    bool gemBlast;  // only the box of 100
+  };
+  for (Case c : {Case{100, true}, Case{250, false}}) {
+    SCOPED_TRACE(c.reward);
+    gm->isGameOver = false;
+    ui->SetScreen(game::ScreenType::Gameplay, false, false);
+    figure->health = 1.0f;
+    manager->StartPlaying();
+    GameObject* boxObject = GameObject::Create("Box");
+    boxObject->tag = "Bonus Box";
+    auto* box = boxObject->AddComponent<game::BonusBox>();
+    box->myReward = c.reward;
+    Collision hit;
+    hit.gameObject = boxObject;
+    int vibrations = Vibrations();
+    int hammers = game::CurrencyManager::HammerCount();
+    handler->OnCollisionEnter(hit);
+    EXPECT_FALSE(manager->isPlaying);
+    EXPECT_TRUE(gm->isGameOver);
+    EXPECT_EQ(ui->lastScoreSequence, c.reward);
+    EXPECT_EQ(ui->collectedHammers, 25);
+    EXPECT_EQ(game::CurrencyManager::HammerCount(), hammers + 25);
+    EXPECT_EQ(figure->health, 0.0f);
+    EXPECT_EQ(Vibrations(), vibrations + 1);
+    // The wrong-colour burst of 100 particles, the chest's hammers and, for 100, the gem blast
+    // at the runner.
+    EXPECT_EQ(fx->wrongCollectedPool.back()->GetComponent<ParticleSystem>()->maxParticles, 100);
+    EXPECT_TRUE(fx->hammerfx[1]->isPlaying());
+    GameObject* blast = GameObject::Find("GemBlast");
+    EXPECT_EQ(blast != nullptr, c.gemBlast);
+    if (blast) {
+      EXPECT_NEAR(glm::distance(blast->transform()->Position(), runner->transform()->Position()), 0.0f,
+                  1e-4f);
+      DestroyImmediate(blast);
+    }
+    // The win screen follows two seconds later.
+    Run(1.9f);
+    EXPECT_NE(ui->screenController->currentScreen, game::ScreenType::Win);
+    Run(0.2f);
+    EXPECT_EQ(ui->screenController->currentScreen, game::ScreenType::Win);
 
-  // Any other reward shows no gem blast; a level that has ended ignores the box.
-  manager->isPlaying = true;
-  handler->OnCollisionEnter(hit);
-  EXPECT_EQ(game::CurrencyManager::HammerCount(), 25);
+    // A level that has ended ignores the box.
+    manager->isPlaying = true;
+    handler->OnCollisionEnter(hit);
+    EXPECT_EQ(game::CurrencyManager::HammerCount(), hammers + 25);
+    EXPECT_EQ(GameObject::Find("GemBlast"), nullptr);
+  }
 }
 
 TEST_F(RunnerTest, BonusBoxTexts) {
@@ -587,6 +620,85 @@ TEST_F(RunnerTest, BarrelsArePlacedOnTheTrackAndRollToTheirSpots) {
   EXPECT_LT(a->percent(), 0.6);
   Run(0.5f);
   EXPECT_NEAR(a->percent(), 0.6, 1e-3);
+}
+
+}  // namespace
+}  // namespace runner_test
+
+namespace runner_test {
+namespace {
+
+// An invincible runner knocks an obstacle ahead of itself and up: 15 units of impulse along the
+// track's up and 30 along the way the runner runs, both taken where the runner is, whichever way
+// the track is laid (a piece of mass 1 leaves with that velocity).
+TEST_F(RunnerTest, AnObstacleTouchedByAnInvincibleRunnerIsThrownAheadAndUpAlongTheTrack) {
+  GameObject* levelObject = GameObject::Create("Level");
+  levelObject->SetActive(false);
+  auto* levels = levelObject->AddComponent<game::LevelManager>();
+  levels->shouldSpawnLevel = false;
+  levels->_splineFollower.Reset(follower);
+  levelObject->SetActive(true);
+
+  struct Case {
+    const char* name;
+    Vector3 finish, start;  // the track's ends: percent 0 and percent 1
+    Vector3 ahead;          // the way the runner runs there
+  };
+  const float rise = 1.0f / std::sqrt(2.0f);
+  const Case cases[] = {
+      {"along z", {0, 0, 100}, {0, 0, 0}, {0, 0, 1}},
+      {"along x", {100, 0, 0}, {0, 0, 0}, {1, 0, 0}},
+      {"uphill at 45 degrees", {0, 60, 60}, {0, 0, 0}, {0, rise, rise}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SplinePoint a, b;
+    a.position = c.finish;
+    b.position = c.start;
+    track->SetPoints({a, b});
+    track->RebuildImmediate();
+    PlaceAt(0.5);
+    manager->StartPlaying();
+    body->SetIsKinematic(true);  // held on the track: only the ground slab along z would carry it
+    manager->isInvincible = true;
+    follower->Rebuild();
+
+    GameObject* obstacle = GameObject::Create("Obstacle");
+    obstacle->tag = "Obstacle";
+    auto* data = obstacle->AddComponent<game::ObstacleData>();
+    data->myRoot.Reset(obstacle);
+    auto* trigger = obstacle->AddComponent<BoxCollider>();
+    trigger->SetIsTrigger(true);
+    GameObject* piece = GameObject::Create("Piece");
+    piece->tag = "Obstacle";
+    piece->transform()->SetParent(obstacle->transform(), false);
+    data->myFilters.emplace_back(piece->AddComponent<MeshFilter>());
+    const int torn = TornLimbs();
+
+    static_cast<Behaviour*>(figure->myHealthListners[0].Get())->OnTriggerEnter(*trigger);
+    auto* thrown = piece->GetComponent<Rigidbody>();
+    ASSERT_NE(thrown, nullptr);
+    // Up is square to the track: along a slope it leans back against the run.
+    Vector3 up = glm::normalize(Vector3(0, 1, 0) - c.ahead * glm::dot(Vector3(0, 1, 0), c.ahead));
+    Vector3 expected = 15.0f * up + 30.0f * c.ahead;
+    EXPECT_NEAR(glm::distance(thrown->velocity(), expected), 0.0f, 1e-3f)
+        << thrown->velocity().x << " " << thrown->velocity().y << " " << thrown->velocity().z;
+    Vector3 spin = thrown->angularVelocity();
+    for (int i = 0; i < 3; ++i) EXPECT_LE(std::abs(spin[i]), 10.0f);
+    EXPECT_GT(glm::length(spin), 0.0f);
+    EXPECT_EQ(TornLimbs(), torn) << "the runner is unhurt";
+
+    // It flies ahead of the runner and rises, punched to twice its size on the way.
+    Vector3 from = piece->transform()->Position();
+    Run(0.1f);
+    EXPECT_NEAR(piece->transform()->LocalScale().x, 2.0f, 0.2f);
+    Vector3 moved = piece->transform()->Position() - from;
+    EXPECT_GT(glm::dot(moved, c.ahead), 2.0f);
+    EXPECT_GT(glm::dot(moved, up), 0.5f);
+    Run(0.2f);
+    EXPECT_NEAR(piece->transform()->LocalScale().x, 1.0f, 1e-3f);
+    manager->ResetMy();
+  }
 }
 
 }  // namespace

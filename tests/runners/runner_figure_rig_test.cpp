@@ -15,6 +15,7 @@
 #include "platform/core/Project.h"
 #include "platform/core/SceneManager.h"
 #include "rope/StringCharacter.h"
+#include "rope/StringEmitter.h"
 #include "rope/StringPart.h"
 #include "services/AnalitycsManager.h"
 #include "tests/runners/RunnerFixture.h"
@@ -265,6 +266,39 @@ TEST_F(GameSceneRigTest, ThePlayersAnimatorReachesEveryJointOfItsFigure) {
       anim->Evaluate(0.0f);
     }
   EXPECT_EQ(log.Count("which is not below"), 0) << log.Text();
+}
+
+// The figure stops and releases the runner's own follower (death, finishes), and its trails read
+// that follower's speed: at run speed nodes are dropped half a unit apart, not 0.15.
+TEST_F(GameSceneRigTest, TheFigureHoldsThePlayersFollowerInBothGameScenes) {
+  for (int scene : {1, 2}) {
+    SCOPED_TRACE(scene);
+    ASSERT_NE(SceneManager::LoadScene(scene), nullptr);
+    Frames(1);
+    ASSERT_TRUE(game::GameManager::agent && game::GameManager::agent->characterManager);
+    game::CharacterManager* player = game::GameManager::agent->characterManager;
+    game::StringCharacter* figure = player->StringCharacter;
+    ASSERT_NE(figure, nullptr);
+    SplineFollower* follower = player->CharacterMovement->follower;
+    ASSERT_NE(follower, nullptr);
+    EXPECT_EQ(figure->follower.Get(), follower);
+
+    follower->followSpeed = 9.0f;
+    game::StringEmitter* trail = figure->stringParts[0]->stringEmitter;
+    ASSERT_NE(trail, nullptr);
+    trail->canEmit = true;
+    trail->lastPositionEmitted = trail->transform()->Position() + Vector3(0, 0, -10);
+    for (int i = 0; i < 10; ++i) {  // two units in steps of 0.2: a node every half unit
+      trail->transform()->Translate(Vector3(0, 0, 0.2f), Space::World);
+      trail->Emit(false, false);
+    }
+    EXPECT_EQ(trail->nodes.size(), 4u);
+
+    figure->Freeze(false);
+    EXPECT_EQ(follower->followSpeed, 0.0f) << "a death stops the runner's follower";
+    figure->SetConfigForRaceFinish();
+    EXPECT_FALSE(follower->enabled()) << "the race finish takes the runner off its follower";
+  }
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/LevelManager.h"
+#include "core/PlaySceneManager.h"
+#include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
@@ -97,12 +100,24 @@ TEST_F(RunnerTest, ResetAfterAFallPutsTheRunnerBackOnItsMount) {
 }
 
 TEST_F(RunnerTest, TheRollFinishWinsWithTheLanesReward) {
+  GameObject* scene = GameObject::Create("PlayScene");
+  auto* lanes = scene->AddComponent<game::FinishLineRun>();
+  lanes->currentReward = 340;
+  scene->AddComponent<game::PlaySceneManager>()->myFinishLineRun.Reset(lanes);
   manager->StartPlaying();
+  Time::SetTimeScale(0.25f);  // the finish's slow motion
   manager->TerminateRollFinish(-100.0f);
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
   EXPECT_TRUE(manager->isGameOver);
   EXPECT_FALSE(manager->isPlaying);
   EXPECT_TRUE(body->isKinematic());
   EXPECT_TRUE(gm->isGameOver);
+  EXPECT_EQ(ui->lastScoreSequence, 340) << "the lanes' reward";
+  // The win screen one second later.
+  Run(0.9f);
+  EXPECT_NE(ui->screenController->currentScreen, game::ScreenType::Win);
+  Run(0.2f);
+  EXPECT_EQ(ui->screenController->currentScreen, game::ScreenType::Win);
 }
 
 TEST_F(RunnerTest, EveryRunStartSetsUpEachLimbsPlaytimeMaterial) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
@@ -87,6 +89,71 @@ TEST_F(RunnerTest, WallBoundsComeFromRaysOrFallBackToTheRoadWidth) {
   EXPECT_FALSE(movement->IsInRange());
   runner->transform()->SetLocalPosition(Vector3(1.35f, 0, 0));
   EXPECT_TRUE(movement->IsInRange());
+}
+
+// A hard swipe moves the runner up to a unit a step, farther than the half unit it keeps off a
+// wall: the second swipe into a wall it already leans on used to carry it through.
+TEST_F(RunnerTest, SwipingIntoAWallAgainAndAgainNeverCarriesTheRunnerPastIt) {
+  AddWalls(3.1f);
+  manager->StartPlaying();
+  Frames(1);
+  for (float side : {1.0f, -1.0f}) {
+    SCOPED_TRACE(side > 0.0f ? "right wall" : "left wall");
+    float farthest = 0.0f;
+    for (int swipe = 0; swipe < 3; ++swipe) {
+      const float from = 270.0f - side * 250.0f;
+      input::PointerDown(0, Vector2(from, 300));
+      Frames(1);
+      for (int i = 1; i <= 12; ++i) {
+        input::PointerMove(0, Vector2(from + side * 500.0f * static_cast<float>(i) / 12.0f, 300));
+        Frames(1);
+        farthest = std::max(farthest, side * runner->transform()->LocalPosition().x);
+      }
+      input::PointerUp(0, Vector2(from + side * 500.0f, 300));
+      for (int i = 0; i < 30; ++i) {
+        Frames(1);
+        farthest = std::max(farthest, side * runner->transform()->LocalPosition().x);
+      }
+    }
+    // The inner faces at 3.1, half a unit kept off them (the wall rays are good to a few
+    // hundredths of a unit); the wall itself begins at 3.1.
+    EXPECT_GT(farthest, 2.5f);
+    EXPECT_LT(farthest, 2.61f);
+    EXPECT_NEAR(side > 0.0f ? movement->maxX : -movement->minX, 2.6f, 0.08f)
+        << "the bound on the wall's side";
+    EXPECT_TRUE(movement->isGrounded());
+  }
+  EXPECT_TRUE(manager->isPlaying);
+}
+
+TEST_F(RunnerTest, TheGroundFloorSinksWithTheFiguresGrowth) {
+  struct Case {
+    float growth;  // the figure's growth level, 0 to 1
+    float floor;   // below the track, in the mount's frame
+  };
+  figure->maxScaleReachingTime = 3.0f;
+  for (Case c : {Case{0.0f, -0.2f}, Case{0.5f, -0.25f}, Case{0.8f, -0.28f}, Case{1.0f, -0.3f}}) {
+    SCOPED_TRACE(c.growth);
+    figure->scale = 3.0f * c.growth;
+    ASSERT_NEAR(figure->ScaleLevel(), c.growth, 1e-6f);
+    // Sunk within the height margin of the track: grounded, and lifted to the floor.
+    runner->transform()->SetLocalPosition(Vector3(0, -0.5f, 0));
+    Physics::SyncTransforms();
+    movement->MoveCharacter(false);
+    EXPECT_NEAR(runner->transform()->LocalPosition().y, c.floor, 1e-4f);
+  }
+}
+
+TEST_F(RunnerTest, BesideTheRoadTheRunnerStandsOnNothing) {
+  // At the track's height, but past the edge of the six-unit ground slab.
+  runner->transform()->SetLocalPosition(Vector3(3.5f, 0, 0));
+  Physics::SyncTransforms();
+  EXPECT_FALSE(gravity->isGrounded());
+  EXPECT_FALSE(gravity->isOnSpline);
+  runner->transform()->SetLocalPosition(Vector3(2.9f, 0, 0));
+  Physics::SyncTransforms();
+  EXPECT_TRUE(gravity->isGrounded());
+  EXPECT_TRUE(gravity->isOnSpline);
 }
 
 TEST_F(RunnerTest, BaseSpeedFromTheSpeedLevel) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/Registry.h"
@@ -99,6 +100,38 @@ TEST_F(RunnerRunTest, SteeredOverTheGemsTheRunnerReachesTheFinish) {
   EXPECT_FALSE(player->isGameOver);
   EXPECT_GT(game::UIManager::agent->screenDiamonds, 0);
   EXPECT_GT(game::UIManager::agent->levelSlider, 0.9f);
+}
+
+// The shipped first level and its generated walls: two hard swipes into each wall, the finger
+// lifted between them. The runner leans on each wall and never leaves the road.
+TEST_F(RunnerRunTest, SwipedIntoEachWallTwiceTheRunnerStaysOnTheRoad) {
+  StartRun("levels/level_00.json");
+  const int start = Time::frameCount();
+  // A finger down at `from`, dragged to `to` in a fifth of a second, lifted half a second later.
+  auto swipe = [start](int frame, int from, int to) {
+    std::string at = std::to_string(start + frame), x = std::to_string(from), toX = std::to_string(to);
+    return R"({"frame": )" + at + R"(, "type": "down", "x": )" + x + R"(, "y": 300}, {"frame": )" + at +
+           R"(, "type": "move", "x": )" + toX + R"(, "y": 300, "duration": 0.2}, {"frame": )" +
+           std::to_string(start + frame + 30) + R"(, "type": "up", "x": )" + toX + R"(, "y": 300})";
+  };
+  std::string script = "[" + swipe(10, 40, 500) + "," + swipe(50, 40, 500) + "," + swipe(90, 500, 40) + "," +
+                       swipe(130, 500, 40);
+  Drag(script + "]");
+  float right = 0.0f, left = 0.0f;
+  rt().RunUntil(
+      [&] {
+        float x = player->transform()->LocalPosition().x;
+        right = std::max(right, x);
+        left = std::min(left, x);
+        return Time::frameCount() > start + 200;
+      },
+      400);
+  // The walls' inner faces stand 3.1 from the track's centre line; the runner keeps half a unit off.
+  EXPECT_NEAR(right, 2.6f, 0.03f);
+  EXPECT_NEAR(left, -2.6f, 0.03f);
+  EXPECT_TRUE(player->isPlaying);
+  EXPECT_FALSE(player->isGameOver);
+  EXPECT_TRUE(player->CharacterMovement->isGrounded());
 }
 
 TEST_F(RunnerRunTest, AcrossAGapTheRunnerFallsAndDies) {

@@ -298,9 +298,11 @@ def player_follower():
     for c in runner["components"]:
         if c["type"] == "CharacterManager":
             c["StringCharacter"] = ref("player/Figure")
-    # The figure carries the skeleton the runner's animator turns; it drives that animator too.
+    # The figure carries the skeleton the runner's animator turns; it drives that animator too. It
+    # stops and releases the runner's follower, and its trails read that follower's speed and axes.
     runner["children"] = runner.get("children", []) + [{"template": "templates/figure.json", "overrides": [
-        {"path": "", "component": "StringCharacter", "fields": {"myAnimator": ref("player")}}]}]
+        {"path": "", "component": "StringCharacter",
+         "fields": {"myAnimator": ref("player"), "follower": ref("playerFollower")}}]}]
     follower["children"].append({"template": "templates/camera_rig.json", "id": "cameraRig", "overrides": [
         {"path": "", "component": "CameraMovement", "fields": {
             "target": ref("player"), "camera": ref("camera"), "finishLine": ref("finish")}}]})
