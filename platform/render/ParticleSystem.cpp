@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Mesh.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/RuntimeInternal.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
@@ -222,7 +223,7 @@ void ParticleSystem::FinishIfDone() {
   if (playing_ || !particles_.empty()) return;
   if (stopAction == StopAction::Destroy && gameObject()) {
     stopAction = StopAction::None;
-    Runtime::Get().ScheduleDestroy(gameObject(), 0.0f);
+    RuntimeInternal::ScheduleDestroy(Runtime::Get(), gameObject(), 0.0f);
   } else if (stopAction == StopAction::Disable && gameObject()) {
     stopAction = StopAction::None;
     gameObject()->SetActive(false);
