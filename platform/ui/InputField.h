@@ -1,5 +1,5 @@
 #pragma once
-// A one-line text entry: pressing it selects it (and starts SDL text input in a window); typed
+// A one-line text entry: pressing it selects it (and starts the input module's text input); typed
 // text goes in at the caret up to the character limit; Return submits and ends editing, Escape
 // ends editing. The text shows in `textComponent`, the placeholder while the text is empty, and
 // a blinking caret (a thin image the field adds beside the text) while it is focused.
