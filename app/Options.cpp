@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/services/ServiceConfig.h"
+
 namespace app {
 namespace {
 
@@ -22,9 +24,12 @@ bool ParseDouble(const std::string& s, double& out) {
 }  // namespace
 
 const char* Usage() {
-  return "usage: rope-run [--headless] [--frames N | --seconds S] [--dt S] [--seed N] [--data DIR]\n"
-         "                [--user-data DIR] [--input FILE] [--screenshot FILE [--screenshot-at FRAME]]...\n"
-         "                [--size WxH] [--remote KEY=VALUE]... [--ads available|unavailable|fail]\n";
+  static const std::string usage =
+      "usage: rope-run [--headless] [--frames N | --seconds S] [--dt S] [--seed N] [--data DIR]\n"
+      "                [--user-data DIR] [--input FILE] [--screenshot FILE [--screenshot-at FRAME]]...\n"
+      "                [--size WxH] [--remote KEY=VALUE]... [--ads " +
+      engine::EnumNameList<engine::AdsMode>("|", "|") + "]\n";
+  return usage.c_str();
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -95,8 +100,9 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       o.remote.emplace_back(v.substr(0, eq), v.substr(eq + 1));
     } else if (flag == "--ads") {
       if (!value(v)) return false;
-      if (v != "available" && v != "unavailable" && v != "fail")
-        return error = "--ads takes available, unavailable or fail, not '" + v + "'", false;
+      if (engine::AdsMode mode; !engine::ParseAdsMode(v, mode))
+        return error = "--ads takes " + engine::EnumNameList<engine::AdsMode>(", ", " or ") + ", not '" + v + "'",
+               false;
       o.ads = v;
     } else {
       error = "unknown flag '" + flag + "'";
