@@ -10,6 +10,13 @@
 
 namespace engine {
 
+void ParticleBurst::Describe(Fields<ParticleBurst>& f) {
+  f.Field("time", &ParticleBurst::time)
+      .Field("count", &ParticleBurst::count)
+      .Field("cycles", &ParticleBurst::cycles)
+      .Field("interval", &ParticleBurst::interval);
+}
+
 namespace {
 constexpr float kGravity = 9.81f;
 }

@@ -10,6 +10,14 @@
 
 namespace engine::ui {
 
+void InputField::Describe(Fields<InputField>& f) {
+  f.Field("textComponent", &InputField::textComponent)
+      .Field("placeholder", &InputField::placeholder)
+      .Field("characterLimit", &InputField::characterLimit)
+      .Field("interactable", &InputField::interactable)
+      .Field("text", &InputField::text_);
+}
+
 namespace {
 std::u32string Cut(std::u32string s, int limit) {
   if (limit > 0 && static_cast<int>(s.size()) > limit) s.resize(static_cast<size_t>(limit));

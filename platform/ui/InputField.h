@@ -45,13 +45,7 @@ class InputField : public Behaviour,
   void OnEditKey(EditKey key) override;
   void OnPointerDown(PointerEventData&) override {}
 
-  static void Describe(Fields<InputField>& f) {
-    f.Field("textComponent", &InputField::textComponent)
-        .Field("placeholder", &InputField::placeholder)
-        .Field("characterLimit", &InputField::characterLimit)
-        .Field("interactable", &InputField::interactable)
-        .Field("text", &InputField::text_);
-  }
+  static void Describe(Fields<InputField>& f);
 
  protected:
   void Start() override;
