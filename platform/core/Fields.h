@@ -5,11 +5,14 @@
 //   struct Gem : engine::Behaviour {
 //     float spin = 90;
 //     engine::Ref<engine::GameObject> glow;
-//     static void Describe(engine::Fields<Gem>& f) {
-//       f.Field("spin", &Gem::spin).Field("glow", &Gem::glow).Method("Collect", &Gem::Collect);
-//     }
+//     static void Describe(engine::Fields<Gem>& f);
 //     void Collect();
 //   };
+//
+//   // Gem.cpp: the header stays the index of state and verbs.
+//   void Gem::Describe(engine::Fields<Gem>& f) {
+//     f.Field("spin", &Gem::spin).Field("glow", &Gem::glow).Method("Collect", &Gem::Collect);
+//   }
 //
 // and is registered by name (ComponentRegistry::Register<Gem>("Gem")). The loader then fills the
 // fields from JSON, and scene events, animation events and Invoke call the described methods.
