@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/services/ServiceConfig.h"
+
 namespace app {
 namespace {
 
@@ -32,9 +34,12 @@ constexpr double kMaxSeconds = 86400.0;
 }  // namespace
 
 const char* Usage() {
-  return "usage: rope-run [--headless] [--frames N | --seconds S] [--dt S] [--seed N] [--data DIR]\n"
-         "                [--user-data DIR] [--input FILE] [--screenshot FILE [--screenshot-at FRAME]]...\n"
-         "                [--size WxH] [--remote KEY=VALUE]... [--ads available|unavailable|fail]\n";
+  static const std::string usage =
+      "usage: rope-run [--headless] [--frames N | --seconds S] [--dt S] [--seed N] [--data DIR]\n"
+      "                [--user-data DIR] [--input FILE] [--screenshot FILE [--screenshot-at FRAME]]...\n"
+      "                [--size WxH] [--remote KEY=VALUE]... [--ads " +
+      engine::EnumNameList<engine::AdsMode>("|", "|") + "]\n";
+  return usage.c_str();
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -114,8 +119,9 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       o.remote.emplace_back(v.substr(0, eq), v.substr(eq + 1));
     } else if (flag == "--ads") {
       if (!value(v)) return false;
-      if (v != "available" && v != "unavailable" && v != "fail")
-        return error = "--ads takes available, unavailable or fail, not '" + v + "'", false;
+      if (engine::AdsMode mode; !engine::ParseAdsMode(v, mode))
+        return error = "--ads takes " + engine::EnumNameList<engine::AdsMode>(", ", " or ") + ", not '" + v + "'",
+               false;
       o.ads = v;
     } else {
       error = "unknown flag '" + flag + "'";

@@ -7,6 +7,12 @@
 
 namespace engine {
 
+void AnimationEvent::Describe(Fields<AnimationEvent>& f) {
+  f.Field("time", &AnimationEvent::time)
+      .Field("method", &AnimationEvent::method)
+      .Field("argument", &AnimationEvent::argument);
+}
+
 namespace {
 
 struct KeyDoc {

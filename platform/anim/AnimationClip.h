@@ -38,11 +38,7 @@ struct AnimationEvent {
   std::string method;
   Json argument;
 
-  static void Describe(Fields<AnimationEvent>& f) {
-    f.Field("time", &AnimationEvent::time)
-        .Field("method", &AnimationEvent::method)
-        .Field("argument", &AnimationEvent::argument);
-  }
+  static void Describe(Fields<AnimationEvent>& f);
 };
 
 // One animated property of one bone. Values are kept as Vector4: xyz for position and scale,

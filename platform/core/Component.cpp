@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/RuntimeInternal.h"
 
 namespace engine {
 
@@ -36,7 +37,7 @@ void Behaviour::SetEnabled(bool on) {
   if (on && !enableCalled_) {
     enableCalled_ = true;
     OnEnable();
-    if (!started_ && IsAlive()) Runtime::Get().QueueStart(this);
+    if (!started_ && IsAlive()) RuntimeInternal::QueueStart(Runtime::Get(), this);
   } else if (!on && enableCalled_) {
     enableCalled_ = false;
     OnDisable();
@@ -52,19 +53,19 @@ RoutineHandle Behaviour::StartCoroutine(Routine routine) {
     LogF("Coroutine couldn't be started because the game object '", name(), "' is inactive");
     return {};
   }
-  return Runtime::Get().StartRoutine(this, std::move(routine));
+  return RuntimeInternal::StartRoutine(Runtime::Get(), this, std::move(routine));
 }
 
 void Behaviour::StopCoroutine(const RoutineHandle& handle) {
-  if (auto s = handle.State()) Runtime::Get().StopRoutine(s);
+  if (auto s = handle.State()) RuntimeInternal::StopRoutine(Runtime::Get(), s);
 }
 
-void Behaviour::StopAllCoroutines() { Runtime::Get().StopRoutinesOf(this); }
+void Behaviour::StopAllCoroutines() { RuntimeInternal::StopRoutinesOf(Runtime::Get(), this); }
 
 void Behaviour::Invoke(const std::string& method, float delay) {
-  Runtime::Get().ScheduleInvoke(this, method, delay);
+  RuntimeInternal::ScheduleInvoke(Runtime::Get(), this, method, delay);
 }
 
-void Behaviour::CancelInvoke() { Runtime::Get().CancelInvokes(this); }
+void Behaviour::CancelInvoke() { RuntimeInternal::CancelInvokes(Runtime::Get(), this); }
 
 }  // namespace engine

@@ -4,6 +4,29 @@
 
 namespace engine {
 
+void Keyframe::Describe(Fields<Keyframe>& f) {
+  f.Field("time", &Keyframe::time).Field("value", &Keyframe::value);
+  f.Field("inTangent", &Keyframe::inTangent).Field("outTangent", &Keyframe::outTangent);
+}
+
+void AnimationCurve::Describe(Fields<AnimationCurve>& f) {
+  f.Field("keys", &AnimationCurve::keys);
+}
+
+void GradientColorKey::Describe(Fields<GradientColorKey>& f) {
+  f.Field("color", &GradientColorKey::color).Field("time", &GradientColorKey::time);
+}
+
+void GradientAlphaKey::Describe(Fields<GradientAlphaKey>& f) {
+  f.Field("alpha", &GradientAlphaKey::alpha).Field("time", &GradientAlphaKey::time);
+}
+
+void Gradient::Describe(Fields<Gradient>& f) {
+  f.Field("colorKeys", &Gradient::colorKeys)
+      .Field("alphaKeys", &Gradient::alphaKeys)
+      .Field("mode", &Gradient::mode);
+}
+
 AnimationCurve::AnimationCurve(std::vector<Keyframe> k) : keys(std::move(k)) {
   std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }

@@ -14,10 +14,7 @@ struct Keyframe {
   float value = 0.0f;
   float inTangent = 0.0f;
   float outTangent = 0.0f;
-  static void Describe(Fields<Keyframe>& f) {
-    f.Field("time", &Keyframe::time).Field("value", &Keyframe::value);
-    f.Field("inTangent", &Keyframe::inTangent).Field("outTangent", &Keyframe::outTangent);
-  }
+  static void Describe(Fields<Keyframe>& f);
 };
 
 class AnimationCurve {
@@ -35,23 +32,19 @@ class AnimationCurve {
   void AddKey(const Keyframe& k);
   int length() const { return static_cast<int>(keys.size()); }
 
-  static void Describe(Fields<AnimationCurve>& f) { f.Field("keys", &AnimationCurve::keys); }
+  static void Describe(Fields<AnimationCurve>& f);
 };
 
 struct GradientColorKey {
   Color color;
   float time = 0.0f;
-  static void Describe(Fields<GradientColorKey>& f) {
-    f.Field("color", &GradientColorKey::color).Field("time", &GradientColorKey::time);
-  }
+  static void Describe(Fields<GradientColorKey>& f);
 };
 
 struct GradientAlphaKey {
   float alpha = 1.0f;
   float time = 0.0f;
-  static void Describe(Fields<GradientAlphaKey>& f) {
-    f.Field("alpha", &GradientAlphaKey::alpha).Field("time", &GradientAlphaKey::time);
-  }
+  static void Describe(Fields<GradientAlphaKey>& f);
 };
 
 enum class GradientMode { Blend, Fixed };
@@ -67,9 +60,7 @@ class Gradient {
   void SetKeys(std::vector<GradientColorKey> colors, std::vector<GradientAlphaKey> alphas);
   Color Evaluate(float time) const;
 
-  static void Describe(Fields<Gradient>& f) {
-    f.Field("colorKeys", &Gradient::colorKeys).Field("alphaKeys", &Gradient::alphaKeys).Field("mode", &Gradient::mode);
-  }
+  static void Describe(Fields<Gradient>& f);
 };
 
 }  // namespace engine

@@ -5,11 +5,14 @@
 //   struct Gem : engine::Behaviour {
 //     float spin = 90;
 //     engine::Ref<engine::GameObject> glow;
-//     static void Describe(engine::Fields<Gem>& f) {
-//       f.Field("spin", &Gem::spin).Field("glow", &Gem::glow).Method("Collect", &Gem::Collect);
-//     }
+//     static void Describe(engine::Fields<Gem>& f);
 //     void Collect();
 //   };
+//
+//   // Gem.cpp: the header stays the index of state and verbs.
+//   void Gem::Describe(engine::Fields<Gem>& f) {
+//     f.Field("spin", &Gem::spin).Field("glow", &Gem::glow).Method("Collect", &Gem::Collect);
+//   }
 //
 // and is registered by name (ComponentRegistry::Register<Gem>("Gem")). The loader then fills the
 // fields from JSON, and scene events, animation events and Invoke call the described methods.
@@ -25,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -92,6 +96,31 @@ std::string EnumName(E value) {
   auto i = static_cast<long long>(value);
   if (names && i >= 0 && i < static_cast<long long>(names->size())) return (*names)[static_cast<size_t>(i)];
   return std::to_string(i);
+}
+
+// The value named `name`; false, leaving `out` as it was, when no name matches.
+template <class E>
+bool EnumFromName(std::string_view name, E& out) {
+  auto* names = EnumNamesOf<E>();
+  if (!names) return false;
+  for (size_t i = 0; i < names->size(); ++i)
+    if ((*names)[i] == name) {
+      out = static_cast<E>(i);
+      return true;
+    }
+  return false;
+}
+
+// The names joined for a message or a usage line: (", ", " or ") gives "a, b or c".
+template <class E>
+std::string EnumNameList(std::string_view separator, std::string_view last) {
+  std::string out;
+  const auto* names = EnumNamesOf<E>();
+  for (size_t i = 0; names && i < names->size(); ++i) {
+    if (i > 0) out += i + 1 == names->size() ? last : separator;
+    out += (*names)[i];
+  }
+  return out;
 }
 
 struct FieldInfo {
@@ -242,15 +271,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
       return;
     }
     if (!j.is_string()) ctx.Fail("expected an enum name or number");
-    auto* names = EnumNamesOf<E>();
     std::string s = j.get<std::string>();
-    if (names)
-      for (size_t i = 0; i < names->size(); ++i)
-        if ((*names)[i] == s) {
-          out = static_cast<E>(i);
-          return;
-        }
-    ctx.Fail("unknown enum value '" + s + "'");
+    if (!EnumFromName(s, out)) ctx.Fail("unknown enum value '" + s + "'");
   }
   static Json Write(E v, SaveContext&) {
     if (EnumNamesOf<E>()) return EnumName(v);

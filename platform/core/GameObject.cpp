@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/RuntimeInternal.h"
 #include "platform/core/Scene.h"
 
 namespace engine {
@@ -22,7 +23,7 @@ GameObject::~GameObject() {
 }
 
 GameObject* GameObject::Create(std::string name, Scene* scene) {
-  return Runtime::Get().NewObject(std::move(name), scene);
+  return RuntimeInternal::NewObject(Runtime::Get(), std::move(name), scene);
 }
 
 GameObject* GameObject::Find(std::string_view name) {
@@ -52,14 +53,14 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
   c->gameObject_ = this;
   components_.push_back(std::move(component));
   Runtime& rt = Runtime::Get();
-  rt.RegisterComponent(c);
+  RuntimeInternal::RegisterComponent(rt, c);
   if (activeInHierarchy_ && !destroyed_) {
     c->awoken_ = true;
     c->Awake();
     if (auto* b = dynamic_cast<Behaviour*>(c); b && b->IsAlive() && b->enabled_ && activeInHierarchy_) {
       b->enableCalled_ = true;
       b->OnEnable();
-      if (b->IsAlive()) rt.QueueStart(b);
+      if (b->IsAlive()) RuntimeInternal::QueueStart(rt, b);
     }
   }
   return c;
@@ -99,7 +100,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
       if (auto* b = dynamic_cast<Behaviour*>(c); b && b->IsAlive() && b->enabled_ && !b->enableCalled_ && activeInHierarchy_) {
         b->enableCalled_ = true;
         b->OnEnable();
-        if (!b->started_ && b->IsAlive()) rt.QueueStart(b);
+        if (!b->started_ && b->IsAlive()) RuntimeInternal::QueueStart(rt, b);
       }
     }
   } else {
@@ -110,7 +111,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
         b->OnDisable();
       }
     }
-    rt.StopRoutinesOf(this);
+    RuntimeInternal::StopRoutinesOf(rt, this);
   }
   if (!IsAlive() || activeInHierarchy_ != now) return;
   std::vector<Transform*> children = transform_->Children();
@@ -128,16 +129,16 @@ void GameObject::SetSceneRecursive(Scene* scene) {
 }
 
 void Destroy(GameObject* object, float delay) {
-  if (object) Runtime::Get().ScheduleDestroy(object, delay);
+  if (object) RuntimeInternal::ScheduleDestroy(Runtime::Get(), object, delay);
 }
 void Destroy(Component* component, float delay) {
-  if (component) Runtime::Get().ScheduleDestroy(component, delay);
+  if (component) RuntimeInternal::ScheduleDestroy(Runtime::Get(), component, delay);
 }
 void DestroyImmediate(GameObject* object) {
-  if (object) Runtime::Get().DestroyNow(object);
+  if (object) RuntimeInternal::DestroyNow(Runtime::Get(), object);
 }
 void DestroyImmediate(Component* component) {
-  if (component) Runtime::Get().DestroyNow(component);
+  if (component) RuntimeInternal::DestroyNow(Runtime::Get(), component);
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/RuntimeInternal.h"
 #include "platform/core/SceneManager.h"
 
 namespace engine {
@@ -53,7 +54,7 @@ void WaitAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> h) 
   s->leaf = h;
   s->wait = request;
   s->startFrame = rt.time().frameCount;
-  s->startPhase = rt.CurrentPhase();
+  s->startPhase = RuntimeInternal::CurrentPhase(rt);
   s->startTime = request.kind == WaitKind::SecondsRealtime ? rt.time().unscaledTime : rt.time().time;
   s->fixedStepAtWait = rt.FixedStepCount();
 }

@@ -6,6 +6,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/RuntimeInternal.h"
 #include "platform/core/Scene.h"
 
 namespace engine {

@@ -120,7 +120,16 @@ class Runtime {
   int AddQuitHook(std::function<void()> fn);
   bool quitRequested = false;
 
-  // --- used by GameObject, Component and routines ---
+  // Fixed steps run so far (physics, fixed tweens and fixed animators step once in each).
+  int64_t FixedStepCount() const { return fixedStepCount_; }
+  // Frees destroyed objects. The frame loop calls it at the end of each frame; outside a frame a
+  // caller that destroyed objects may call it to free them at once.
+  void CollectGarbage();
+
+ private:
+  // What GameObject, Component and routines ask of the runtime; the engine reaches these through
+  // RuntimeInternal (platform/core/RuntimeInternal.h).
+  friend class RuntimeInternal;
   GameObject* NewObject(std::string name, Scene* scene);
   void RegisterComponent(Component* c);
   void QueueStart(Behaviour* b);
@@ -135,12 +144,7 @@ class Runtime {
   void ScheduleInvoke(Behaviour* owner, std::string method, float delay);
   void CancelInvokes(const Behaviour* owner);
   int CurrentPhase() const { return phase_; }
-  int64_t FixedStepCount() const { return fixedStepCount_; }
-  // Frees destroyed objects. The frame loop calls it at the end of each frame; outside a frame a
-  // caller that destroyed objects may call it to free them at once.
-  void CollectGarbage();
 
- private:
   struct ServiceBase {
     virtual ~ServiceBase() = default;
   };
@@ -201,23 +205,6 @@ class Runtime {
   int phase_ = 0;
   int64_t fixedStepCount_ = 0;
   Runtime* previous_ = nullptr;
-};
-
-// The state of one top-level routine.
-struct RoutineState {
-  Ref<Behaviour> owner;
-  const GameObject* ownerObject = nullptr;
-  Routine::Handle top;
-  std::coroutine_handle<> leaf;  // the innermost routine waiting
-  WaitRequest wait;
-  float startTime = 0.0f;
-  int startFrame = 0;
-  int startPhase = 0;
-  int64_t fixedStepAtWait = 0;
-  bool running = false;
-  bool stopped = false;
-  bool finished = false;
-  ~RoutineState();
 };
 
 }  // namespace engine

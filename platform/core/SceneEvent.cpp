@@ -5,6 +5,10 @@
 
 namespace engine {
 
+void SceneEvent::Call::Describe(Fields<Call>& f) {
+  f.Field("target", &Call::target).Field("method", &Call::method).Field("argument", &Call::argument);
+}
+
 void SceneEvent::Invoke() {
   std::vector<Call> authored = calls;
   for (const Call& c : authored) {

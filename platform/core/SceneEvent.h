@@ -17,9 +17,7 @@ class SceneEvent {
     Ref<GameObject> target;
     std::string method;
     Json argument;
-    static void Describe(Fields<Call>& f) {
-      f.Field("target", &Call::target).Field("method", &Call::method).Field("argument", &Call::argument);
-    }
+    static void Describe(Fields<Call>& f);
   };
 
   std::vector<Call> calls;

@@ -13,6 +13,7 @@
 // one touch list on desktop and on touch screens alike. A touch that goes down and up between two
 // frames is still seen: it begins in one frame and ends in the next.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -58,6 +59,14 @@ bool anyKeyDown();
 float GetAxis(std::string_view axis);
 float GetAxisRaw(std::string_view axis);
 void ResetInputAxes();
+
+// Text entry. Between StartTextInput and StopTextInput the platform turns key presses into text
+// (keyboard layout, dead keys, an on-screen keyboard where there is one); inputString is the UTF-8
+// text typed since the previous frame. Editing keys (Backspace, arrows, Return) stay keys.
+void StartTextInput();
+void StopTextInput();
+bool textInputActive();
+const std::string& inputString();
 
 }  // namespace Input
 }  // namespace engine

@@ -17,11 +17,9 @@ namespace {
 using Type = ScriptEvent::Type;
 
 const std::map<std::string, Type>& TypeNames() {
-  static const std::map<std::string, Type> names = {{"down", Type::Down},
-                                                    {"move", Type::Move},
-                                                    {"up", Type::Up},
-                                                    {"key", Type::Key},
-                                                    {"click", Type::Click}};
+  static const std::map<std::string, Type> names = {{"down", Type::Down},   {"move", Type::Move},
+                                                    {"up", Type::Up},       {"key", Type::Key},
+                                                    {"click", Type::Click}, {"text", Type::Text}};
   return names;
 }
 
@@ -40,6 +38,9 @@ std::vector<std::string> AllowedFields(Type t) {
       break;
     case Type::Click:
       f.insert(f.end(), {"target"});
+      break;
+    case Type::Text:
+      f.insert(f.end(), {"text"});
       break;
   }
   return f;
@@ -88,7 +89,7 @@ ScriptEvent ParseEvent(const Json& j, const std::string& file, int index) {
   ScriptEvent e;
   e.index = index;
   if (!j.contains("type") || !j["type"].is_string())
-    r.Fail("needs a \"type\" (down, move, up, key or click)");
+    r.Fail("needs a \"type\" (down, move, up, key, click or text)");
   auto type = TypeNames().find(j["type"].get<std::string>());
   if (type == TypeNames().end()) r.Fail("unknown event type '" + j["type"].get<std::string>() + "'");
   e.type = type->second;
@@ -129,6 +130,9 @@ ScriptEvent ParseEvent(const Json& j, const std::string& file, int index) {
     }
     case Type::Click:
       e.target = r.Text("target");
+      break;
+    case Type::Text:
+      e.text = r.Text("text");
       break;
   }
   return e;
@@ -231,6 +235,9 @@ class ScriptPlayer {
         break;
       case Type::Click:
         Click(e);
+        break;
+      case Type::Text:
+        TypeText(e.text);
         break;
     }
   }

@@ -8,13 +8,15 @@
 //     {"frame": 120, "type": "up", "x": 330, "y": 160},
 //     {"time": 2.0, "type": "key", "key": "Escape"},
 //     {"time": 2.5, "type": "key", "key": "Space", "down": true},
-//     {"time": 3.0, "type": "click", "target": "UI/MainMenu/PlayButton"} ]
+//     {"time": 3.0, "type": "click", "target": "UI/MainMenu/PlayButton"},
+//     {"time": 3.5, "type": "text", "text": "Ann"} ]
 //
 // down/move/up drive touch 0 and the left mouse button ("finger": N > 0 drives touch N alone); a
 // move with a duration goes there in one interpolated step per frame. `key` presses and releases
 // in the same frame unless "down": true or "up": true asks for only one of them. `click` presses in
 // one frame and releases in the next at the centre of the named object's screen rect (a path of
-// object names from a scene root), looked up when the click is due.
+// object names from a scene root), looked up when the click is due. `text` types its UTF-8 string
+// in one frame, as the keyboard's text input would (Input::inputString).
 //
 // A malformed file is a LoadError naming the file and the event index. A click whose object does
 // not exist, or has no screen rect, stops the run the same way when it comes due.
@@ -35,7 +37,7 @@ class GameObject;
 namespace input {
 
 struct ScriptEvent {
-  enum class Type { Down, Move, Up, Key, Click };
+  enum class Type { Down, Move, Up, Key, Click, Text };
   int index = 0;   // place in the file, for messages
   int frame = -1;  // -1: at `time`
   double time = 0.0;
@@ -47,6 +49,7 @@ struct ScriptEvent {
   bool press = true;
   bool release = true;
   std::string target;
+  std::string text;
 };
 
 struct InputScript {

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
+#include "platform/input/SdlInput.h"
 
 namespace engine {
 
@@ -133,6 +134,9 @@ bool InputSystem::Apply(const Event& e) {
       keyHeld[i] = e.down;
       return true;
     }
+    case EventKind::Text:
+      inputString += e.text;
+      return true;
   }
   return true;
 }
@@ -153,6 +157,7 @@ void InputSystem::BeginFrame() {
   mouseUp.fill(false);
   keyDown.fill(false);
   keyUp.fill(false);
+  inputString.clear();
   changedThisFrame_.clear();
   while (!queue_.empty() && Apply(queue_.front())) queue_.pop_front();
 }
@@ -214,6 +219,10 @@ void MouseButton(int button, bool down) {
 }
 void Key(KeyCode key, bool down) {
   InputSystem::Get().Queue({InputSystem::EventKind::Key, int(key), Vector2(0.0f), down});
+}
+void TypeText(std::string utf8) {
+  if (!utf8.empty())
+    InputSystem::Get().Queue({InputSystem::EventKind::Text, 0, Vector2(0.0f), false, std::move(utf8)});
 }
 
 void SetScreenSize(int width, int height) {
@@ -299,6 +308,21 @@ float GetAxisRaw(std::string_view axis) {
 }
 void ResetInputAxes() {
   InputSystem::Get().ResetAxes();
+}
+
+void StartTextInput() {
+  InputSystem::Get().textInputActive = true;
+  input::SetSdlTextInput(true);
+}
+void StopTextInput() {
+  InputSystem::Get().textInputActive = false;
+  input::SetSdlTextInput(false);
+}
+bool textInputActive() {
+  return InputSystem::Get().textInputActive;
+}
+const std::string& inputString() {
+  return InputSystem::Get().inputString;
 }
 
 }  // namespace Input

@@ -28,6 +28,8 @@ void PointerCancel(int finger);
 void MouseMove(Vector2 position);
 void MouseButton(int button, bool down);
 void Key(KeyCode key, bool down);
+// Typed text (UTF-8), as the platform composed it.
+void TypeText(std::string utf8);
 
 // The window (or offscreen) size in pixels, for events that arrive top-down or normalized.
 void SetScreenSize(int width, int height);
@@ -45,12 +47,13 @@ class InputSystem {
   InputSystem& operator=(const InputSystem&) = delete;
   static InputSystem& Get();
 
-  enum class EventKind { PointerDown, PointerMove, PointerUp, PointerCancel, MouseMove, MouseButton, Key };
+  enum class EventKind { PointerDown, PointerMove, PointerUp, PointerCancel, MouseMove, MouseButton, Key, Text };
   struct Event {
     EventKind kind;
     int id = 0;  // finger, mouse button or key
     Vector2 position{0.0f};
     bool down = false;
+    std::string text{};  // typed text, for EventKind::Text
   };
   void Queue(const Event& e) { queue_.push_back(e); }
 
@@ -61,6 +64,8 @@ class InputSystem {
   Vector2 mousePosition{0.0f};
   std::array<bool, kMouseButtons> mouseHeld{}, mouseDown{}, mouseUp{};
   std::array<bool, size_t(KeyCode::Count)> keyHeld{}, keyDown{}, keyUp{};
+  std::string inputString;  // typed this frame
+  bool textInputActive = false;
   Vector2Int screenSize{540, 960};
   std::map<int64_t, int> sdlFingers;  // SDL finger id -> touch id, kept by SdlInput
 

@@ -141,12 +141,23 @@ void HandleSdlEvent(const SDL_Event& e) {
       }
       return;
     }
+    case SDL_TEXTINPUT:
+      TypeText(e.text.text);
+      return;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SetScreenSize(e.window.data1, e.window.data2);
       return;
     default:
       return;
   }
+}
+
+void SetSdlTextInput(bool on) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  if (on)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
 }
 
 }  // namespace engine::input

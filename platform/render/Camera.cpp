@@ -9,6 +9,17 @@
 
 namespace engine {
 
+void Camera::Describe(Fields<Camera>& f) {
+  f.Field("fieldOfView", &Camera::fieldOfView)
+      .Field("nearClipPlane", &Camera::nearClipPlane)
+      .Field("farClipPlane", &Camera::farClipPlane)
+      .Field("layerCullDistances", &Camera::layerCullDistances)
+      .Field("cullingMask", &Camera::cullingMask)
+      .Field("backgroundColor", &Camera::backgroundColor)
+      .Field("clearFlags", &Camera::clearFlags)
+      .Field("depth", &Camera::depth);
+}
+
 namespace {
 
 // Our space is left-handed with +z forward; OpenGL's view looks down -z.

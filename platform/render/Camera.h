@@ -53,16 +53,7 @@ class Camera : public Behaviour {
   // False when the bounds lie outside the view (frustum, culling mask, layer distance).
   bool SeesBounds(const Bounds& worldBounds, int layer) const;
 
-  static void Describe(Fields<Camera>& f) {
-    f.Field("fieldOfView", &Camera::fieldOfView)
-        .Field("nearClipPlane", &Camera::nearClipPlane)
-        .Field("farClipPlane", &Camera::farClipPlane)
-        .Field("layerCullDistances", &Camera::layerCullDistances)
-        .Field("cullingMask", &Camera::cullingMask)
-        .Field("backgroundColor", &Camera::backgroundColor)
-        .Field("clearFlags", &Camera::clearFlags)
-        .Field("depth", &Camera::depth);
-  }
+  static void Describe(Fields<Camera>& f);
 
  protected:
   void OnEnable() override;

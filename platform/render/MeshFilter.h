@@ -28,7 +28,7 @@ class MeshFilter : public Component, public MeshReceiver {
 
   void ReceiveMesh(const std::shared_ptr<Mesh>& mesh) override { SetMesh(mesh); }
 
-  static void Describe(Fields<MeshFilter>& f) { f.Field("mesh", &MeshFilter::mesh_); }
+  static void Describe(Fields<MeshFilter>& f);
 
  private:
   std::shared_ptr<Mesh> mesh_;

@@ -5,6 +5,20 @@
 
 namespace engine {
 
+void MeshRenderer::Describe(Fields<MeshRenderer>& f) {
+  f.Field("materials", &MeshRenderer::materials_).Field("sortingOrder", &MeshRenderer::sortingOrder);
+}
+
+void SpriteRenderer::Describe(Fields<SpriteRenderer>& f) {
+  f.Field("sprite", &SpriteRenderer::sprite)
+      .Field("color", &SpriteRenderer::color)
+      .Field("pixelsPerUnit", &SpriteRenderer::pixelsPerUnit)
+      .Field("flipX", &SpriteRenderer::flipX)
+      .Field("flipY", &SpriteRenderer::flipY)
+      .Field("materials", &SpriteRenderer::materials_)
+      .Field("sortingOrder", &SpriteRenderer::sortingOrder);
+}
+
 namespace {
 
 std::shared_ptr<Mesh> CopyOf(const Mesh& m) {

@@ -14,9 +14,7 @@ class MeshRenderer : public Renderer {
   // The mesh it draws (from the MeshFilter), or null.
   Mesh* DrawnMesh() const;
 
-  static void Describe(Fields<MeshRenderer>& f) {
-    f.Field("materials", &MeshRenderer::materials_).Field("sortingOrder", &MeshRenderer::sortingOrder);
-  }
+  static void Describe(Fields<MeshRenderer>& f);
 };
 
 // A textured quad facing -z (towards a camera looking along +z), sized by the sprite's pixels.
@@ -34,15 +32,7 @@ class SpriteRenderer : public Renderer {
   // The material it draws with: its shared material, else a "Sprite" material made once.
   std::shared_ptr<Material> DrawMaterial();
 
-  static void Describe(Fields<SpriteRenderer>& f) {
-    f.Field("sprite", &SpriteRenderer::sprite)
-        .Field("color", &SpriteRenderer::color)
-        .Field("pixelsPerUnit", &SpriteRenderer::pixelsPerUnit)
-        .Field("flipX", &SpriteRenderer::flipX)
-        .Field("flipY", &SpriteRenderer::flipY)
-        .Field("materials", &SpriteRenderer::materials_)
-        .Field("sortingOrder", &SpriteRenderer::sortingOrder);
-  }
+  static void Describe(Fields<SpriteRenderer>& f);
 
  private:
   Vector2 Size() const;

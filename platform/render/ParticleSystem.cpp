@@ -3,11 +3,19 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Mesh.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/RuntimeInternal.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 
 namespace engine {
+
+void ParticleBurst::Describe(Fields<ParticleBurst>& f) {
+  f.Field("time", &ParticleBurst::time)
+      .Field("count", &ParticleBurst::count)
+      .Field("cycles", &ParticleBurst::cycles)
+      .Field("interval", &ParticleBurst::interval);
+}
 
 namespace {
 constexpr float kGravity = 9.81f;
@@ -222,7 +230,7 @@ void ParticleSystem::FinishIfDone() {
   if (playing_ || !particles_.empty()) return;
   if (stopAction == StopAction::Destroy && gameObject()) {
     stopAction = StopAction::None;
-    Runtime::Get().ScheduleDestroy(gameObject(), 0.0f);
+    RuntimeInternal::ScheduleDestroy(Runtime::Get(), gameObject(), 0.0f);
   } else if (stopAction == StopAction::Disable && gameObject()) {
     stopAction = StopAction::None;
     gameObject()->SetActive(false);

@@ -27,12 +27,7 @@ struct ParticleBurst {
   int count = 10;
   int cycles = 1;  // 0 repeats for the whole duration
   float interval = 0.01f;
-  static void Describe(Fields<ParticleBurst>& f) {
-    f.Field("time", &ParticleBurst::time)
-        .Field("count", &ParticleBurst::count)
-        .Field("cycles", &ParticleBurst::cycles)
-        .Field("interval", &ParticleBurst::interval);
-  }
+  static void Describe(Fields<ParticleBurst>& f);
 };
 
 struct Particle {

@@ -24,17 +24,7 @@ struct RenderSettingsState {
   Color shadowColor{0.35f, 0.35f, 0.4f, 1.0f};
   std::shared_ptr<Material> skybox;
 
-  static void Describe(Fields<RenderSettingsState>& f) {
-    f.Field("fog", &RenderSettingsState::fog)
-        .Field("fogColor", &RenderSettingsState::fogColor)
-        .Field("fogStartDistance", &RenderSettingsState::fogStartDistance)
-        .Field("fogEndDistance", &RenderSettingsState::fogEndDistance)
-        .Field("ambientLight", &RenderSettingsState::ambientLight)
-        .Field("lightDirection", &RenderSettingsState::lightDirection)
-        .Field("lightColor", &RenderSettingsState::lightColor)
-        .Field("shadowColor", &RenderSettingsState::shadowColor)
-        .Field("skybox", &RenderSettingsState::skybox);
-  }
+  static void Describe(Fields<RenderSettingsState>& f);
 };
 
 namespace RenderSettings {
@@ -46,9 +36,7 @@ RenderSettingsState& Get();
 class SceneRenderSettings : public Component {
  public:
   RenderSettingsState settings;
-  static void Describe(Fields<SceneRenderSettings>& f) {
-    f.Field("settings", &SceneRenderSettings::settings);
-  }
+  static void Describe(Fields<SceneRenderSettings>& f);
 
  protected:
   void Awake() override { RenderSettings::Get() = settings; }

@@ -7,6 +7,28 @@
 
 namespace engine {
 
+void VirtualCamera::Describe(Fields<VirtualCamera>& f) {
+  f.Field("priority", &VirtualCamera::priority)
+      .Field("follow", &VirtualCamera::follow)
+      .Field("lookAt", &VirtualCamera::lookAt)
+      .Field("followOffset", &VirtualCamera::followOffset)
+      .Field("lookAtOffset", &VirtualCamera::lookAtOffset)
+      .Field("followDamping", &VirtualCamera::followDamping)
+      .Field("lookAtDamping", &VirtualCamera::lookAtDamping)
+      .Field("fieldOfView", &VirtualCamera::fieldOfView)
+      .Field("farClipPlane", &VirtualCamera::farClipPlane);
+}
+
+void CameraBlendOverride::Describe(Fields<CameraBlendOverride>& f) {
+  f.Field("from", &CameraBlendOverride::from)
+      .Field("to", &CameraBlendOverride::to)
+      .Field("time", &CameraBlendOverride::time);
+}
+
+void CameraBrain::Describe(Fields<CameraBrain>& f) {
+  f.Field("defaultBlend", &CameraBrain::defaultBlend).Field("customBlends", &CameraBrain::customBlends);
+}
+
 namespace {
 
 float Follow(float damping, float dt) {

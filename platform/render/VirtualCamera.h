@@ -44,17 +44,7 @@ class VirtualCamera : public Behaviour {
   void SnapToTargets();
   int activationOrder() const { return activation_; }
 
-  static void Describe(Fields<VirtualCamera>& f) {
-    f.Field("priority", &VirtualCamera::priority)
-        .Field("follow", &VirtualCamera::follow)
-        .Field("lookAt", &VirtualCamera::lookAt)
-        .Field("followOffset", &VirtualCamera::followOffset)
-        .Field("lookAtOffset", &VirtualCamera::lookAtOffset)
-        .Field("followDamping", &VirtualCamera::followDamping)
-        .Field("lookAtDamping", &VirtualCamera::lookAtDamping)
-        .Field("fieldOfView", &VirtualCamera::fieldOfView)
-        .Field("farClipPlane", &VirtualCamera::farClipPlane);
-  }
+  static void Describe(Fields<VirtualCamera>& f);
 
  protected:
   void OnEnable() override;
@@ -72,11 +62,7 @@ struct CameraBlendOverride {
   std::string from;
   std::string to;
   float time = 0.5f;
-  static void Describe(Fields<CameraBlendOverride>& f) {
-    f.Field("from", &CameraBlendOverride::from)
-        .Field("to", &CameraBlendOverride::to)
-        .Field("time", &CameraBlendOverride::time);
-  }
+  static void Describe(Fields<CameraBlendOverride>& f);
 };
 
 class CameraBrain : public Behaviour {
@@ -93,9 +79,7 @@ class CameraBrain : public Behaviour {
   void UpdateRig(float dt);
   float BlendTimeBetween(const VirtualCamera* from, const VirtualCamera* to) const;
 
-  static void Describe(Fields<CameraBrain>& f) {
-    f.Field("defaultBlend", &CameraBrain::defaultBlend).Field("customBlends", &CameraBrain::customBlends);
-  }
+  static void Describe(Fields<CameraBrain>& f);
 
  protected:
   void Awake() override;

@@ -14,6 +14,15 @@
 
 namespace engine {
 
+void WorldText::Describe(Fields<WorldText>& f) {
+  f.Field("text", &WorldText::text)
+      .Field("lineHeight", &WorldText::lineHeight)
+      .Field("color", &WorldText::color)
+      .Field("alignment", &WorldText::alignment)
+      .Field("font", &WorldText::font)
+      .Field("sortingOrder", &WorldText::sortingOrder);
+}
+
 namespace {
 
 constexpr int kAtlasSize = 512;

@@ -31,14 +31,7 @@ class WorldText : public Renderer {
   std::shared_ptr<Mesh> TextMesh() const;
   std::shared_ptr<Material> DrawMaterial();
 
-  static void Describe(Fields<WorldText>& f) {
-    f.Field("text", &WorldText::text)
-        .Field("lineHeight", &WorldText::lineHeight)
-        .Field("color", &WorldText::color)
-        .Field("alignment", &WorldText::alignment)
-        .Field("font", &WorldText::font)
-        .Field("sortingOrder", &WorldText::sortingOrder);
-  }
+  static void Describe(Fields<WorldText>& f);
 
  private:
   mutable std::shared_ptr<Mesh> mesh_;

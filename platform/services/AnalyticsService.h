@@ -5,10 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/Fields.h"
+
 namespace engine {
 
 enum class ProgressionStatus { Start, Complete, Fail };
-const char* ProgressionStatusName(ProgressionStatus status);
+ENGINE_ENUM_NAMES(ProgressionStatus, "Start", "Complete", "Fail")
+std::string ProgressionStatusName(ProgressionStatus status);
 
 class AnalyticsService {
  public:

@@ -8,16 +8,8 @@
 
 namespace engine {
 
-const char* ProgressionStatusName(ProgressionStatus status) {
-  switch (status) {
-    case ProgressionStatus::Start:
-      return "Start";
-    case ProgressionStatus::Complete:
-      return "Complete";
-    case ProgressionStatus::Fail:
-      return "Fail";
-  }
-  return "?";
+std::string ProgressionStatusName(ProgressionStatus status) {
+  return EnumName(status);
 }
 
 LocalAnalytics::LocalAnalytics(ServiceContext& context) : context_(context) {}

@@ -6,24 +6,12 @@
 
 namespace engine {
 
-const char* LevelTypeName(LevelType type) {
-  return type == LevelType::Bonus ? "bonus" : "regular";
+std::string LevelTypeName(LevelType type) {
+  return EnumName(type);
 }
 
-const char* LevelEventName(LevelEvent event) {
-  switch (event) {
-    case LevelEvent::Started:
-      return "started";
-    case LevelEvent::Completed:
-      return "completed";
-    case LevelEvent::Failed:
-      return "failed";
-    case LevelEvent::Skipped:
-      return "skipped";
-    case LevelEvent::Revived:
-      return "revived";
-  }
-  return "?";
+std::string LevelEventName(LevelEvent event) {
+  return EnumName(event);
 }
 
 void HeadlessRewardedVideo::Present(const std::string& placement, float seconds,

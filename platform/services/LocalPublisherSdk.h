@@ -13,7 +13,8 @@
 namespace engine {
 
 enum class LevelEvent { Started, Completed, Failed, Skipped, Revived };
-const char* LevelEventName(LevelEvent event);
+ENGINE_ENUM_NAMES(LevelEvent, "started", "completed", "failed", "skipped", "revived")
+std::string LevelEventName(LevelEvent event);
 
 struct LevelReport {
   LevelEvent event;

@@ -8,10 +8,13 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/Fields.h"
+
 namespace engine {
 
 enum class LevelType { Regular, Bonus };
-const char* LevelTypeName(LevelType type);
+ENGINE_ENUM_NAMES(LevelType, "regular", "bonus")
+std::string LevelTypeName(LevelType type);
 
 // An ad unit as the SDK's listeners report it; one unit is the rewarded-video unit.
 struct AdUnit {

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Fields.h"
+
 namespace engine {
 
 // What the stand-in rewarded videos do (rope-run's --ads).
@@ -17,8 +19,10 @@ enum class AdsMode {
   Unavailable,  // no video is ever available
   Fail,         // videos open and close but never reward
 };
+// The --ads names; app/Options.cpp lists and checks them from here.
+ENGINE_ENUM_NAMES(AdsMode, "available", "unavailable", "fail")
 bool ParseAdsMode(std::string_view text, AdsMode& out);
-const char* AdsModeName(AdsMode mode);
+std::string AdsModeName(AdsMode mode);
 
 using WallClock = std::function<std::chrono::system_clock::time_point()>;
 

@@ -9,6 +9,9 @@
 #include "platform/core/Transform.h"
 
 namespace engine {
+
+void TrajectoryLauncher::Describe(Fields<TrajectoryLauncher>&) {}
+
 namespace {
 
 struct GravitySource {

@@ -63,7 +63,7 @@ class Launcher {
 // The launch component: hands a velocity to the BodyVelocity on its own object.
 class TrajectoryLauncher : public Behaviour, public Launcher {
  public:
-  static void Describe(Fields<TrajectoryLauncher>&) {}
+  static void Describe(Fields<TrajectoryLauncher>&);
   bool Launch(const Vector3& velocity) override;
   // Launches this object from where it stands to `target` in `time` under the global gravity.
   bool LaunchTo(const Vector3& target, float time);

@@ -6,6 +6,15 @@
 
 namespace engine {
 
+void SplinePoint::Describe(Fields<SplinePoint>& f) {
+  f.Field("position", &SplinePoint::position)
+      .Field("normal", &SplinePoint::normal)
+      .Field("size", &SplinePoint::size)
+      .Field("color", &SplinePoint::color)
+      .Field("tangent", &SplinePoint::tangent)
+      .Field("tangent2", &SplinePoint::tangent2);
+}
+
 namespace {
 
 // Table rows per curve segment. Between rows t(s) is a cubic Hermite with the exact dt/ds at both

@@ -46,14 +46,7 @@ struct SplinePoint {
                        Color c = Color::white())
       : position(p), normal(n), size(s), color(c) {}
 
-  static void Describe(Fields<SplinePoint>& f) {
-    f.Field("position", &SplinePoint::position)
-        .Field("normal", &SplinePoint::normal)
-        .Field("size", &SplinePoint::size)
-        .Field("color", &SplinePoint::color)
-        .Field("tangent", &SplinePoint::tangent)
-        .Field("tangent2", &SplinePoint::tangent2);
-  }
+  static void Describe(Fields<SplinePoint>& f);
 };
 
 struct SplineSample {

@@ -5,6 +5,16 @@
 
 namespace engine {
 
+void SplineComputer::Describe(Fields<SplineComputer>& f) {
+  // "type" names the component in scene data, so the curve type goes by "splineType".
+  f.Field("splineType", &SplineComputer::type_)
+      .Field("closed", &SplineComputer::closed_)
+      .Field("space", &SplineComputer::space_)
+      .Field("points", &SplineComputer::points_)
+      .Method("Rebuild", &SplineComputer::Rebuild)
+      .Method("RebuildImmediate", &SplineComputer::RebuildImmediate);
+}
+
 void SplineComputer::SetType(SplineType type) {
   type_ = type;
   Rebuild();

@@ -23,15 +23,7 @@ ENGINE_ENUM_NAMES(SplineSpace, "World", "Local")
 
 class SplineComputer : public Behaviour {
  public:
-  static void Describe(Fields<SplineComputer>& f) {
-    // "type" names the component in scene data, so the curve type goes by "splineType".
-    f.Field("splineType", &SplineComputer::type_)
-        .Field("closed", &SplineComputer::closed_)
-        .Field("space", &SplineComputer::space_)
-        .Field("points", &SplineComputer::points_)
-        .Method("Rebuild", &SplineComputer::Rebuild)
-        .Method("RebuildImmediate", &SplineComputer::RebuildImmediate);
-  }
+  static void Describe(Fields<SplineComputer>& f);
 
   SplineType type() const { return type_; }
   void SetType(SplineType type);

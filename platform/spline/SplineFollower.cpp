@@ -8,6 +8,23 @@
 
 namespace engine {
 
+void SplineFollower::Describe(Fields<SplineFollower>& f) {
+  f.Field("spline", &SplineFollower::spline)
+      .Field("follow", &SplineFollower::follow)
+      .Field("followSpeed", &SplineFollower::followSpeed)
+      .Field("direction", &SplineFollower::direction)
+      .Field("updateMethod", &SplineFollower::updateMethod)
+      .Field("wrapMode", &SplineFollower::wrapMode)
+      .Field("startPercent", &SplineFollower::startPercent)
+      .Field("applyPosition", &SplineFollower::applyPosition)
+      .Field("applyRotation", &SplineFollower::applyRotation)
+      .Field("positionOffset", &SplineFollower::positionOffset)
+      .Field("rotationOffset", &SplineFollower::rotationOffset)
+      .Field("onEndReached", &SplineFollower::onEndReached)
+      .Field("onBeginningReached", &SplineFollower::onBeginningReached)
+      .Method("Rebuild", &SplineFollower::Rebuild);
+}
+
 void SplineFollower::Awake() {
   SplineUser::Awake();
   percent_ = ClampPercent(startPercent);

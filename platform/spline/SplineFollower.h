@@ -37,22 +37,7 @@ class SplineFollower : public SplineUser {
   SceneEvent onEndReached;
   SceneEvent onBeginningReached;
 
-  static void Describe(Fields<SplineFollower>& f) {
-    f.Field("spline", &SplineFollower::spline)
-        .Field("follow", &SplineFollower::follow)
-        .Field("followSpeed", &SplineFollower::followSpeed)
-        .Field("direction", &SplineFollower::direction)
-        .Field("updateMethod", &SplineFollower::updateMethod)
-        .Field("wrapMode", &SplineFollower::wrapMode)
-        .Field("startPercent", &SplineFollower::startPercent)
-        .Field("applyPosition", &SplineFollower::applyPosition)
-        .Field("applyRotation", &SplineFollower::applyRotation)
-        .Field("positionOffset", &SplineFollower::positionOffset)
-        .Field("rotationOffset", &SplineFollower::rotationOffset)
-        .Field("onEndReached", &SplineFollower::onEndReached)
-        .Field("onBeginningReached", &SplineFollower::onBeginningReached)
-        .Method("Rebuild", &SplineFollower::Rebuild);
-  }
+  static void Describe(Fields<SplineFollower>& f);
 
   double percent() const { return percent_; }
   // Puts the follower at `percent` (clamped) and applies it at once.

@@ -10,6 +10,29 @@
 
 namespace engine {
 
+void SplineMeshDefinition::Describe(Fields<SplineMeshDefinition>& f) {
+  f.Field("mesh", &SplineMeshDefinition::mesh)
+      .Field("offset", &SplineMeshDefinition::offset)
+      .Field("scale", &SplineMeshDefinition::scale)
+      .Field("rotation", &SplineMeshDefinition::rotation);
+}
+
+void SplineMeshChannel::Describe(Fields<SplineMeshChannel>& f) {
+  f.Field("clipFrom", &SplineMeshChannel::clipFrom)
+      .Field("clipTo", &SplineMeshChannel::clipTo)
+      .Field("meshes", &SplineMeshChannel::meshes)
+      .Field("count", &SplineMeshChannel::count)
+      .Field("autoCount", &SplineMeshChannel::autoCount);
+}
+
+void SplineMesh::Describe(Fields<SplineMesh>& f) {
+  f.Field("spline", &SplineMesh::spline)
+      .Field("channels", &SplineMesh::channels)
+      .Field("size", &SplineMesh::size)
+      .Method("Rebuild", &SplineMesh::Rebuild)
+      .Method("RebuildImmediate", &SplineMesh::RebuildImmediate);
+}
+
 namespace {
 
 constexpr size_t kMaxCopies = 10000;

@@ -33,12 +33,7 @@ struct SplineMeshDefinition {
   Vector3 scale{1.0f};
   Vector3 rotation{0.0f};
 
-  static void Describe(Fields<SplineMeshDefinition>& f) {
-    f.Field("mesh", &SplineMeshDefinition::mesh)
-        .Field("offset", &SplineMeshDefinition::offset)
-        .Field("scale", &SplineMeshDefinition::scale)
-        .Field("rotation", &SplineMeshDefinition::rotation);
-  }
+  static void Describe(Fields<SplineMeshDefinition>& f);
 };
 
 struct SplineMeshChannel {
@@ -49,13 +44,7 @@ struct SplineMeshChannel {
   int count = 1;
   bool autoCount = false;
 
-  static void Describe(Fields<SplineMeshChannel>& f) {
-    f.Field("clipFrom", &SplineMeshChannel::clipFrom)
-        .Field("clipTo", &SplineMeshChannel::clipTo)
-        .Field("meshes", &SplineMeshChannel::meshes)
-        .Field("count", &SplineMeshChannel::count)
-        .Field("autoCount", &SplineMeshChannel::autoCount);
-  }
+  static void Describe(Fields<SplineMeshChannel>& f);
 };
 
 class SplineMesh : public MeshGenerator {
@@ -65,13 +54,7 @@ class SplineMesh : public MeshGenerator {
   // Scales every copy's cross-section (x and y) on top of the sample size.
   float size = 1.0f;
 
-  static void Describe(Fields<SplineMesh>& f) {
-    f.Field("spline", &SplineMesh::spline)
-        .Field("channels", &SplineMesh::channels)
-        .Field("size", &SplineMesh::size)
-        .Method("Rebuild", &SplineMesh::Rebuild)
-        .Method("RebuildImmediate", &SplineMesh::RebuildImmediate);
-  }
+  static void Describe(Fields<SplineMesh>& f);
 
   void SetSize(float value);
   int channelCount() const { return static_cast<int>(channels.size()); }

@@ -8,6 +8,17 @@
 
 namespace engine {
 
+void SplineTube::Describe(Fields<SplineTube>& f) {
+  f.Field("spline", &SplineTube::spline)
+      .Field("sides", &SplineTube::sides)
+      .Field("segments", &SplineTube::segments)
+      .Field("size", &SplineTube::size)
+      .Field("clipFrom", &SplineTube::clipFrom)
+      .Field("clipTo", &SplineTube::clipTo)
+      .Method("Rebuild", &SplineTube::Rebuild)
+      .Method("RebuildImmediate", &SplineTube::RebuildImmediate);
+}
+
 void SplineTube::Generate(const SplineComputer& s, MeshBuilder& out) {
   auto [from, to] = ClipRange(clipFrom, clipTo);
   // Bounded so a bad value in the data cannot ask for millions of vertices.

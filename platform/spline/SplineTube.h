@@ -16,16 +16,7 @@ class SplineTube : public MeshGenerator {
   double clipFrom = 0.0;
   double clipTo = 1.0;
 
-  static void Describe(Fields<SplineTube>& f) {
-    f.Field("spline", &SplineTube::spline)
-        .Field("sides", &SplineTube::sides)
-        .Field("segments", &SplineTube::segments)
-        .Field("size", &SplineTube::size)
-        .Field("clipFrom", &SplineTube::clipFrom)
-        .Field("clipTo", &SplineTube::clipTo)
-        .Method("Rebuild", &SplineTube::Rebuild)
-        .Method("RebuildImmediate", &SplineTube::RebuildImmediate);
-  }
+  static void Describe(Fields<SplineTube>& f);
 
  protected:
   void Generate(const SplineComputer& s, MeshBuilder& out) override;

@@ -5,6 +5,11 @@
 
 namespace engine::ui {
 
+void Button::Describe(Fields<Button>& f) {
+  DescribeSelectable(f);
+  f.Field("onClick", &Button::onClick).Method("Invoke", &Button::Invoke);
+}
+
 void Selectable::Awake() {
   EnsureRectTransform(gameObject());
   if (!targetGraphic) targetGraphic.Reset(GetComponent<Graphic>());

@@ -75,10 +75,7 @@ class Button : public Selectable, public IPointerClickHandler {
   void RemoveAllListeners() { onClick.RemoveAllListeners(); }
   void OnPointerClick(PointerEventData& e) override;
 
-  static void Describe(Fields<Button>& f) {
-    DescribeSelectable(f);
-    f.Field("onClick", &Button::onClick).Method("Invoke", &Button::Invoke);
-  }
+  static void Describe(Fields<Button>& f);
 };
 
 }  // namespace engine::ui

@@ -9,6 +9,26 @@
 
 namespace engine::ui {
 
+void Canvas::Describe(Fields<Canvas>& f) {
+  f.Field("sortingOrder", &Canvas::sortingOrder).Field("scaleFactor", &Canvas::scaleFactor);
+}
+
+void CanvasScaler::Describe(Fields<CanvasScaler>& f) {
+  f.Field("uiScaleMode", &CanvasScaler::uiScaleMode)
+      .Field("referenceResolution", &CanvasScaler::referenceResolution)
+      .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
+      .Field("scaleFactor", &CanvasScaler::scaleFactor);
+}
+
+void CanvasGroup::Describe(Fields<CanvasGroup>& f) {
+  f.Field("alpha", &CanvasGroup::alpha)
+      .Field("interactable", &CanvasGroup::interactable)
+      .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+      .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+}
+
+void GraphicRaycaster::Describe(Fields<GraphicRaycaster>&) {}
+
 void Canvas::Awake() {
   EnsureRectTransform(gameObject());
   serial_ = UI().AddCanvas(this);

@@ -26,9 +26,7 @@ class Canvas : public Behaviour {
   void FitToScreen(const Vector2& screenSize);
   uint64_t Serial() const { return serial_; }
 
-  static void Describe(Fields<Canvas>& f) {
-    f.Field("sortingOrder", &Canvas::sortingOrder).Field("scaleFactor", &Canvas::scaleFactor);
-  }
+  static void Describe(Fields<Canvas>& f);
 
  protected:
   void Awake() override;
@@ -52,12 +50,7 @@ class CanvasScaler : public Behaviour {
 
   float ScaleFor(const Vector2& screenSize) const;
 
-  static void Describe(Fields<CanvasScaler>& f) {
-    f.Field("uiScaleMode", &CanvasScaler::uiScaleMode)
-        .Field("referenceResolution", &CanvasScaler::referenceResolution)
-        .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
-        .Field("scaleFactor", &CanvasScaler::scaleFactor);
-  }
+  static void Describe(Fields<CanvasScaler>& f);
 
  protected:
   void Awake() override;
@@ -71,12 +64,7 @@ class CanvasGroup : public UIBehaviour {
   bool blocksRaycasts = true;
   bool ignoreParentGroups = false;
 
-  static void Describe(Fields<CanvasGroup>& f) {
-    f.Field("alpha", &CanvasGroup::alpha)
-        .Field("interactable", &CanvasGroup::interactable)
-        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
-        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
-  }
+  static void Describe(Fields<CanvasGroup>& f);
 
   // What the groups from `g` up to its canvas allow (enabled groups only).
   static float AlphaOf(const GameObject* g);
@@ -97,7 +85,7 @@ class RectMask : public UIBehaviour {
 // Lets pointers hit the graphics of its canvas.
 class GraphicRaycaster : public Behaviour {
  public:
-  static void Describe(Fields<GraphicRaycaster>&) {}
+  static void Describe(Fields<GraphicRaycaster>&);
 };
 
 }  // namespace engine::ui

@@ -5,6 +5,18 @@
 
 namespace engine::ui {
 
+void Image::Describe(Fields<Image>& f) {
+  DescribeGraphic(f);
+  f.Field("sprite", &Image::sprite)
+      .Field("type", &Image::type)
+      .Field("fillMethod", &Image::fillMethod)
+      .Field("fillAmount", &Image::fillAmount)
+      .Field("fillOrigin", &Image::fillOrigin)
+      .Field("fillClockwise", &Image::fillClockwise)
+      .Field("preserveAspect", &Image::preserveAspect)
+      .Field("uvOffset", &Image::uvOffset);
+}
+
 namespace {
 // Where a point of `r` falls in the uv rect `uv`.
 Vector2 UvAt(const Rect& r, const Rect& uv, const Vector2& p) {

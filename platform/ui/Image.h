@@ -31,17 +31,7 @@ class Image : public Graphic {
   void SetNativeSize();
   void Populate(MeshSink& sink) override;
 
-  static void Describe(Fields<Image>& f) {
-    DescribeGraphic(f);
-    f.Field("sprite", &Image::sprite)
-        .Field("type", &Image::type)
-        .Field("fillMethod", &Image::fillMethod)
-        .Field("fillAmount", &Image::fillAmount)
-        .Field("fillOrigin", &Image::fillOrigin)
-        .Field("fillClockwise", &Image::fillClockwise)
-        .Field("preserveAspect", &Image::preserveAspect)
-        .Field("uvOffset", &Image::uvOffset);
-  }
+  static void Describe(Fields<Image>& f);
 
  private:
   void PopulateSliced(MeshSink& sink, const Rect& r, const Rect& uv);

@@ -44,6 +44,8 @@ void Forward(BridgeState& s) {
       {KeyCode::Backspace, EditKey::Backspace}, {KeyCode::Delete, EditKey::Delete},
       {KeyCode::LeftArrow, EditKey::Left},      {KeyCode::RightArrow, EditKey::Right},
       {KeyCode::Return, EditKey::Submit},       {KeyCode::Escape, EditKey::Cancel}};
+  // Text before the keys, as it was typed before Backspace or Return could act on it.
+  if (es.Selected() && !Input::inputString().empty()) es.TextInput(Input::inputString());
   if (es.Selected())
     for (const auto& [code, edit] : keys)
       if (Input::GetKeyDown(code)) es.Key(edit);
@@ -57,9 +59,17 @@ void InstallInputBridge(Runtime& rt) {
       Phase::Input, [] { Forward(Runtime::Get().Service<BridgeState>()); }, 100);
 }
 
+void SetTextInput(bool on) {
+  if (on)
+    Input::StartTextInput();
+  else
+    Input::StopTextInput();
+}
+
 }  // namespace engine::ui
 #else
 namespace engine::ui {
 void InstallInputBridge(Runtime&) {}
+void SetTextInput(bool) {}
 }  // namespace engine::ui
 #endif

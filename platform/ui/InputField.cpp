@@ -1,15 +1,22 @@
 #include "platform/ui/InputField.h"
 
-#include <SDL2/SDL.h>
-
 #include <cmath>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/InputBridge.h"
 
 namespace engine::ui {
+
+void InputField::Describe(Fields<InputField>& f) {
+  f.Field("textComponent", &InputField::textComponent)
+      .Field("placeholder", &InputField::placeholder)
+      .Field("characterLimit", &InputField::characterLimit)
+      .Field("interactable", &InputField::interactable)
+      .Field("text", &InputField::text_);
+}
 
 namespace {
 std::u32string Cut(std::u32string s, int limit) {
@@ -85,14 +92,14 @@ void InputField::ActivateInputField() {
   if (focused_ || !interactable || !CanvasGroup::InteractableOf(gameObject())) return;
   focused_ = true;
   blink_ = 0.0f;
-  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StartTextInput();
+  SetTextInput(true);
   if (Events().Selected() != gameObject()) Events().SetSelected(gameObject());
 }
 
 void InputField::DeactivateInputField() {
   if (!focused_) return;
   focused_ = false;
-  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
+  SetTextInput(false);
   onEndEdit.Invoke(text_);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// A one-line text entry: pressing it selects it (and starts SDL text input in a window); typed
+// A one-line text entry: pressing it selects it (and starts the input module's text input); typed
 // text goes in at the caret up to the character limit; Return submits and ends editing, Escape
 // ends editing. The text shows in `textComponent`, the placeholder while the text is empty, and
 // a blinking caret (a thin image the field adds beside the text) while it is focused.
@@ -45,13 +45,7 @@ class InputField : public Behaviour,
   void OnEditKey(EditKey key) override;
   void OnPointerDown(PointerEventData&) override {}
 
-  static void Describe(Fields<InputField>& f) {
-    f.Field("textComponent", &InputField::textComponent)
-        .Field("placeholder", &InputField::placeholder)
-        .Field("characterLimit", &InputField::characterLimit)
-        .Field("interactable", &InputField::interactable)
-        .Field("text", &InputField::text_);
-  }
+  static void Describe(Fields<InputField>& f);
 
  protected:
   void Start() override;

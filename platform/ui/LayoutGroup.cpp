@@ -8,6 +8,36 @@
 
 namespace engine::ui {
 
+void Padding::Describe(Fields<Padding>& f) {
+  f.Field("left", &Padding::left)
+      .Field("right", &Padding::right)
+      .Field("top", &Padding::top)
+      .Field("bottom", &Padding::bottom);
+}
+
+void LayoutElement::Describe(Fields<LayoutElement>& f) {
+  f.Field("ignoreLayout", &LayoutElement::ignoreLayout)
+      .Field("preferredWidth", &LayoutElement::preferredWidth)
+      .Field("preferredHeight", &LayoutElement::preferredHeight);
+}
+
+void HorizontalLayoutGroup::Describe(Fields<HorizontalLayoutGroup>& f) {
+  DescribeRowOrColumn(f);
+}
+
+void VerticalLayoutGroup::Describe(Fields<VerticalLayoutGroup>& f) {
+  DescribeRowOrColumn(f);
+}
+
+void GridLayoutGroup::Describe(Fields<GridLayoutGroup>& f) {
+  f.Field("padding", &GridLayoutGroup::padding)
+      .Field("childAlignment", &GridLayoutGroup::childAlignment)
+      .Field("cellSize", &GridLayoutGroup::cellSize)
+      .Field("spacing", &GridLayoutGroup::spacing)
+      .Field("constraint", &GridLayoutGroup::constraint)
+      .Field("constraintCount", &GridLayoutGroup::constraintCount);
+}
+
 void LayoutGroup::Awake() {
   EnsureRectTransform(gameObject());
 }

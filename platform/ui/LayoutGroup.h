@@ -26,12 +26,7 @@ ENGINE_ENUM_NAMES(TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleL
 
 struct Padding {
   float left = 0, right = 0, top = 0, bottom = 0;
-  static void Describe(Fields<Padding>& f) {
-    f.Field("left", &Padding::left)
-        .Field("right", &Padding::right)
-        .Field("top", &Padding::top)
-        .Field("bottom", &Padding::bottom);
-  }
+  static void Describe(Fields<Padding>& f);
 };
 
 // Optional per-child sizes for groups that control their children's size.
@@ -40,11 +35,7 @@ class LayoutElement : public Behaviour {
   bool ignoreLayout = false;
   float preferredWidth = -1.0f;  // -1: the child's current width
   float preferredHeight = -1.0f;
-  static void Describe(Fields<LayoutElement>& f) {
-    f.Field("ignoreLayout", &LayoutElement::ignoreLayout)
-        .Field("preferredWidth", &LayoutElement::preferredWidth)
-        .Field("preferredHeight", &LayoutElement::preferredHeight);
-  }
+  static void Describe(Fields<LayoutElement>& f);
 };
 
 class LayoutGroup : public UIBehaviour {
@@ -100,13 +91,13 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
  public:
   HorizontalLayoutGroup() : HorizontalOrVerticalLayoutGroup(false) {}
-  static void Describe(Fields<HorizontalLayoutGroup>& f) { DescribeRowOrColumn(f); }
+  static void Describe(Fields<HorizontalLayoutGroup>& f);
 };
 
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
  public:
   VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(true) {}
-  static void Describe(Fields<VerticalLayoutGroup>& f) { DescribeRowOrColumn(f); }
+  static void Describe(Fields<VerticalLayoutGroup>& f);
 };
 
 enum class GridConstraint { Flexible, FixedColumnCount, FixedRowCount };
@@ -123,14 +114,7 @@ class GridLayoutGroup : public LayoutGroup {
   // Columns the current rect holds.
   int ColumnCount(int childCount) const;
 
-  static void Describe(Fields<GridLayoutGroup>& f) {
-    f.Field("padding", &GridLayoutGroup::padding)
-        .Field("childAlignment", &GridLayoutGroup::childAlignment)
-        .Field("cellSize", &GridLayoutGroup::cellSize)
-        .Field("spacing", &GridLayoutGroup::spacing)
-        .Field("constraint", &GridLayoutGroup::constraint)
-        .Field("constraintCount", &GridLayoutGroup::constraintCount);
-  }
+  static void Describe(Fields<GridLayoutGroup>& f);
 };
 
 }  // namespace engine::ui

@@ -8,6 +8,19 @@
 
 namespace engine::ui {
 
+void ScrollRect::Describe(Fields<ScrollRect>& f) {
+  f.Field("content", &ScrollRect::content)
+      .Field("viewport", &ScrollRect::viewport)
+      .Field("horizontal", &ScrollRect::horizontal)
+      .Field("vertical", &ScrollRect::vertical)
+      .Field("movementType", &ScrollRect::movementType)
+      .Field("elasticity", &ScrollRect::elasticity)
+      .Field("inertia", &ScrollRect::inertia)
+      .Field("decelerationRate", &ScrollRect::decelerationRate)
+      .Field("horizontalScrollbar", &ScrollRect::horizontalScrollbar)
+      .Field("verticalScrollbar", &ScrollRect::verticalScrollbar);
+}
+
 void ScrollRect::Awake() {
   EnsureRectTransform(gameObject());
 }

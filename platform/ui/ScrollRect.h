@@ -36,18 +36,7 @@ class ScrollRect : public Behaviour, public IBeginDragHandler, public IDragHandl
   void OnDrag(PointerEventData& e) override;
   void OnEndDrag(PointerEventData& e) override;
 
-  static void Describe(Fields<ScrollRect>& f) {
-    f.Field("content", &ScrollRect::content)
-        .Field("viewport", &ScrollRect::viewport)
-        .Field("horizontal", &ScrollRect::horizontal)
-        .Field("vertical", &ScrollRect::vertical)
-        .Field("movementType", &ScrollRect::movementType)
-        .Field("elasticity", &ScrollRect::elasticity)
-        .Field("inertia", &ScrollRect::inertia)
-        .Field("decelerationRate", &ScrollRect::decelerationRate)
-        .Field("horizontalScrollbar", &ScrollRect::horizontalScrollbar)
-        .Field("verticalScrollbar", &ScrollRect::verticalScrollbar);
-  }
+  static void Describe(Fields<ScrollRect>& f);
 
  protected:
   void Awake() override;

@@ -6,6 +6,25 @@
 
 namespace engine::ui {
 
+void Slider::Describe(Fields<Slider>& f) {
+  DescribeSelectable(f);
+  f.Field("direction", &Slider::direction)
+      .Field("minValue", &Slider::minValue)
+      .Field("maxValue", &Slider::maxValue)
+      .Field("wholeNumbers", &Slider::wholeNumbers)
+      .Field("value", &Slider::value_)
+      .Field("fillRect", &Slider::fillRect)
+      .Field("handleRect", &Slider::handleRect);
+}
+
+void Scrollbar::Describe(Fields<Scrollbar>& f) {
+  DescribeSelectable(f);
+  f.Field("direction", &Scrollbar::direction)
+      .Field("value", &Scrollbar::value_)
+      .Field("size", &Scrollbar::size_)
+      .Field("handleRect", &Scrollbar::handleRect);
+}
+
 float DraggableValue::FractionAt(const Vector2& screenPoint) const {
   auto* r = dynamic_cast<RectTransform*>(transform());
   if (!r) return 0.0f;

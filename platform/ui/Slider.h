@@ -48,16 +48,7 @@ class Slider : public DraggableValue {
   float normalizedValue() const;
   void SetNormalizedValue(float t) { SetValue(minValue + (maxValue - minValue) * Mathf::Clamp01(t)); }
 
-  static void Describe(Fields<Slider>& f) {
-    DescribeSelectable(f);
-    f.Field("direction", &Slider::direction)
-        .Field("minValue", &Slider::minValue)
-        .Field("maxValue", &Slider::maxValue)
-        .Field("wholeNumbers", &Slider::wholeNumbers)
-        .Field("value", &Slider::value_)
-        .Field("fillRect", &Slider::fillRect)
-        .Field("handleRect", &Slider::handleRect);
-  }
+  static void Describe(Fields<Slider>& f);
 
  protected:
   void Start() override;
@@ -79,13 +70,7 @@ class Scrollbar : public DraggableValue {
   float size() const { return size_; }
   void SetSize(float s);
 
-  static void Describe(Fields<Scrollbar>& f) {
-    DescribeSelectable(f);
-    f.Field("direction", &Scrollbar::direction)
-        .Field("value", &Scrollbar::value_)
-        .Field("size", &Scrollbar::size_)
-        .Field("handleRect", &Scrollbar::handleRect);
-  }
+  static void Describe(Fields<Scrollbar>& f);
 
  protected:
   void Start() override;

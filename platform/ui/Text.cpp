@@ -8,6 +8,22 @@
 
 namespace engine::ui {
 
+void Text::Describe(Fields<Text>& f) {
+  DescribeGraphic(f);
+  f.Field("text", &Text::text)
+      .Field("font", &Text::font)
+      .Field("fontSize", &Text::fontSize)
+      .Field("alignment", &Text::alignment)
+      .Field("horizontalOverflow", &Text::horizontalOverflow)
+      .Field("verticalOverflow", &Text::verticalOverflow)
+      .Field("lineSpacing", &Text::lineSpacing)
+      .Field("supportRichText", &Text::supportRichText)
+      .Field("resizeTextForBestFit", &Text::resizeTextForBestFit)
+      .Field("resizeTextMinSize", &Text::resizeTextMinSize)
+      .Field("resizeTextMaxSize", &Text::resizeTextMaxSize)
+      .Field("spriteAsset", &Text::spriteAsset);
+}
+
 namespace {
 
 struct Item {

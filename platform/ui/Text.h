@@ -56,21 +56,7 @@ class Text : public Graphic {
   float PreferredHeight();
   void Populate(MeshSink& sink) override;
 
-  static void Describe(Fields<Text>& f) {
-    DescribeGraphic(f);
-    f.Field("text", &Text::text)
-        .Field("font", &Text::font)
-        .Field("fontSize", &Text::fontSize)
-        .Field("alignment", &Text::alignment)
-        .Field("horizontalOverflow", &Text::horizontalOverflow)
-        .Field("verticalOverflow", &Text::verticalOverflow)
-        .Field("lineSpacing", &Text::lineSpacing)
-        .Field("supportRichText", &Text::supportRichText)
-        .Field("resizeTextForBestFit", &Text::resizeTextForBestFit)
-        .Field("resizeTextMinSize", &Text::resizeTextMinSize)
-        .Field("resizeTextMaxSize", &Text::resizeTextMaxSize)
-        .Field("spriteAsset", &Text::spriteAsset);
-  }
+  static void Describe(Fields<Text>& f);
 
  private:
   // What the layout depends on besides the text itself (kept apart so checking costs no copy).

@@ -8,6 +8,31 @@
 
 namespace engine::ui {
 
+void ParticleBurst::Describe(Fields<ParticleBurst>& f) {
+  f.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count);
+}
+
+void UIParticleImage::Describe(Fields<UIParticleImage>& f) {
+  DescribeGraphic(f);
+  f.Field("sprite", &UIParticleImage::sprite)
+      .Field("target", &UIParticleImage::target)
+      .Field("duration", &UIParticleImage::duration)
+      .Field("rateOverLifetime", &UIParticleImage::rateOverLifetime)
+      .Field("bursts", &UIParticleImage::bursts)
+      .Field("maxParticles", &UIParticleImage::maxParticles)
+      .Field("flightTime", &UIParticleImage::flightTime)
+      .Field("particleSize", &UIParticleImage::particleSize)
+      .Field("curveBend", &UIParticleImage::curveBend)
+      .Field("playOnEnable", &UIParticleImage::playOnEnable)
+      .Field("unscaledTime", &UIParticleImage::unscaledTime)
+      .Field("onStarted", &UIParticleImage::onStarted)
+      .Field("onFirstArrived", &UIParticleImage::onFirstArrived)
+      .Field("onEachArrived", &UIParticleImage::onEachArrived)
+      .Field("onLastArrived", &UIParticleImage::onLastArrived)
+      .Method("Play", &UIParticleImage::Play)
+      .Method("Stop", &UIParticleImage::Stop);
+}
+
 // The first play waits for Start, so authored fields (read after the component is added) count.
 void UIParticleImage::Start() {
   started_ = true;

@@ -22,9 +22,7 @@ namespace engine::ui {
 struct ParticleBurst {
   float time = 0.0f;
   int count = 1;
-  static void Describe(Fields<ParticleBurst>& f) {
-    f.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count);
-  }
+  static void Describe(Fields<ParticleBurst>& f);
 };
 
 class UIParticleImage : public Graphic {
@@ -58,26 +56,7 @@ class UIParticleImage : public Graphic {
 
   void Populate(MeshSink& sink) override;
 
-  static void Describe(Fields<UIParticleImage>& f) {
-    DescribeGraphic(f);
-    f.Field("sprite", &UIParticleImage::sprite)
-        .Field("target", &UIParticleImage::target)
-        .Field("duration", &UIParticleImage::duration)
-        .Field("rateOverLifetime", &UIParticleImage::rateOverLifetime)
-        .Field("bursts", &UIParticleImage::bursts)
-        .Field("maxParticles", &UIParticleImage::maxParticles)
-        .Field("flightTime", &UIParticleImage::flightTime)
-        .Field("particleSize", &UIParticleImage::particleSize)
-        .Field("curveBend", &UIParticleImage::curveBend)
-        .Field("playOnEnable", &UIParticleImage::playOnEnable)
-        .Field("unscaledTime", &UIParticleImage::unscaledTime)
-        .Field("onStarted", &UIParticleImage::onStarted)
-        .Field("onFirstArrived", &UIParticleImage::onFirstArrived)
-        .Field("onEachArrived", &UIParticleImage::onEachArrived)
-        .Field("onLastArrived", &UIParticleImage::onLastArrived)
-        .Method("Play", &UIParticleImage::Play)
-        .Method("Stop", &UIParticleImage::Stop);
-  }
+  static void Describe(Fields<UIParticleImage>& f);
 
   UIParticleImage() { raycastTarget = false; }
 

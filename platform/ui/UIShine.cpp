@@ -4,6 +4,18 @@
 
 namespace engine::ui {
 
+void UIShine::Describe(Fields<UIShine>& f) {
+  DescribeGraphic(f);
+  f.Field("duration", &UIShine::duration)
+      .Field("width", &UIShine::width)
+      .Field("slant", &UIShine::slant)
+      .Field("loop", &UIShine::loop)
+      .Field("loopDelay", &UIShine::loopDelay)
+      .Field("playOnEnable", &UIShine::playOnEnable)
+      .Method("Play", &UIShine::Play)
+      .Method("Stop", &UIShine::Stop);
+}
+
 void UIShine::Start() {
   started_ = true;
   if (playOnEnable) Play();

@@ -27,17 +27,7 @@ class UIShine : public Graphic {
     color = Color(1.0f, 1.0f, 1.0f, 0.5f);
   }
 
-  static void Describe(Fields<UIShine>& f) {
-    DescribeGraphic(f);
-    f.Field("duration", &UIShine::duration)
-        .Field("width", &UIShine::width)
-        .Field("slant", &UIShine::slant)
-        .Field("loop", &UIShine::loop)
-        .Field("loopDelay", &UIShine::loopDelay)
-        .Field("playOnEnable", &UIShine::playOnEnable)
-        .Method("Play", &UIShine::Play)
-        .Method("Stop", &UIShine::Stop);
-  }
+  static void Describe(Fields<UIShine>& f);
 
  protected:
   void Start() override;

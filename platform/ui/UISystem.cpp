@@ -1,13 +1,10 @@
 #include "platform/ui/UISystem.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
-#include "platform/render/Window.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
@@ -27,14 +24,6 @@ UISystem::UISystem() {
   hooks_.push_back(rt.AddHook(
       Phase::Layout, [this] { BuildDrawList(); }, 1000));
   InstallInputBridge(rt);
-  // Typed text (SDL text input, which the input field starts) goes to the selected input field.
-  textListener_ = Window::AddEventListener([](const SDL_Event& e) {
-    if (e.type == SDL_TEXTINPUT && Runtime::Current()) Events().TextInput(e.text.text);
-  });
-}
-
-UISystem::~UISystem() {
-  Window::RemoveEventListener(textListener_);
 }
 
 Vector2 UISystem::ScreenSize() {

@@ -29,7 +29,6 @@ struct RaycastHit {
 class UISystem {
  public:
   UISystem();
-  ~UISystem();
   UISystem(const UISystem&) = delete;
   UISystem& operator=(const UISystem&) = delete;
 
@@ -60,7 +59,6 @@ class UISystem {
   uint64_t nextSerial_ = 1;
   DrawList draws_;
   std::vector<int> hooks_;
-  int textListener_ = 0;
 };
 
 // The UI service of the current runtime (installs the layout and render hooks on first use).

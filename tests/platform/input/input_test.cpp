@@ -320,6 +320,9 @@ TEST_F(InputTest, MalformedScriptsNameTheFileAndEvent) {
       {R"([ {"frame": 1, "type": "down", "x": 1, "y": 1, "finger": 12} ])",
        "\"finger\" must be a whole number from 0 to 9"},
       {R"([ 3 ])", "event 0: expected an object"},
+      {R"([ {"frame": 1, "type": "text"} ])", "event 0: needs \"text\" as a non-empty string"},
+      {R"([ {"frame": 1, "type": "text", "text": "a", "key": "A"} ])",
+       "unknown field 'key' for a 'text' event"},
   };
   for (const Case& c : cases) EXPECT_THAT(ParseErrorOf(c.json), testing::HasSubstr(c.expected)) << c.json;
 }
@@ -387,4 +390,35 @@ TEST_F(InputTest, SdlEventsBecomeTouchesInScreenPixels) {
   Frames(1);
   EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Ended);
   EXPECT_EQ(input::ScreenSize(), Vector2Int(1080, 1920));
+}
+
+TEST_F(InputTest, TypedTextFromSdlAndScriptsLastsOneFrame) {
+  auto typed = [](const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, utf8, sizeof(e.text.text));
+    input::HandleSdlEvent(e);
+  };
+  typed("h\xc3\xa9");
+  typed("!");
+  EXPECT_EQ(Input::inputString(), "");  // queued until the next frame starts
+  Frames(1);
+  EXPECT_EQ(Input::inputString(), "h\xc3\xa9!");  // all of the frame's text, in order
+  Frames(1);
+  EXPECT_EQ(Input::inputString(), "");
+
+  Play(R"([ {"frame": 4, "type": "text", "text": "Ann"} ])");
+  Frames(1);
+  EXPECT_EQ(Input::inputString(), "");
+  Frames(1);
+  EXPECT_EQ(Input::inputString(), "Ann");
+  Frames(1);
+  EXPECT_EQ(Input::inputString(), "");
+
+  // Headless there is no SDL video to switch; the state still follows the calls.
+  EXPECT_FALSE(Input::textInputActive());
+  Input::StartTextInput();
+  EXPECT_TRUE(Input::textInputActive());
+  Input::StopTextInput();
+  EXPECT_FALSE(Input::textInputActive());
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/RuntimeInternal.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Draw2D.h"
@@ -195,7 +196,7 @@ TEST_F(Particles, RatesCapsLoopsAndStopActions) {
     ps->Play();
     Frames(static_cast<int>(std::lround(c.seconds / 0.05f)), 0.05f);
     EXPECT_EQ(ps->particleCount(), c.expected) << c.what;
-    engine::Runtime::Get().DestroyNow(ps->gameObject());
+    engine::RuntimeInternal::DestroyNow(engine::Runtime::Get(), ps->gameObject());
   }
   auto* ps = Make();
   ps->stopAction = engine::StopAction::Destroy;
@@ -262,6 +263,6 @@ TEST_F(Particles, WorldSpaceParticlesStayBehindAMovingEmitter) {
       EXPECT_LT(moved, 1e-4f);
     else
       EXPECT_NEAR(moved, 5.0f, 1e-4f);
-    engine::Runtime::Get().DestroyNow(ps->gameObject());
+    engine::RuntimeInternal::DestroyNow(engine::Runtime::Get(), ps->gameObject());
   }
 }

@@ -261,3 +261,18 @@ TEST_F(PublisherTest, EachRuntimeStartsWithFreshServices) {
 }
 
 }  // namespace
+
+// The --ads names come from one table: parsing reads it, the command line lists it.
+TEST(AdsModeNames, ParseTheTableAndRejectAnythingElse) {
+  for (AdsMode mode : {AdsMode::Available, AdsMode::Unavailable, AdsMode::Fail}) {
+    AdsMode parsed = mode == AdsMode::Fail ? AdsMode::Available : AdsMode::Fail;
+    ASSERT_TRUE(ParseAdsMode(AdsModeName(mode), parsed)) << AdsModeName(mode);
+    EXPECT_EQ(parsed, mode);
+  }
+  AdsMode untouched = AdsMode::Unavailable;
+  for (const char* bad : {"", "Fail", "available ", "off"}) {
+    EXPECT_FALSE(ParseAdsMode(bad, untouched)) << bad;
+    EXPECT_EQ(untouched, AdsMode::Unavailable) << bad;
+  }
+  EXPECT_EQ(EnumNameList<AdsMode>(", ", " or "), "available, unavailable or fail");
+}

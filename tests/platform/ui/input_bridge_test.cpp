@@ -1,10 +1,12 @@
 // Built only when the input module exists (see CMakeLists.txt).
 #include <gtest/gtest.h>
 
+#include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "tests/platform/ui/UiFixture.h"
 
 using namespace engine;
@@ -41,4 +43,38 @@ TEST_F(InputBridgeTest, ScriptedClicksAndPointersReachButtons) {
   input::PointerUp(0, {270, 80});
   Frames(1);
   EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(InputBridgeTest, TypedTextAndEditKeysReachTheFocusedField) {
+  ui::Canvas* canvas = MakeCanvas("UI");
+  RectTransform* r =
+      MakeRect(canvas->transform(), "Name", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 100}});
+  r->gameObject()->AddComponent<ui::Image>();
+  auto* field = r->gameObject()->AddComponent<ui::InputField>();
+  Screen(540, 960);
+  Frames(1);
+
+  input::TypeText("lost");  // nothing is focused yet
+  Frames(1);
+  EXPECT_EQ(field->text(), "");
+  EXPECT_FALSE(Input::textInputActive());
+
+  input::PointerDown(0, {270, 480});
+  Frames(1);
+  input::PointerUp(0, {270, 480});
+  Frames(1);
+  ASSERT_TRUE(field->isFocused());
+  EXPECT_TRUE(Input::textInputActive());  // focus asks the input module for text entry
+
+  // Text goes in before the frame's keys act: Backspace takes the last character just typed.
+  input::TypeText("Anna");
+  input::Key(KeyCode::Backspace, true);
+  input::Key(KeyCode::Backspace, false);
+  Frames(1);
+  EXPECT_EQ(field->text(), "Ann");
+
+  input::Key(KeyCode::Return, true);
+  Frames(1);
+  EXPECT_FALSE(field->isFocused());
+  EXPECT_FALSE(Input::textInputActive());
 }

@@ -1,0 +1,149 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorldInternal.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+void PhysicsWorld::Step(float dt) {
+  if (dt <= 0.0f) return;
+  SyncAll(true);
+  world_->stepSimulation(dt, 0, dt);
+  aabbsStale_ = true;
+  for (Ref<Collider>& c : settling_)
+    if (c && c->object_ && !c->attached_) c->object_->setActivationState(ISLAND_SLEEPING);
+  settling_.clear();
+  GatherTouches();
+  AfterStep(dt);
+  ++stepCount_;
+  DispatchContacts();
+}
+
+namespace {
+Rigidbody* DynamicBodyOf(const btCollisionObject* o) {
+  if (o->getUserIndex() != kBodyObject || !(o->getUserIndex2() & kDynamic)) return nullptr;
+  return static_cast<Rigidbody*>(o->getUserPointer());
+}
+
+// An overlap separates no faster than the body allows: the velocity along the normal is clamped.
+void ClampSeparation(Rigidbody* b, btRigidBody& rb, const btVector3& towardsBody) {
+  if (!b || !std::isfinite(b->maxDepenetrationVelocity())) return;
+  btVector3 v = rb.getLinearVelocity();
+  float along = v.dot(towardsBody);
+  float limit = b->maxDepenetrationVelocity();
+  if (along > limit) rb.setLinearVelocity(v - towardsBody * (along - limit));
+}
+}  // namespace
+
+void PhysicsWorld::GatherTouches() {
+  touches_.clear();
+  btDispatcher* d = world_->getDispatcher();
+  int count = d->getNumManifolds();
+  for (int i = 0; i < count; ++i) {
+    const btPersistentManifold* m = d->getManifoldByIndexInternal(i);
+    int points = m->getNumContacts();
+    if (points == 0) continue;
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    int flags = o0->getUserIndex2() | o1->getUserIndex2();
+    if (!(flags & (kListens | kClampsSeparation))) continue;
+    int touching = -1;
+    bool overlapping = false;
+    for (int k = 0; k < points; ++k) {
+      float distance = m->getContactPoint(k).getDistance();
+      if (distance < kTouchSkin && touching < 0) touching = k;
+      overlapping |= distance < 0.0f;
+    }
+    if (touching < 0) continue;
+    const btManifoldPoint& p = m->getContactPoint(touching);
+    if ((flags & kClampsSeparation) && overlapping && o0->hasContactResponse() && o1->hasContactResponse()) {
+      // The normal on B points from B towards A (body 0).
+      Rigidbody* b0 = DynamicBodyOf(o0);
+      Rigidbody* b1 = DynamicBodyOf(o1);
+      if (b0) ClampSeparation(b0, *b0->body_, p.m_normalWorldOnB);
+      if (b1) ClampSeparation(b1, *b1->body_, -p.m_normalWorldOnB);
+    }
+    if (!(flags & kListens)) continue;
+    Collider* c0 = ColliderOf(o0, p.m_index0);
+    Collider* c1 = ColliderOf(o1, p.m_index1);
+    if (!c0 || !c1 || c0 == c1) continue;
+    bool zeroFirst = c0->GetInstanceID() < c1->GetInstanceID();
+    Collider* a = zeroFirst ? c0 : c1;
+    Collider* b = zeroFirst ? c1 : c0;
+    touches_.push_back({PairKey(a, b), a, b, m, zeroFirst});
+  }
+  std::sort(touches_.begin(), touches_.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+  touches_.erase(std::unique(touches_.begin(), touches_.end(),
+                             [](const Touch& x, const Touch& y) { return x.key == y.key; }),
+                 touches_.end());
+}
+
+void PhysicsWorld::AfterStep(float dt) {
+  // Bullet's integrator (velocity first, then position) overshoots a free fall by one step's
+  // worth of gravity; bodies in free flight get the exact parabola instead, so jump arcs land
+  // where the trajectory helper computed them. Free flight: the step changed the velocity by
+  // gravity and damping alone, so nothing pushed the body.
+  btVector3 gravityStep = ToBt(gravity_) * dt;
+  btVector3 fallFix = ToBt(gravity_) * (-0.5f * dt * dt);
+  for (Rigidbody* b : bodies_) {
+    if (!b->inBullet_) continue;
+    btRigidBody& rb = *b->body_;
+    if (b->isKinematic_) {
+      // Kinematic bodies nobody moved this step sleep, like static ones, until they move again.
+      if (b->movedStep_ != stepCount_ && rb.getActivationState() != ISLAND_SLEEPING) {
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+        rb.setActivationState(ISLAND_SLEEPING);
+      }
+      if (b->writeBack_) WriteBack(*b);
+      continue;
+    }
+    if (!rb.isActive()) continue;
+    btTransform pose = rb.getWorldTransform();
+    btVector3 origin = pose.getOrigin();
+    const btVector3& factor = rb.getLinearFactor();
+    if (std::isfinite(b->maxDepenetrationVelocity_)) {
+      // Bullet resolves overlaps partly by moving bodies without giving them speed; that push is
+      // what the step moved beyond its velocity, and it may not outrun the limit either.
+      btVector3 push = origin - ToBt(b->positionBeforeStep_) - rb.getLinearVelocity() * dt;
+      float most = b->maxDepenetrationVelocity_ * dt;
+      if (push.length() > most) origin -= push * (1.0f - most / push.length());
+    }
+    if (b->useGravity_) {
+      btVector3 expected =
+          (ToBt(b->velocityBeforeStep_) + gravityStep * factor) * std::pow(1.0f - rb.getLinearDamping(), dt);
+      if ((rb.getLinearVelocity() - expected).length2() <= 1e-8f * (1.0f + expected.length2()))
+        origin += fallFix * factor;
+    }
+    // Frozen axes stay exactly where they were, whatever the solver's position correction did.
+    for (int axis = 0; axis < 3; ++axis)
+      if (factor[axis] == 0.0f) origin[axis] = b->positionBeforeStep_[axis];
+    if (origin != pose.getOrigin()) {
+      pose.setOrigin(origin);
+      rb.setWorldTransform(pose);
+      rb.setInterpolationWorldTransform(pose);
+    }
+    WriteBack(*b);
+  }
+}
+
+void PhysicsWorld::WriteBack(Rigidbody& b) {
+  b.writeBack_ = false;
+  const btTransform& pose = b.body_->getWorldTransform();
+  btQuaternion q;
+  pose.getBasis().getRotation(q);
+  Quaternion rot = glm::normalize(FromBt(q));
+  Transform* t = b.transform();
+  t->SetPositionAndRotation(FromBt(pose.getOrigin()) - rot * b.comShift_, rot);
+  b.seenVersion_ = t->WorldVersion();
+  for (Collider* c : b.solids_) c->seenVersion_ = c->transform()->WorldVersion();
+}
+
+}  // namespace engine

@@ -1,0 +1,214 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorldInternal.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+void PhysicsWorld::SyncTransforms() {
+  SyncAll(false);
+}
+
+void PhysicsWorld::SyncStandalone(Collider& c) {
+  const Transform* t = c.transform();
+  if (c.object_) SetFlag(*c.object_, kListens, !c.CurrentListeners().empty());
+  if (c.gameObject()->layer != c.seenLayer_ || c.ShapeOutdated()) {
+    MarkShapeDirty(c);
+    return;
+  }
+  uint64_t v = t->WorldVersion();
+  if (v == c.seenVersion_) return;
+  c.seenVersion_ = v;
+  // Moved: maybe under a body now, or away from the one it followed, or scaled.
+  if (FindOwner(c) != c.attached_ || t->LossyScale() != c.seenScale_) {
+    MarkShapeDirty(c);
+    return;
+  }
+  if (!c.object_) return;
+  Vector3 p;
+  Quaternion q;
+  c.ShapePose(p, q);
+  c.object_->setWorldTransform(ToBt(p, q));
+  world_->updateSingleAabb(c.object_.get());
+  if (!c.attached_) Settle(c);
+}
+
+void PhysicsWorld::SyncBody(Rigidbody& b) {
+  const Transform* bt = b.transform();
+  bool listens = false;
+  for (Collider* c : b.solids_) {
+    listens = listens || !c->CurrentListeners().empty();
+    if (c->gameObject()->layer != c->seenLayer_ || c->ShapeOutdated()) {
+      MarkShapeDirty(*c);
+      continue;
+    }
+    uint64_t v = c->transform()->WorldVersion();
+    if (v == c->seenVersion_) continue;
+    c->seenVersion_ = v;
+    if (c->transform()->LossyScale() != c->seenScale_) {
+      b.shapeDirty_ = true;
+      continue;
+    }
+    if (c->transform() == bt) continue;
+    if (FindOwner(*c) != &b) {
+      MarkShapeDirty(*c);
+      continue;
+    }
+    // A child collider moved relative to its body: the compound changes.
+    Vector3 p;
+    Quaternion q;
+    c->ShapePose(p, q);
+    Quaternion inv = glm::inverse(bt->Rotation());
+    Vector3 lp = inv * (p - bt->Position());
+    Quaternion lq = inv * q;
+    if (Vec3::Distance(lp, c->localPosition_) > 1e-5f || Quat::Angle(lq, c->localRotation_) > 1e-3f)
+      b.shapeDirty_ = true;
+  }
+  SetFlag(*b.body_, kListens, listens);
+  SetFlag(*b.body_, kClampsSeparation, !b.isKinematic_ && std::isfinite(b.maxDepenetrationVelocity_));
+}
+
+void PhysicsWorld::PlaceBodyFromTransform(Rigidbody& b, bool teleport) {
+  const Transform* t = b.transform();
+  Quaternion q = t->Rotation();
+  btTransform pose = ToBt(t->Position() + q * b.comShift_, q);
+  btRigidBody& rb = *b.body_;
+  rb.setWorldTransform(pose);
+  if (teleport) rb.setInterpolationWorldTransform(pose);
+  rb.activate(true);
+  b.movedStep_ = stepCount_;
+}
+
+void PhysicsWorld::FilterFor(const std::vector<Collider*>& colliders, int fallbackLayer, int& group,
+                             int& mask) const {
+  if (colliders.empty()) {
+    LayerFilter(fallbackLayer, group, mask);
+    return;
+  }
+  // A body's colliders on several layers collide as the union of them.
+  group = 0;
+  mask = 0;
+  for (const Collider* c : colliders) {
+    int g, m;
+    LayerFilter(c->gameObject()->layer, g, m);
+    group |= g;
+    mask |= m;
+  }
+}
+
+void PhysicsWorld::RebuildBody(Rigidbody& b) {
+  btRigidBody& rb = *b.body_;
+  if (b.inBullet_) world_->removeRigidBody(&rb);
+  b.inBullet_ = false;
+  rb.setCollisionShape(b.placeholder_.get());
+  b.compound_.reset();
+  bool dynamic = !b.isKinematic_;
+  const Transform* bt = b.transform();
+  Vector3 bodyPos = bt->Position();
+  Quaternion inv = glm::inverse(bt->Rotation());
+  b.children_.clear();
+  Vector3 weighted(0.0f);
+  float volume = 0.0f;
+  for (Collider* c : b.solids_) {
+    EnsureShape(*c, dynamic);
+    Vector3 p;
+    Quaternion q;
+    c->ShapePose(p, q);
+    c->localPosition_ = inv * (p - bodyPos);
+    c->localRotation_ = glm::normalize(inv * q);
+    c->seenVersion_ = c->transform()->WorldVersion();
+    c->seenLayer_ = c->gameObject()->layer;
+    c->listeners_.valid = false;
+    if (!c->shape_) continue;
+    c->childIndex_ = static_cast<int>(b.children_.size());
+    b.children_.push_back(c);
+    btVector3 mn, mx;
+    c->shape_->getAabb(btTransform::getIdentity(), mn, mx);
+    btVector3 size = mx - mn;
+    float v = std::max(size.x() * size.y() * size.z(), 1e-9f);
+    weighted += c->localPosition_ * v;
+    volume += v;
+  }
+  if (b.centerOfMass_)
+    b.comShift_ = *b.centerOfMass_ * bt->LossyScale();
+  else
+    b.comShift_ = volume > 0.0f ? weighted / volume : Vec3::zero;
+
+  btCollisionShape* shape = b.placeholder_.get();
+  if (b.children_.size() == 1 && Vec3::Distance(b.children_[0]->localPosition_, b.comShift_) < 1e-6f &&
+      Quat::Angle(b.children_[0]->localRotation_, Quat::Identity()) < 1e-3f) {
+    // The common case, one collider centred on its body, skips the compound.
+    shape = b.children_[0]->shape_.get();
+  } else if (!b.children_.empty()) {
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children_.size()));
+    for (Collider* c : b.children_)
+      compound->addChildShape(ToBt(c->localPosition_ - b.comShift_, c->localRotation_), c->shape_.get());
+    shape = compound.get();
+    b.compound_ = std::move(compound);
+  }
+  rb.setCollisionShape(shape);
+  rb.setUserPointer(&b);
+  rb.setUserIndex(kBodyObject);
+  bool listens = false;
+  for (Collider* c : b.children_) listens = listens || !c->CurrentListeners().empty();
+  rb.setUserIndex2(kHasBody | (dynamic ? kDynamic : 0) | (listens ? kListens : 0) |
+                   (dynamic && std::isfinite(b.maxDepenetrationVelocity_) ? kClampsSeparation : 0) |
+                   (b.compound_ ? kCompound : 0));
+  rb.setUserIndex3(b.GetInstanceID());
+  b.ApplyMassProperties();
+  PlaceBodyFromTransform(b, true);
+  b.seenVersion_ = bt->WorldVersion();
+  int group, mask;
+  FilterFor(b.children_, b.gameObject()->layer, group, mask);
+  world_->addRigidBody(&rb, group, mask);
+  if (b.isKinematic_) rb.setActivationState(ACTIVE_TAG);
+  b.inBullet_ = true;
+  b.shapeDirty_ = false;
+}
+
+void PhysicsWorld::SyncAll(bool forStep) {
+  for (size_t i = 0; i < standalone_.size(); ++i) SyncStandalone(*standalone_[i]);
+  for (Rigidbody* b : bodies_) SyncBody(*b);
+  ResolvePending();
+  for (Rigidbody* b : bodies_) {
+    if (b->shapeDirty_ || !b->inBullet_) {
+      RebuildBody(*b);
+    } else if (b->transform()->WorldVersion() != b->seenVersion_) {
+      // Game code moved it: a kinematic body sweeps there, a dynamic one is teleported.
+      PlaceBodyFromTransform(*b, !b->isKinematic_);
+      b->seenVersion_ = b->transform()->WorldVersion();
+    }
+    if (b->movePosition_ || b->moveRotation_) {
+      btTransform pose = b->body_->getWorldTransform();
+      Quaternion q = b->moveRotation_ ? *b->moveRotation_ : b->rotation();
+      Vector3 p = b->movePosition_ ? *b->movePosition_ : b->position();
+      pose = ToBt(p + q * b->comShift_, q);
+      b->body_->setWorldTransform(pose);
+      if (!b->isKinematic_) b->body_->setInterpolationWorldTransform(pose);
+      b->body_->activate(true);
+      b->movedStep_ = stepCount_;
+      b->writeBack_ = true;
+      b->movePosition_.reset();
+      b->moveRotation_.reset();
+    }
+    if (forStep) {
+      b->velocityBeforeStep_ = FromBt(b->body_->getLinearVelocity());
+      b->positionBeforeStep_ = FromBt(b->body_->getWorldTransform().getOrigin());
+    }
+  }
+  if (!forStep && aabbsStale_) {
+    world_->updateAabbs();
+    aabbsStale_ = false;
+  }
+  dirty_ = false;
+  syncedVersion_ = Transform::AnyWorldVersion();
+}
+
+}  // namespace engine
