@@ -25,4 +25,10 @@ void GlobalUpdateManager::FixedUpdate() {
   if (_stringCharacterAI) _stringCharacterAI->_FixedUpdate();
 }
 
+void GlobalUpdateManager::Describe(engine::Fields<GlobalUpdateManager>& f) {
+  f.Field("_stringCharacterAI", &GlobalUpdateManager::_stringCharacterAI)
+      .Field("_magnetPowerup", &GlobalUpdateManager::_magnetPowerup)
+      .Field("_cameraMovement", &GlobalUpdateManager::_cameraMovement);
+}
+
 }  // namespace game

@@ -25,11 +25,7 @@ class GlobalUpdateManager : public engine::Behaviour {
     iGotVeh = moto != nullptr;
   }
 
-  static void Describe(engine::Fields<GlobalUpdateManager>& f) {
-    f.Field("_stringCharacterAI", &GlobalUpdateManager::_stringCharacterAI)
-        .Field("_magnetPowerup", &GlobalUpdateManager::_magnetPowerup)
-        .Field("_cameraMovement", &GlobalUpdateManager::_cameraMovement);
-  }
+  static void Describe(engine::Fields<GlobalUpdateManager>& f);
 
  protected:
   void Awake() override;

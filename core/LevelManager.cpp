@@ -303,4 +303,9 @@ void LevelManager::HideTrack() {
   if (_splineFollower && _splineFollower->spline) _splineFollower->spline->gameObject()->SetActive(false);
 }
 
+void LevelOverride::Describe(engine::Fields<LevelOverride>& f) {
+  f.Field("levelToOverride", &LevelOverride::levelToOverride)
+      .Field("levelObject", &LevelOverride::levelObject);
+}
+
 }  // namespace game

@@ -25,10 +25,7 @@ class CharacterManager;
 struct LevelOverride {
   int levelToOverride = 0;
   std::string levelObject;  // template path
-  static void Describe(engine::Fields<LevelOverride>& f) {
-    f.Field("levelToOverride", &LevelOverride::levelToOverride)
-        .Field("levelObject", &LevelOverride::levelObject);
-  }
+  static void Describe(engine::Fields<LevelOverride>& f);
 };
 
 enum class LevelKind { Castle, Bonus, Race };

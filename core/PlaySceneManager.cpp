@@ -35,4 +35,10 @@ void PlaySceneManager::ResetScene() {
   StartCoroutine(ResetTheScene());
 }
 
+void PlaySceneManager::Describe(engine::Fields<PlaySceneManager>& f) {
+  f.Field("_levelManager", &PlaySceneManager::_levelManager)
+      .Field("_customizationManager", &PlaySceneManager::_customizationManager)
+      .Field("myFinishLineRun", &PlaySceneManager::myFinishLineRun);
+}
+
 }  // namespace game

@@ -21,11 +21,7 @@ class PlaySceneManager : public engine::Behaviour {
   engine::Routine ResetTheScene();
   void ResetScene();
 
-  static void Describe(engine::Fields<PlaySceneManager>& f) {
-    f.Field("_levelManager", &PlaySceneManager::_levelManager)
-        .Field("_customizationManager", &PlaySceneManager::_customizationManager)
-        .Field("myFinishLineRun", &PlaySceneManager::myFinishLineRun);
-  }
+  static void Describe(engine::Fields<PlaySceneManager>& f);
 
  protected:
   void Awake() override;

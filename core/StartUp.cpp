@@ -111,4 +111,23 @@ engine::Routine NetGuard::Check() {
   }
 }
 
+void _Init::Describe(engine::Fields<_Init>& f) {
+  f.Field("loadingBar", &_Init::loadingBar);
+}
+
+void GameAnalitycsManager::Describe(engine::Fields<GameAnalitycsManager>& f) {
+  f.Field("isABTest", &GameAnalitycsManager::isABTest)
+      .Field("defaultSceneId", &GameAnalitycsManager::defaultSceneId)
+      .Field("debugStatus", &GameAnalitycsManager::debugStatus)
+      .Field("variation", &GameAnalitycsManager::variation);
+}
+
+void GameLoader::Describe(engine::Fields<GameLoader>& f) {
+  f.Field("defaultSceneID", &GameLoader::defaultSceneID);
+}
+
+void RESCUE_MANAGER::Describe(engine::Fields<RESCUE_MANAGER>& f) {
+  f.Field("objectsA", &RESCUE_MANAGER::objectsA).Field("objectsB", &RESCUE_MANAGER::objectsB);
+}
+
 }  // namespace game

@@ -41,9 +41,7 @@ class EnemyCastleManager : public engine::Behaviour {
   engine::Ref<EnemyCastleBreaker> CastleBreaker;
   bool resetted = false;  // the saved damage was just cleared
   void Awake() override { agent.Reset(this); }
-  static void Describe(engine::Fields<EnemyCastleManager>& f) {
-    f.Field("CastleBreaker", &EnemyCastleManager::CastleBreaker);
-  }
+  static void Describe(engine::Fields<EnemyCastleManager>& f);
 };
 
 }  // namespace game

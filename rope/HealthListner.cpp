@@ -139,4 +139,8 @@ void HealthListner::KillAllMyParts() {
   TearTier(finalHitPartsGroups, hit);
 }
 
+void HealthListner::PartsGroup::Describe(engine::Fields<PartsGroup>& f) {
+  f.Field("myParts", &PartsGroup::myParts);
+}
+
 }  // namespace game

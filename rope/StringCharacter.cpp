@@ -421,4 +421,8 @@ float StringCharacter::CalculateBodyGlobalScore() const {
   return (ScaleLevel() + MultiPartsHealth() + scaleUp + speedUp) * 0.25f;
 }
 
+void PartsGroup::Describe(engine::Fields<PartsGroup>& f) {
+  f.Field("groupParts", &PartsGroup::groupParts);
+}
+
 }  // namespace game

@@ -34,7 +34,7 @@ class StringPart;
 // Limbs torn or drained together.
 struct PartsGroup {
   std::vector<engine::Ref<StringPart>> groupParts;
-  static void Describe(engine::Fields<PartsGroup>& f) { f.Field("groupParts", &PartsGroup::groupParts); }
+  static void Describe(engine::Fields<PartsGroup>& f);
 };
 
 class StringCharacter : public engine::Behaviour {

@@ -233,4 +233,8 @@ void StringEmitter::ResetMe() {
   nodes.clear();
 }
 
+void StringEmitter::Describe(engine::Fields<StringEmitter>& f) {
+  f.Field("particleSize", &StringEmitter::particleSize).Field("maxPointCount", &StringEmitter::maxPointCount);
+}
+
 }  // namespace game

@@ -31,4 +31,8 @@ void RV_BikeRoot::Update() {
   ShowRewardedPickup(pickup, !collected && RewardedVideoManager::isRVAvailable && !riding);
 }
 
+void RV_BikeRoot::Describe(engine::Fields<RV_BikeRoot>& f) {
+  f.Field("isSkate", &RV_BikeRoot::isSkate);
+}
+
 }  // namespace game

@@ -16,4 +16,8 @@ void FinishHandler::Engage() {
   if (GameManager::agent) GameManager::agent->isFinish = true;
 }
 
+void CostumePuppet::Describe(engine::Fields<CostumePuppet>& f) {
+  f.Field("my_skin_id", &CostumePuppet::my_skin_id);
+}
+
 }  // namespace game

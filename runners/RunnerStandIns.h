@@ -30,9 +30,7 @@ class CollectableHat : public engine::Behaviour {
 class CostumePuppet : public engine::Behaviour {
  public:
   int my_skin_id = 0;
-  static void Describe(engine::Fields<CostumePuppet>& f) {
-    f.Field("my_skin_id", &CostumePuppet::my_skin_id);
-  }
+  static void Describe(engine::Fields<CostumePuppet>& f);
 };
 
 class FinishHandler : public engine::Behaviour {

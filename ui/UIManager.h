@@ -61,9 +61,7 @@ class UIManager : public engine::Behaviour {
     if (screenController) screenController->SetScreen(s, rv, combined);
   }
 
-  static void Describe(engine::Fields<UIManager>& f) {
-    f.Field("screenController", &UIManager::screenController);
-  }
+  static void Describe(engine::Fields<UIManager>& f);
 };
 
 // The castle map bar of the HUD.

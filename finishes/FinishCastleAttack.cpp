@@ -1,0 +1,9 @@
+#include "finishes/FinishCastleAttack.h"
+
+namespace game {
+
+void EnemyCastleManager::Describe(engine::Fields<EnemyCastleManager>& f) {
+  f.Field("CastleBreaker", &EnemyCastleManager::CastleBreaker);
+}
+
+}  // namespace game
