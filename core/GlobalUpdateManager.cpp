@@ -2,6 +2,9 @@
 
 #include "core/GameManager.h"
 #include "platform/core/Singleton.h"
+#include "runners/CharacterManager.h"
+#include "runners/MagnetPowerup.h"
+#include "runners/StringCharacterAI.h"
 
 namespace game {
 

@@ -6,9 +6,12 @@
 #include "core/CameraMan.h"
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
-#include "runners/StringCharacterAI.h"
+#include "runners/StringMotocycle.h"
 
 namespace game {
+
+class MagnetPowerup;
+class StringCharacterAI;
 
 class GlobalUpdateManager : public engine::Behaviour {
  public:

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "finishes/FinishCastleAttack.h"
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 #include "platform/core/GameObject.h"
@@ -15,10 +14,11 @@
 #include "platform/spline/SplineFollower.h"
 #include "platform/spline/SplineMesh.h"
 #include "platform/tween/Tween.h"
-#include "runners/StringCharacterAI.h"
 
 namespace game {
 
+class FinishLineRun;
+class StringCharacterAI;
 class CharacterManager;
 
 // A replacement template for one level of the list.

@@ -5,8 +5,13 @@
 #include "core/GlobalUpdateManager.h"
 #include "core/LevelManager.h"
 #include "core/LoadingUI.h"
+#include "customization/CustomizationManager.h"
+#include "customization/VehicleManager.h"
+#include "finishes/FinishLineRun.h"
 #include "platform/core/Singleton.h"
-#include "services/AnalitycsManager.h"
+#include "runners/CharacterManager.h"
+#include "services/RewardedVideoManager.h"
+#include "ui/UIManager.h"
 
 namespace game {
 

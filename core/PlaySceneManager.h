@@ -1,14 +1,14 @@
 #pragma once
 // The soft reset that turns a finished level into the next one without reloading the scene.
 
-#include "customization/CustomizationManager.h"
-#include "finishes/FinishCastleAttack.h"
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Routine.h"
 
 namespace game {
 
+class CustomizationManager;
+class FinishLineRun;
 class LevelManager;
 
 class PlaySceneManager : public engine::Behaviour {

@@ -7,6 +7,7 @@
 #include "platform/core/Singleton.h"
 #include "platform/services/Services.h"
 #include "platform/tween/Tween.h"
+#include "services/Ads_Manager.h"
 #include "services/AnalitycsManager.h"
 
 namespace game {

@@ -3,16 +3,14 @@
 #include <cmath>
 
 #include "core/AudioController.h"
-#include "core/FXManager.h"
-#include "core/Haptics.h"
-#include "core/PoolManager.h"
-#include "runners/ColorManager.h"
-#include "runners/ObstacleData.h"
 #include "core/CameraMan.h"
+#include "core/FXManager.h"
 #include "core/GameManager.h"
+#include "core/Haptics.h"
 #include "core/LevelManager.h"
+#include "core/PoolManager.h"
 #include "customization/Colorizer.h"
-#include "economy/CastleScript.h"
+#include "economy/UpgradeManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -26,6 +24,8 @@
 #include "rope/StringPart.h"
 #include "runners/CharacterAnimator.h"
 #include "runners/CharacterManager.h"
+#include "runners/ColorManager.h"
+#include "runners/ObstacleData.h"
 #include "ui/UIManager.h"
 
 using namespace engine;

@@ -9,10 +9,14 @@
 #include "platform/render/Material.h"
 #include "platform/render/Shader.h"
 #include "platform/tween/Tween.h"
+#include "rope/LimbState.h"
+#include "rope/StringCharacter.h"
 #include "rope/StringPart.h"
 #include "runners/CharacterManager.h"
 #include "runners/CharacterMovement.h"
-#include "runners/RunnerStandIns.h"
+#include "runners/ColorManager.h"
+#include "runners/PowerUpsController.h"
+#include "runners/StringMotocycle.h"
 
 namespace game {
 

@@ -2,7 +2,9 @@
 
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
-#include "services/AnalitycsManager.h"
+#include "runners/CharacterManager.h"
+#include "runners/CharacterMovement.h"
+#include "services/RewardedVideoManager.h"
 
 namespace game {
 

@@ -16,21 +16,4 @@ class StringCharacterAI : public engine::Behaviour {
   virtual void _FixedUpdate() {}
 };
 
-// Stand-ins of the power-up and vehicle steps the dispatcher drives.
-class MagnetPowerup : public engine::Behaviour {
- public:
-  virtual void _Update() {}
-};
-
-class StringMotocycle : public engine::Behaviour {
- public:
-  bool canDoWheelie = true;
-  int groundColliderOffs = 0;
-  virtual void _Update() {}
-  void DisableMyGroundCollider() { ++groundColliderOffs; }
-};
-
-// The set of world environments (the enemy castle's loading shows one).
-class WorldManager : public engine::Behaviour {};
-
 }  // namespace game

@@ -1,13 +1,11 @@
 #pragma once
-// The analytics relay and the rewarded-video service. Stand-ins until subsystem 9 is built; the
-// game-wide A/B switch lives here already because start-up writes it.
+// The analytics relay. Stand-in until the analytics reporting is built: it keeps the singleton, the
+// game-wide A/B switch (start-up writes it already) and passes design events to the service.
 
-#include <functional>
 #include <string>
 
 #include "platform/core/Component.h"
 #include "platform/services/Services.h"
-#include "platform/tween/Tween.h"
 
 namespace game {
 
@@ -26,55 +24,5 @@ class AnalitycsManager : public engine::Behaviour {
   static void OnGameFinish() {}
   static void DesignEvent(const std::string& id) { engine::Services::Analytics().AddDesignEvent(id); }
 };
-
-// Rewarded-video purposes; the names are the placements.
-enum class REWARD_TYPE {
-  End_Level_Winnings,
-  Skip_Level,
-  Skin_Progression,
-  Unlock_Skin,
-  Shop_Skin,
-  Shop_Money,
-  Upgrade_Speed,
-  Upgrade_Stars,
-  Upgrade_Scale,
-  More_Keys,
-  Unlock_Hat,
-  StartWithMoto,
-  MoreHammers,
-  OnLevelSkin,
-  Skate,
-  MoreLoot,
-  DefaultRewardedVideo,
-  none,
-};
-
-class RewardedVideoManager;
-
-class Ads_Manager : public engine::Behaviour {
- public:
-  static inline REWARD_TYPE lastRequested = REWARD_TYPE::none;
-  // Stand-in: a video is watched to its reward whenever one is available; the reward runs later.
-  static void ShowRewardedVideo(REWARD_TYPE type, std::function<void()> reward);
-  static inline engine::Ref<Ads_Manager> agent;
-  static inline bool onMoto = false;
-  static inline bool collectedSkin = false;
-  static inline bool collectedSkate = false;
-  static inline bool initialized = false;
-  static void Initialize() { initialized = true; }
-};
-
-class RewardedVideoManager : public engine::Behaviour {
- public:
-  static inline engine::Ref<RewardedVideoManager> agent;
-  static inline bool isRVAvailable = true;
-  void Awake() override { agent.Reset(this); }
-  void ResetMe() {}
-};
-
-inline void Ads_Manager::ShowRewardedVideo(REWARD_TYPE type, std::function<void()> reward) {
-  lastRequested = type;
-  if (RewardedVideoManager::isRVAvailable && reward) engine::tween::DelayedCall(0.0f, std::move(reward));
-}
 
 }  // namespace game

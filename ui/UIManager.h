@@ -1,28 +1,15 @@
 #pragma once
-// The screens' hub and the screen switcher. Stand-ins until the screens are built: they keep the
-// current screen and the gem balance so the game's flow can run and be observed.
-
-#include <string>
+// The screens' hub. Stand-in until the screens are built: it keeps the HUD's values and the gem
+// balance and passes screen changes to the switcher, so the game's flow can run and be observed.
 
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Math.h"
 #include "platform/core/PlayerPrefs.h"
 #include "ui/ScreenType.h"
+#include "ui/UIScreenController.h"
 
 namespace game {
-
-class UIScreenController : public engine::Behaviour {
- public:
-  ScreenType currentScreen = ScreenType::MainMenu;
-  bool showRewardedButtons = false;
-  bool combinedPlacement = false;
-  void SetScreen(ScreenType screen, bool showRV = false, bool combined = false) {
-    currentScreen = screen;
-    showRewardedButtons = showRV;
-    combinedPlacement = combined;
-  }
-};
 
 enum class SliderType { Cannon, LevelSlider, HealthBarSlider };
 
@@ -62,13 +49,6 @@ class UIManager : public engine::Behaviour {
   }
 
   static void Describe(engine::Fields<UIManager>& f);
-};
-
-// The castle map bar of the HUD.
-class NextMapBar : public engine::Behaviour {
- public:
-  bool shown = true;
-  void SetProgressBar(bool show) { shown = show; }
 };
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/VirtualCamera.h"
 #include "rope/RopeRenderer.h"
+#include "runners/CharacterManager.h"
 #include "tests/support/TestSupport.h"
 
 using namespace engine;

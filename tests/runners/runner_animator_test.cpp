@@ -5,6 +5,8 @@
 #include "core/CameraMan.h"
 #include "platform/render/Material.h"
 #include "platform/tween/Tween.h"
+#include "rope/LimbState.h"
+#include "rope/StringCharacter.h"
 #include "runners/CharacterSizer.h"
 #include "tests/runners/RunnerFixture.h"
 

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "core/AudioController.h"
+#include "core/FXManager.h"
 #include "core/PoolManager.h"
 #include "core/ThemeManager.h"
+#include "customization/CostumePuppet.h"
+#include "economy/CurrencyManager.h"
+#include "finishes/FinishHandler.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/AssetCache.h"
 #include "platform/core/PlayerPrefs.h"
@@ -15,6 +19,7 @@
 #include "platform/render/WorldText.h"
 #include "platform/tween/Tween.h"
 #include "rope/RopeRenderer.h"
+#include "rope/StringCharacter.h"
 #include "rope/StringEmitter.h"
 #include "rope/StringPart.h"
 #include "runners/BarrelScript.h"
@@ -26,9 +31,9 @@
 #include "runners/JumpPad.h"
 #include "runners/PortalBehaivour.h"
 #include "runners/SwingRope.h"
-#include "services/AnalitycsManager.h"
+#include "services/Ads_Manager.h"
+#include "services/RewardedVideoManager.h"
 #include "tests/runners/RunnerFixture.h"
-#include "ui/UIManager.h"
 
 using namespace engine;
 

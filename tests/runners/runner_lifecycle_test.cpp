@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/FXManager.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
+#include "rope/StringCharacter.h"
 #include "rope/StringPart.h"
+#include "runners/PowerUpsController.h"
 #include "tests/runners/RunnerFixture.h"
 #include "ui/UIManager.h"
 

@@ -1,4 +1,6 @@
-#include "finishes/FinishCastleAttack.h"
+#include "finishes/EnemyCastleManager.h"
+
+#include "finishes/EnemyCastleBreaker.h"
 
 namespace game {
 

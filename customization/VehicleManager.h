@@ -1,0 +1,20 @@
+#pragma once
+// The vehicles. Stand-in until the customization is built: it keeps the singleton and counts the
+// requests to start with a vehicle and the temporary vehicles equipped.
+
+#include "platform/core/Component.h"
+
+namespace game {
+
+class VehicleManager : public engine::Behaviour {
+ public:
+  static inline engine::Ref<VehicleManager> agent;
+  void Awake() override { agent.Reset(this); }
+  int startWithVehicleRequests = 0;
+  void ResetMe() {}
+  int temporaryVehicles = 0;
+  void WatchedRewarderVideoToStartWithVeh() { ++startWithVehicleRequests; }
+  void EquipTomporaryVehicle(int /*VehicleType*/) { ++temporaryVehicles; }
+};
+
+}  // namespace game

@@ -1,0 +1,19 @@
+#pragma once
+// The hammer balance. Stand-in until the economy is built: it keeps the singleton and reads and
+// writes the stored hammer count.
+
+#include "platform/core/Component.h"
+#include "prefs/PlayerPrefsUtility.h"
+
+namespace game {
+
+class CurrencyManager : public engine::Behaviour {
+ public:
+  static inline engine::Ref<CurrencyManager> agent;
+  void Awake() override { agent.Reset(this); }
+  // The hammer balance is the encrypted preference "HAMMER_COUNT".
+  static int HammerCount() { return PlayerPrefsUtility::GetEncryptedInt("HAMMER_COUNT", 0); }
+  static void SetHammerCount(int value) { PlayerPrefsUtility::SetEncryptedInt("HAMMER_COUNT", value); }
+};
+
+}  // namespace game

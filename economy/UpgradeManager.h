@@ -1,0 +1,17 @@
+#pragma once
+// The upgrades. Stand-in until the economy is built: it keeps the singleton and the scale and speed
+// levels the runner reads.
+
+#include "platform/core/Component.h"
+
+namespace game {
+
+class UpgradeManager : public engine::Behaviour {
+ public:
+  static inline engine::Ref<UpgradeManager> agent;
+  int scaleLevel = 1;
+  int speedLevel = 1;
+  void Awake() override { agent.Reset(this); }
+};
+
+}  // namespace game

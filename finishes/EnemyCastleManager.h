@@ -1,0 +1,21 @@
+#pragma once
+// The enemy castle. Stand-in until the castle model is built: it keeps its breaker and whether the
+// saved damage was just cleared.
+
+#include "platform/core/Component.h"
+#include "platform/core/Fields.h"
+
+namespace game {
+
+class EnemyCastleBreaker;
+
+class EnemyCastleManager : public engine::Behaviour {
+ public:
+  static inline engine::Ref<EnemyCastleManager> agent;
+  engine::Ref<EnemyCastleBreaker> CastleBreaker;
+  bool resetted = false;  // the saved damage was just cleared
+  void Awake() override { agent.Reset(this); }
+  static void Describe(engine::Fields<EnemyCastleManager>& f);
+};
+
+}  // namespace game

@@ -1,0 +1,17 @@
+#pragma once
+// The rewarded-video availability. Stand-in until the rewarded videos are built: it keeps the
+// singleton and whether a video is available.
+
+#include "platform/core/Component.h"
+
+namespace game {
+
+class RewardedVideoManager : public engine::Behaviour {
+ public:
+  static inline engine::Ref<RewardedVideoManager> agent;
+  static inline bool isRVAvailable = true;
+  void Awake() override { agent.Reset(this); }
+  void ResetMe() {}
+};
+
+}  // namespace game
