@@ -21,6 +21,7 @@
 #include "platform/spline/SplineFollower.h"
 #include "platform/tween/Tween.h"
 #include "rope/HealthListner.h"
+#include "rope/ShaderProprieties.h"
 #include "rope/StringPart.h"
 #include "runners/CharacterAnimator.h"
 #include "runners/CharacterManager.h"
@@ -230,8 +231,8 @@ void StringCharacter::CollectYarn(GameObject* yarnObject, float) {
   if (!yarnObject) return;
   MeshRenderer* renderer = yarnObject->GetComponentInChildren<MeshRenderer>(true);
   if (!renderer) return;
-  Color col =
-      renderer->sharedMaterial() ? renderer->sharedMaterial()->GetColor("_BaseColor") : Color::white();
+  Color col = renderer->sharedMaterial() ? renderer->sharedMaterial()->GetColor(ShaderProprieties::BaseColor)
+                                         : Color::white();
   if (myColorizer) {
     if (health < 1.0f)
       myColorizer->ReplaceColor(col, health);
