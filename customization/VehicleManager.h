@@ -3,13 +3,14 @@
 // requests to start with a vehicle and the temporary vehicles equipped.
 
 #include "platform/core/Component.h"
+#include "platform/core/Singleton.h"
 
 namespace game {
 
 class VehicleManager : public engine::Behaviour {
  public:
   static inline engine::Ref<VehicleManager> agent;
-  void Awake() override { agent.Reset(this); }
+  void Awake() override { engine::ClaimSingleton(agent, this, engine::SingletonPolicy::TakeNewest); }
   int startWithVehicleRequests = 0;
   void ResetMe() {}
   int temporaryVehicles = 0;

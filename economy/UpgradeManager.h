@@ -3,6 +3,7 @@
 // levels the runner reads.
 
 #include "platform/core/Component.h"
+#include "platform/core/Singleton.h"
 
 namespace game {
 
@@ -11,7 +12,7 @@ class UpgradeManager : public engine::Behaviour {
   static inline engine::Ref<UpgradeManager> agent;
   int scaleLevel = 1;
   int speedLevel = 1;
-  void Awake() override { agent.Reset(this); }
+  void Awake() override { engine::ClaimSingleton(agent, this, engine::SingletonPolicy::TakeNewest); }
 };
 
 }  // namespace game

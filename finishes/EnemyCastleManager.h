@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
+#include "platform/core/Singleton.h"
 
 namespace game {
 
@@ -14,7 +15,7 @@ class EnemyCastleManager : public engine::Behaviour {
   static inline engine::Ref<EnemyCastleManager> agent;
   engine::Ref<EnemyCastleBreaker> CastleBreaker;
   bool resetted = false;  // the saved damage was just cleared
-  void Awake() override { agent.Reset(this); }
+  void Awake() override { engine::ClaimSingleton(agent, this, engine::SingletonPolicy::TakeNewest); }
   static void Describe(engine::Fields<EnemyCastleManager>& f);
 };
 

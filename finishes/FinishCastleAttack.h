@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Singleton.h"
 
 namespace game {
 
@@ -14,7 +15,7 @@ class FinishCastleAttack : public engine::Behaviour {
   // The ramp's forward and up at the ball, read by the follow camera on the ramp.
   engine::Vector3 movementDirection{0.0f, 0.0f, 1.0f};
   engine::Vector3 upVector{0.0f, 1.0f, 0.0f};
-  void Awake() override { agent.Reset(this); }
+  void Awake() override { engine::ClaimSingleton(agent, this, engine::SingletonPolicy::TakeNewest); }
 };
 
 }  // namespace game

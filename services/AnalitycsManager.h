@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/Singleton.h"
 #include "platform/services/Services.h"
 
 namespace game {
@@ -15,9 +16,7 @@ class AnalitycsManager : public engine::Behaviour {
   // 0 (default) also allows the offline-earnings screen; 1 runs only while a finger is down and
   // shows the alternative objects; 2 swaps in level overrides.
   static inline int abTestValue = 0;
-  void Awake() override {
-    if (!agent) agent.Reset(this);
-  }
+  void Awake() override { engine::ClaimSingleton(agent, this, engine::SingletonPolicy::KeepFirst); }
   static void InitializeAnalitycsCallback() {}
   static void OnGameStart() {}
   static void OnGameLost() {}

@@ -3,6 +3,7 @@
 // singleton and whether a video is available.
 
 #include "platform/core/Component.h"
+#include "platform/core/Singleton.h"
 
 namespace game {
 
@@ -10,7 +11,7 @@ class RewardedVideoManager : public engine::Behaviour {
  public:
   static inline engine::Ref<RewardedVideoManager> agent;
   static inline bool isRVAvailable = true;
-  void Awake() override { agent.Reset(this); }
+  void Awake() override { engine::ClaimSingleton(agent, this, engine::SingletonPolicy::TakeNewest); }
   void ResetMe() {}
 };
 

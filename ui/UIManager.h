@@ -6,6 +6,7 @@
 #include "platform/core/Fields.h"
 #include "platform/core/Math.h"
 #include "platform/core/PlayerPrefs.h"
+#include "platform/core/Singleton.h"
 #include "ui/ScreenType.h"
 #include "ui/UIScreenController.h"
 
@@ -30,7 +31,7 @@ class UIManager : public engine::Behaviour {
   int collectedHammers = 0;
   int screenDiamonds = 0;
 
-  void Awake() override { agent.Reset(this); }
+  void Awake() override { engine::ClaimSingleton(agent, this, engine::SingletonPolicy::TakeNewest); }
   void DisplayScoreSequence(int gems) { lastScoreSequence = gems; }
   void UpdateGemText(int gems, bool saveToPrefs) {
     if (saveToPrefs) engine::PlayerPrefs::SetInt("GEMS", gems);
