@@ -1,6 +1,5 @@
 #pragma once
-// A hat pickup on the track. Stand-in until the looks manager and hats are built: it counts the
-// pickups so the contact dispatcher's calls can be observed.
+// Stand-in until the looks manager and hats are built: counts the hat pickups the runner collects.
 
 #include "platform/core/Component.h"
 

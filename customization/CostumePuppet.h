@@ -1,6 +1,5 @@
 #pragma once
-// A skin puppet on the track. Stand-in until the skin puppets are built: it keeps the skin id the
-// contact dispatcher reads.
+// Stand-in until the skin puppets are built: keeps the skin id the contact dispatcher reads.
 
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"

@@ -1,6 +1,5 @@
 #pragma once
-// The looks manager. Stand-in until the customization is built: it keeps the two calls the level's
-// reset makes.
+// Stand-in until the customization is built: keeps the two looks calls the level's reset makes.
 
 #include "platform/core/Component.h"
 

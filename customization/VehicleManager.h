@@ -1,6 +1,5 @@
 #pragma once
-// The vehicles. Stand-in until the customization is built: it keeps the singleton and counts the
-// requests to start with a vehicle and the temporary vehicles equipped.
+// Stand-in until the customization is built: keeps the singleton and counts vehicle requests and equips.
 
 #include "platform/core/Component.h"
 #include "platform/core/Singleton.h"

@@ -1,6 +1,5 @@
 #pragma once
-// The castle builder. Stand-in until the economy is built: it keeps whether the builder is open and
-// whether every castle is unlocked.
+// Stand-in until the economy is built: keeps whether the castle builder is open and all castles unlocked.
 
 #include "platform/core/Component.h"
 

@@ -1,6 +1,5 @@
 #pragma once
-// The hammer balance. Stand-in until the economy is built: it keeps the singleton and reads and
-// writes the stored hammer count.
+// Stand-in until the economy is built: keeps the singleton and the stored hammer count's read and write.
 
 #include "platform/core/Component.h"
 #include "platform/core/Singleton.h"

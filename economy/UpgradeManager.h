@@ -1,6 +1,5 @@
 #pragma once
-// The upgrades. Stand-in until the economy is built: it keeps the singleton and the scale and speed
-// levels the runner reads.
+// Stand-in until the economy is built: keeps the singleton and the scale and speed levels the run reads.
 
 #include "platform/core/Component.h"
 #include "platform/core/Singleton.h"

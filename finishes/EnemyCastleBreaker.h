@@ -1,6 +1,5 @@
 #pragma once
-// The castle's explosions. Stand-in until the castle destruction is built: it keeps the last
-// explosion, in the castle's local frame.
+// Stand-in until the castle destruction is built: keeps the last explosion, in the castle's own frame.
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"

@@ -1,6 +1,5 @@
 #pragma once
-// The enemy castle. Stand-in until the castle model is built: it keeps its breaker and whether the
-// saved damage was just cleared.
+// Stand-in until the enemy castle is built: keeps its breaker and whether the saved damage was cleared.
 
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"

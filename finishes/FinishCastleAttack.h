@@ -1,6 +1,5 @@
 #pragma once
-// The castle-siege finish. Stand-in until the finishes are built: it holds the damage the game
-// state reads at the end of a siege and the ramp's frame the follow camera reads.
+// Stand-in until the finishes are built: keeps the siege's damage and the ramp frame the camera reads.
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"

@@ -1,6 +1,5 @@
 #pragma once
-// The finish base. Stand-in until the finishes are built: it counts engagements and marks the
-// finish active, which ends the run's own steps.
+// Stand-in until the finishes are built: counts engagements and marks the finish active for the run.
 
 #include "platform/core/Component.h"
 

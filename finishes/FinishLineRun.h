@@ -1,6 +1,5 @@
 #pragma once
-// The score-lane finish under the finish marker. Stand-in until the finishes are built: it counts
-// resets and coloured lanes and keeps the current reward the level end reads.
+// Stand-in until the finishes are built: keeps the score lanes' reward and counts resets and colourings.
 
 #include "platform/core/Component.h"
 

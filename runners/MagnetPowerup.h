@@ -1,6 +1,5 @@
 #pragma once
-// The magnet power-up. Stand-in until the power-ups are built: it keeps the per-frame step the
-// update dispatcher drives, virtual so the dispatcher's order can be watched.
+// Stand-in until the power-ups are built: keeps the magnet's virtual per-frame step for the dispatcher.
 
 #include "platform/core/Component.h"
 

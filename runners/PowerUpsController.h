@@ -1,6 +1,5 @@
 #pragma once
-// The power-ups. Stand-in until the power-ups are built: fever is the only state the run reads, and
-// it counts how often every power-up was ended so the runner's calls can be observed.
+// Stand-in until the power-ups are built: keeps the fever flag and counts the run's power-up endings.
 
 #include "platform/core/Component.h"
 

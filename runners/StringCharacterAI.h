@@ -1,6 +1,5 @@
 #pragma once
-// The race opponent. Stand-in until the opponent is built: it only keeps whether it runs. The
-// steps the update dispatcher drives are virtual so the dispatcher's order can be watched.
+// Stand-in until the race opponent is built: keeps whether it runs and the dispatcher's virtual steps.
 
 #include "platform/core/Component.h"
 

@@ -1,6 +1,5 @@
 #pragma once
-// The ridable vehicle. Stand-in until the vehicle is built: it keeps the wheelie switch, counts the
-// ground-collider switch-offs and keeps the per-frame step the update dispatcher drives.
+// Stand-in until the vehicle is built: keeps the wheelie switch, ground-collider offs and dispatcher step.
 
 #include "platform/core/Component.h"
 

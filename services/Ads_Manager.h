@@ -1,6 +1,5 @@
 #pragma once
-// The rewarded-video placements. Stand-in until the rewarded videos are built: it keeps the last
-// placement asked for and pays the reward on a later frame whenever a video is available.
+// Stand-in until the rewarded videos are built: keeps the last placement and pays rewards a frame later.
 
 #include <functional>
 

@@ -1,6 +1,5 @@
 #pragma once
-// The analytics relay. Stand-in until the analytics reporting is built: it keeps the singleton, the
-// game-wide A/B switch (start-up writes it already) and passes design events to the service.
+// Stand-in until the analytics reporting is built: keeps the singleton, the A/B switch and design events.
 
 #include <string>
 

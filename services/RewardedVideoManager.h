@@ -1,6 +1,5 @@
 #pragma once
-// The rewarded-video availability. Stand-in until the rewarded videos are built: it keeps the
-// singleton and whether a video is available.
+// Stand-in until the rewarded videos are built: keeps the singleton and whether a video is available.
 
 #include "platform/core/Component.h"
 #include "platform/core/Singleton.h"

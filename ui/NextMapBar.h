@@ -1,5 +1,5 @@
 #pragma once
-// The castle map bar of the HUD. Stand-in until the HUD is built: it keeps whether the bar shows.
+// Stand-in until the HUD is built: keeps whether the castle map bar shows.
 
 #include "platform/core/Component.h"
 

@@ -1,6 +1,5 @@
 #pragma once
-// The screens' hub. Stand-in until the screens are built: it keeps the HUD's values and the gem
-// balance and passes screen changes to the switcher, so the game's flow can run and be observed.
+// Stand-in until the screens are built: keeps the HUD values and passes screen changes to the switcher.
 
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"

@@ -1,6 +1,5 @@
 #pragma once
-// The screen switcher. Stand-in until the screens are built: it keeps the current screen and how
-// it was asked for, so the game's flow can run and be observed.
+// Stand-in until the screens are built: keeps the current screen and how it was asked for.
 
 #include "platform/core/Component.h"
 #include "ui/ScreenType.h"
