@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/core/Component.h"
+#include "platform/core/Singleton.h"
 
 namespace game {
 
@@ -35,6 +36,7 @@ class Ads_Manager : public engine::Behaviour {
   // A video is watched to its reward whenever one is available; the reward runs later.
   static void ShowRewardedVideo(REWARD_TYPE type, std::function<void()> reward);
   static inline engine::Ref<Ads_Manager> agent;
+  void Awake() override { engine::ClaimSingleton(agent, this, engine::SingletonPolicy::KeepFirst); }
   static inline bool onMoto = false;
   static inline bool collectedSkin = false;
   static inline bool collectedSkate = false;

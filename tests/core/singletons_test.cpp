@@ -11,6 +11,7 @@
 #include "finishes/FinishCastleAttack.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Singleton.h"
+#include "services/Ads_Manager.h"
 #include "services/AnalitycsManager.h"
 #include "services/RewardedVideoManager.h"
 #include "tests/support/TestSupport.h"
@@ -52,6 +53,7 @@ class SingletonsTest : public testing_support::EngineTest {
 
 TEST_F(SingletonsTest, EachSingletonKeepsItsPolicy) {
   ExpectPolicy<game::AnalitycsManager>(SingletonPolicy::KeepFirst, "AnalitycsManager");
+  ExpectPolicy<game::Ads_Manager>(SingletonPolicy::KeepFirst, "Ads_Manager");
   ExpectPolicy<game::RewardedVideoManager>(SingletonPolicy::TakeNewest, "RewardedVideoManager");
   ExpectPolicy<game::UIManager>(SingletonPolicy::TakeNewest, "UIManager");
   ExpectPolicy<game::CurrencyManager>(SingletonPolicy::TakeNewest, "CurrencyManager");
