@@ -6,21 +6,9 @@ foreach(folder IN LISTS GAME_FOLDERS)
   list(APPEND GAME_SOURCES ${found})
 endforeach()
 
-if(GAME_SOURCES)
-  add_library(game STATIC ${GAME_SOURCES})
-  target_include_directories(game PUBLIC "${CMAKE_SOURCE_DIR}")
-  rope_warnings(game)
-  set(game_scope PUBLIC)
-else()
-  add_library(game INTERFACE)
-  target_include_directories(game INTERFACE "${CMAKE_SOURCE_DIR}")
-  set(game_scope INTERFACE)
-endif()
-target_link_libraries(game ${game_scope} engine_core OpenSSL::Crypto)
-# The engine modules, as they exist.
-foreach(lib engine_tween engine_spline engine_physics engine_render engine_ui engine_anim engine_audio
-            engine_input engine_jobs engine_services)
-  if(TARGET ${lib})
-    target_link_libraries(game ${game_scope} ${lib})
-  endif()
-endforeach()
+add_library(game STATIC ${GAME_SOURCES})
+target_include_directories(game PUBLIC "${CMAKE_SOURCE_DIR}")
+rope_warnings(game)
+target_link_libraries(game PUBLIC engine_core OpenSSL::Crypto engine_tween engine_spline engine_physics
+                                  engine_render engine_ui engine_anim engine_audio engine_input
+                                  engine_jobs engine_services)

@@ -7,6 +7,8 @@
 #include "platform/core/Singleton.h"
 #include "platform/core/Time.h"
 #include "platform/tween/Shortcuts.h"
+#include "runners/CharacterManager.h"
+#include "runners/CharacterMovement.h"
 
 namespace game {
 

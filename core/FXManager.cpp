@@ -12,6 +12,8 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/tween/Shortcuts.h"
+#include "runners/ColorManager.h"
+#include "runners/ObstacleData.h"
 
 namespace game {
 

@@ -11,10 +11,11 @@
 #include "platform/core/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/ParticleSystem.h"
-#include "runners/ColorManager.h"
-#include "runners/ObstacleData.h"
 
 namespace game {
+
+enum class Colors;
+class ObstacleData;
 
 class FXManager : public engine::Behaviour {
  public:

@@ -5,8 +5,6 @@
 // canStartPlaying; StartPlaying runs it; Lost, Win, RaceFinish or Continue end it; the level-end
 // screens end in Restart, which soft-resets the scene into the next level.
 
-#include "customization/CustomizationManager.h"
-#include "economy/CastleScript.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Fields.h"
@@ -14,12 +12,16 @@
 #include "platform/core/Routine.h"
 #include "platform/render/Camera.h"
 #include "platform/spline/SplineComputer.h"
-#include "runners/CharacterManager.h"
-#include "runners/StringCharacterAI.h"
-#include "ui/UIManager.h"
 
 namespace game {
 
+class CastleScript;
+class CharacterManager;
+class CustomizationManager;
+class NextMapBar;
+class StringCharacterAI;
+class UpgradeManager;
+class WorldManager;
 class LevelManager;
 
 class GameManager : public engine::Behaviour {

@@ -2,6 +2,9 @@
 
 #include "core/GameManager.h"
 #include "platform/core/Singleton.h"
+#include "runners/CharacterManager.h"
+#include "runners/MagnetPowerup.h"
+#include "runners/StringCharacterAI.h"
 
 namespace game {
 
@@ -23,6 +26,12 @@ void GlobalUpdateManager::FixedUpdate() {
   if (gm && gm->characterManager) gm->characterManager->UpdateFixed();
   if (_cameraMovement) _cameraMovement->_FixedUpdate();
   if (_stringCharacterAI) _stringCharacterAI->_FixedUpdate();
+}
+
+void GlobalUpdateManager::Describe(engine::Fields<GlobalUpdateManager>& f) {
+  f.Field("_stringCharacterAI", &GlobalUpdateManager::_stringCharacterAI)
+      .Field("_magnetPowerup", &GlobalUpdateManager::_magnetPowerup)
+      .Field("_cameraMovement", &GlobalUpdateManager::_cameraMovement);
 }
 
 }  // namespace game

@@ -6,9 +6,12 @@
 #include "core/CameraMan.h"
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
-#include "runners/StringCharacterAI.h"
+#include "runners/StringMotocycle.h"
 
 namespace game {
+
+class MagnetPowerup;
+class StringCharacterAI;
 
 class GlobalUpdateManager : public engine::Behaviour {
  public:
@@ -25,11 +28,7 @@ class GlobalUpdateManager : public engine::Behaviour {
     iGotVeh = moto != nullptr;
   }
 
-  static void Describe(engine::Fields<GlobalUpdateManager>& f) {
-    f.Field("_stringCharacterAI", &GlobalUpdateManager::_stringCharacterAI)
-        .Field("_magnetPowerup", &GlobalUpdateManager::_magnetPowerup)
-        .Field("_cameraMovement", &GlobalUpdateManager::_cameraMovement);
-  }
+  static void Describe(engine::Fields<GlobalUpdateManager>& f);
 
  protected:
   void Awake() override;

@@ -18,9 +18,7 @@ struct IntRange {
     return min + static_cast<int>(gen.Value() * static_cast<float>(max - min));
   }
 
-  static void Describe(engine::Fields<IntRange>& f) {
-    f.Field("min", &IntRange::min).Field("max", &IntRange::max);
-  }
+  static void Describe(engine::Fields<IntRange>& f);
 };
 
 }  // namespace game

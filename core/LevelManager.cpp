@@ -3,20 +3,29 @@
 #include <algorithm>
 
 #include "core/CameraMan.h"
+#include "core/CameraMovement.h"
 #include "core/GameManager.h"
 #include "core/LoadingUI.h"
 #include "core/StoredIndex.h"
 #include "core/ThemeManager.h"
 #include "economy/CastleScript.h"
 #include "platform/core/Application.h"
+#include "economy/CurrencyManager.h"
+#include "finishes/FinishLineRun.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Singleton.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/tween/Shortcuts.h"
+#include "rope/StringCharacter.h"
+#include "runners/CharacterManager.h"
+#include "runners/Level.h"
+#include "runners/StringCharacterAI.h"
 #include "services/AnalitycsManager.h"
+#include "ui/NextMapBar.h"
 #include "ui/UIManager.h"
 
 namespace game {
@@ -314,6 +323,11 @@ bool LevelManager::HasRoadBelow(float percent) const {
 
 void LevelManager::HideTrack() {
   if (_splineFollower && _splineFollower->spline) _splineFollower->spline->gameObject()->SetActive(false);
+}
+
+void LevelOverride::Describe(engine::Fields<LevelOverride>& f) {
+  f.Field("levelToOverride", &LevelOverride::levelToOverride)
+      .Field("levelObject", &LevelOverride::levelObject);
 }
 
 }  // namespace game

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "finishes/FinishCastleAttack.h"
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 #include "platform/core/GameObject.h"
@@ -15,20 +14,18 @@
 #include "platform/spline/SplineFollower.h"
 #include "platform/spline/SplineMesh.h"
 #include "platform/tween/Tween.h"
-#include "runners/StringCharacterAI.h"
 
 namespace game {
 
+class FinishLineRun;
+class StringCharacterAI;
 class CharacterManager;
 
 // A replacement template for one level of the list.
 struct LevelOverride {
   int levelToOverride = 0;
   std::string levelObject;  // template path
-  static void Describe(engine::Fields<LevelOverride>& f) {
-    f.Field("levelToOverride", &LevelOverride::levelToOverride)
-        .Field("levelObject", &LevelOverride::levelObject);
-  }
+  static void Describe(engine::Fields<LevelOverride>& f);
 };
 
 enum class LevelKind { Castle, Bonus, Race };

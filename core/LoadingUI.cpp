@@ -58,4 +58,12 @@ void LoadingUI::Show(bool value, bool animate) {
   if (!animate || value) gameObject()->SetActive(value);
 }
 
+void LoadingUI::Describe(engine::Fields<LoadingUI>& f) {
+  f.Field("quotes", &LoadingUI::quotes)
+      .Field("quoteText", &LoadingUI::quoteText)
+      .Field("bgImage", &LoadingUI::bgImage)
+      .Field("scrollSpeed", &LoadingUI::scrollSpeed)
+      .Field("group", &LoadingUI::group);
+}
+
 }  // namespace game

@@ -29,13 +29,7 @@ class LoadingUI : public engine::Behaviour {
   // `isLoading` changes.
   static void SetActive(bool value, bool animate);
 
-  static void Describe(engine::Fields<LoadingUI>& f) {
-    f.Field("quotes", &LoadingUI::quotes)
-        .Field("quoteText", &LoadingUI::quoteText)
-        .Field("bgImage", &LoadingUI::bgImage)
-        .Field("scrollSpeed", &LoadingUI::scrollSpeed)
-        .Field("group", &LoadingUI::group);
-  }
+  static void Describe(engine::Fields<LoadingUI>& f);
 
  protected:
   void Awake() override;

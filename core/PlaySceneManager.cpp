@@ -5,8 +5,13 @@
 #include "core/GlobalUpdateManager.h"
 #include "core/LevelManager.h"
 #include "core/LoadingUI.h"
+#include "customization/CustomizationManager.h"
+#include "customization/VehicleManager.h"
+#include "finishes/FinishLineRun.h"
 #include "platform/core/Singleton.h"
-#include "services/AnalitycsManager.h"
+#include "runners/CharacterManager.h"
+#include "services/RewardedVideoManager.h"
+#include "ui/UIManager.h"
 
 namespace game {
 
@@ -33,6 +38,12 @@ engine::Routine PlaySceneManager::ResetTheScene() {
 
 void PlaySceneManager::ResetScene() {
   StartCoroutine(ResetTheScene());
+}
+
+void PlaySceneManager::Describe(engine::Fields<PlaySceneManager>& f) {
+  f.Field("_levelManager", &PlaySceneManager::_levelManager)
+      .Field("_customizationManager", &PlaySceneManager::_customizationManager)
+      .Field("myFinishLineRun", &PlaySceneManager::myFinishLineRun);
 }
 
 }  // namespace game

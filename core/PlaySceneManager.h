@@ -1,14 +1,14 @@
 #pragma once
 // The soft reset that turns a finished level into the next one without reloading the scene.
 
-#include "customization/CustomizationManager.h"
-#include "finishes/FinishCastleAttack.h"
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Routine.h"
 
 namespace game {
 
+class CustomizationManager;
+class FinishLineRun;
 class LevelManager;
 
 class PlaySceneManager : public engine::Behaviour {
@@ -21,11 +21,7 @@ class PlaySceneManager : public engine::Behaviour {
   engine::Routine ResetTheScene();
   void ResetScene();
 
-  static void Describe(engine::Fields<PlaySceneManager>& f) {
-    f.Field("_levelManager", &PlaySceneManager::_levelManager)
-        .Field("_customizationManager", &PlaySceneManager::_customizationManager)
-        .Field("myFinishLineRun", &PlaySceneManager::myFinishLineRun);
-  }
+  static void Describe(engine::Fields<PlaySceneManager>& f);
 
  protected:
   void Awake() override;

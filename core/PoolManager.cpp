@@ -3,6 +3,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Singleton.h"
 #include "platform/render/MeshRenderer.h"
+#include "rope/RopeNode.h"
 #include "rope/RopeRenderer.h"
 #include "rope/StringEmitter.h"
 #include "rope/StringPart.h"

@@ -12,10 +12,11 @@
 #include "platform/core/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
-#include "rope/RopeNode.h"
-#include "rope/StringEmitter.h"
 
 namespace game {
+
+class RopeNode;
+class StringEmitter;
 
 class PoolManager : public engine::Behaviour {
  public:

@@ -1,6 +1,6 @@
 #pragma once
 
 namespace game {
-// Registers the game's component types by the names scene data uses.
-void RegisterGameComponents();
+// Registers the game core's components by the names scene data uses.
+void RegisterCoreComponents();
 }  // namespace game

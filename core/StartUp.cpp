@@ -8,6 +8,7 @@
 #include "platform/core/Singleton.h"
 #include "platform/services/Services.h"
 #include "platform/tween/Tween.h"
+#include "services/Ads_Manager.h"
 #include "services/AnalitycsManager.h"
 
 namespace game {
@@ -111,6 +112,25 @@ engine::Routine NetGuard::Check() {
     isConnected = engine::Services::Connectivity().IsReachable();
     co_await engine::WaitForSecondsRealtime(1.0f);
   }
+}
+
+void _Init::Describe(engine::Fields<_Init>& f) {
+  f.Field("loadingBar", &_Init::loadingBar);
+}
+
+void GameAnalitycsManager::Describe(engine::Fields<GameAnalitycsManager>& f) {
+  f.Field("isABTest", &GameAnalitycsManager::isABTest)
+      .Field("defaultSceneId", &GameAnalitycsManager::defaultSceneId)
+      .Field("debugStatus", &GameAnalitycsManager::debugStatus)
+      .Field("variation", &GameAnalitycsManager::variation);
+}
+
+void GameLoader::Describe(engine::Fields<GameLoader>& f) {
+  f.Field("defaultSceneID", &GameLoader::defaultSceneID);
+}
+
+void RESCUE_MANAGER::Describe(engine::Fields<RESCUE_MANAGER>& f) {
+  f.Field("objectsA", &RESCUE_MANAGER::objectsA).Field("objectsB", &RESCUE_MANAGER::objectsB);
 }
 
 }  // namespace game

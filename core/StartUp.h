@@ -19,7 +19,7 @@ namespace game {
 class _Init : public engine::Behaviour {
  public:
   engine::Ref<engine::ui::Slider> loadingBar;
-  static void Describe(engine::Fields<_Init>& f) { f.Field("loadingBar", &_Init::loadingBar); }
+  static void Describe(engine::Fields<_Init>& f);
 
  protected:
   void Start() override;
@@ -38,12 +38,7 @@ class GameAnalitycsManager : public engine::Behaviour {
   int timeout = 0;
   std::string variation = "b";
 
-  static void Describe(engine::Fields<GameAnalitycsManager>& f) {
-    f.Field("isABTest", &GameAnalitycsManager::isABTest)
-        .Field("defaultSceneId", &GameAnalitycsManager::defaultSceneId)
-        .Field("debugStatus", &GameAnalitycsManager::debugStatus)
-        .Field("variation", &GameAnalitycsManager::variation);
-  }
+  static void Describe(engine::Fields<GameAnalitycsManager>& f);
 
  protected:
   void Awake() override;
@@ -58,9 +53,7 @@ class GameAnalitycsManager : public engine::Behaviour {
 class GameLoader : public engine::Behaviour {
  public:
   int defaultSceneID = 2;
-  static void Describe(engine::Fields<GameLoader>& f) {
-    f.Field("defaultSceneID", &GameLoader::defaultSceneID);
-  }
+  static void Describe(engine::Fields<GameLoader>& f);
 
  protected:
   void Start() override;
@@ -71,9 +64,7 @@ class RESCUE_MANAGER : public engine::Behaviour {
  public:
   std::vector<engine::Ref<engine::GameObject>> objectsA;
   std::vector<engine::Ref<engine::GameObject>> objectsB;
-  static void Describe(engine::Fields<RESCUE_MANAGER>& f) {
-    f.Field("objectsA", &RESCUE_MANAGER::objectsA).Field("objectsB", &RESCUE_MANAGER::objectsB);
-  }
+  static void Describe(engine::Fields<RESCUE_MANAGER>& f);
 
  protected:
   void Start() override;

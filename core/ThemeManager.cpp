@@ -124,4 +124,10 @@ void ThemeManager::GetCurrentTheme(int level) {
   SetTheme(ThemeIndexForLevel(level, static_cast<int>(Active().size())));
 }
 
+void Theme::Describe(engine::Fields<Theme>& f) {
+  f.Field("fogColor", &Theme::fogColor)
+      .Field("enviroment", &Theme::enviroment)
+      .Field("skybox", &Theme::skybox);
+}
+
 }  // namespace game

@@ -15,11 +15,7 @@ struct Theme {
   engine::Color fogColor;
   engine::Ref<engine::GameObject> enviroment;  // may be absent
   engine::Ref<engine::GameObject> skybox;
-  static void Describe(engine::Fields<Theme>& f) {
-    f.Field("fogColor", &Theme::fogColor)
-        .Field("enviroment", &Theme::enviroment)
-        .Field("skybox", &Theme::skybox);
-  }
+  static void Describe(engine::Fields<Theme>& f);
 };
 
 // The theme of a level index in a list of `count` themes: levels 0 to 5 have theme 0, 6 to 10

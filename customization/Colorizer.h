@@ -1,6 +1,5 @@
 #pragma once
-// The figure's colour gradient. Stand-in until the skin colouring is built: it remembers the
-// colours yarn brought in.
+// Stand-in until the skin colouring is built: keeps the colours yarn brought in and counts replacements.
 
 #include <vector>
 

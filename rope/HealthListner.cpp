@@ -4,11 +4,10 @@
 
 #include "core/AudioController.h"
 #include "core/FXManager.h"
+#include "core/GameManager.h"
+#include "core/GameTypes.h"
 #include "core/Haptics.h"
 #include "core/PoolManager.h"
-#include "runners/ColorManager.h"
-#include "runners/ObstacleData.h"
-#include "core/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
@@ -17,6 +16,8 @@
 #include "rope/StringCharacter.h"
 #include "rope/StringPart.h"
 #include "runners/CharacterManager.h"
+#include "runners/ColorManager.h"
+#include "runners/ObstacleData.h"
 #include "runners/StringCharacterAI.h"
 
 using namespace engine;
@@ -137,6 +138,10 @@ void HealthListner::KillAllMyParts() {
   TearTier(myPartsGroups, hit);
   TearTier(secondHitPartsGroups, hit);
   TearTier(finalHitPartsGroups, hit);
+}
+
+void HealthListner::PartsGroup::Describe(engine::Fields<PartsGroup>& f) {
+  f.Field("myParts", &PartsGroup::myParts);
 }
 
 }  // namespace game

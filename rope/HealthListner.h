@@ -23,7 +23,7 @@ class HealthListner : public engine::Behaviour {
  public:
   struct PartsGroup {
     std::vector<engine::Ref<StringPart>> myParts;
-    static void Describe(engine::Fields<PartsGroup>& f) { f.Field("myParts", &PartsGroup::myParts); }
+    static void Describe(engine::Fields<PartsGroup>& f);
   };
 
   std::vector<PartsGroup> myPartsGroups;

@@ -1,6 +1,5 @@
 #include "rope/Register.h"
 
-#include "customization/Colorizer.h"
 #include "platform/core/ComponentRegistry.h"
 #include "rope/HealthListner.h"
 #include "rope/RopeNode.h"
@@ -26,8 +25,6 @@ void RegisterRopeComponents() {
   r.Register<SkinTextureExporter>("SkinTextureExporter");
   r.Register<Wrapper>("Wrapper");
   r.Register<StringTester>("StringTester");
-  // Stand-ins of later subsystems that the figure template names.
-  r.Register<Colorizer>("Colorizer");
 }
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
 
 namespace game {
-// The rope figure's components, and the stand-ins of the subsystems it reaches into.
+// Registers the rope figure's components and its authoring tools by name for authored data.
 void RegisterRopeComponents();
 }  // namespace game

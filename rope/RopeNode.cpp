@@ -47,4 +47,8 @@ Routine RopeNode::GroundMe() {
   }
 }
 
+void RopeNode::Describe(engine::Fields<RopeNode>& f) {
+  f.Field("groundLevel", &RopeNode::groundLevel);
+}
+
 }  // namespace game

@@ -23,7 +23,7 @@ class RopeNode : public engine::Behaviour {
 
   void GroundRoutine(StringEmitter* emitter);
 
-  static void Describe(engine::Fields<RopeNode>& f) { f.Field("groundLevel", &RopeNode::groundLevel); }
+  static void Describe(engine::Fields<RopeNode>& f);
 
  private:
   engine::Routine GroundMe();

@@ -179,4 +179,8 @@ void RopeRenderer::GenerateMesh(NativeArray<Vector3>& controlPoints,
   splineNormals.Dispose();
 }
 
+void RopeRenderer::Describe(engine::Fields<RopeRenderer>& f) {
+  f.Field("radius", &RopeRenderer::radius);
+}
+
 }  // namespace game

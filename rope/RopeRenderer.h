@@ -37,7 +37,7 @@ class RopeRenderer : public engine::Behaviour {
                   engine::NativeArray<engine::Vector4>& controlColors);
   void Dispose();
 
-  static void Describe(engine::Fields<RopeRenderer>& f) { f.Field("radius", &RopeRenderer::radius); }
+  static void Describe(engine::Fields<RopeRenderer>& f);
 
  protected:
   void Awake() override;

@@ -3,16 +3,14 @@
 #include <cmath>
 
 #include "core/AudioController.h"
-#include "core/FXManager.h"
-#include "core/Haptics.h"
-#include "core/PoolManager.h"
-#include "runners/ColorManager.h"
-#include "runners/ObstacleData.h"
 #include "core/CameraMan.h"
+#include "core/FXManager.h"
 #include "core/GameManager.h"
+#include "core/Haptics.h"
 #include "core/LevelManager.h"
+#include "core/PoolManager.h"
 #include "customization/Colorizer.h"
-#include "economy/CastleScript.h"
+#include "economy/UpgradeManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -23,9 +21,12 @@
 #include "platform/spline/SplineFollower.h"
 #include "platform/tween/Tween.h"
 #include "rope/HealthListner.h"
+#include "rope/ShaderProprieties.h"
 #include "rope/StringPart.h"
 #include "runners/CharacterAnimator.h"
 #include "runners/CharacterManager.h"
+#include "runners/ColorManager.h"
+#include "runners/ObstacleData.h"
 #include "ui/UIManager.h"
 
 using namespace engine;
@@ -238,8 +239,8 @@ void StringCharacter::CollectYarn(GameObject* yarnObject, float) {
   if (!yarnObject) return;
   MeshRenderer* renderer = yarnObject->GetComponentInChildren<MeshRenderer>(true);
   if (!renderer) return;
-  Color col =
-      renderer->sharedMaterial() ? renderer->sharedMaterial()->GetColor("_BaseColor") : Color::white();
+  Color col = renderer->sharedMaterial() ? renderer->sharedMaterial()->GetColor(ShaderProprieties::BaseColor)
+                                         : Color::white();
   if (myColorizer) {
     if (health < 1.0f)
       myColorizer->ReplaceColor(col, health);
@@ -427,6 +428,10 @@ float StringCharacter::CalculateBodyGlobalScore() const {
   float scaleUp = upgrades ? UpgradeFraction(upgrades->scaleLevel) : 0.0f;
   float speedUp = upgrades ? UpgradeFraction(upgrades->speedLevel) : 0.0f;
   return (ScaleLevel() + MultiPartsHealth() + scaleUp + speedUp) * 0.25f;
+}
+
+void PartsGroup::Describe(engine::Fields<PartsGroup>& f) {
+  f.Field("groupParts", &PartsGroup::groupParts);
 }
 
 }  // namespace game

@@ -4,7 +4,6 @@
 // pushes each limb's health into its drawn fill every physics step and drains the figure group by
 // group during a roll finish.
 
-#include "runners/CharacterAnimator.h"
 #include <array>
 #include <initializer_list>
 #include <string>
@@ -15,6 +14,7 @@
 #include "platform/core/Fields.h"
 #include "platform/core/Math.h"
 #include "rope/BodyPart.h"
+#include "rope/LimbState.h"
 #include "rope/StringPart.h"
 
 namespace engine {
@@ -34,7 +34,7 @@ class StringPart;
 // Limbs torn or drained together.
 struct PartsGroup {
   std::vector<engine::Ref<StringPart>> groupParts;
-  static void Describe(engine::Fields<PartsGroup>& f) { f.Field("groupParts", &PartsGroup::groupParts); }
+  static void Describe(engine::Fields<PartsGroup>& f);
 };
 
 class StringCharacter : public engine::Behaviour {

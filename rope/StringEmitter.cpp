@@ -4,21 +4,22 @@
 
 #include "core/AudioController.h"
 #include "core/FXManager.h"
+#include "core/GameManager.h"
 #include "core/Haptics.h"
 #include "core/PoolManager.h"
-#include "runners/ColorManager.h"
-#include "runners/ObstacleData.h"
-#include "core/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/MeshRenderer.h"
 #include "rope/RopeNode.h"
 #include "rope/RopeRenderer.h"
+#include "rope/ShaderProprieties.h"
 #include "rope/StringCharacter.h"
 #include "rope/StringPart.h"
 #include "runners/CharacterGravity.h"
 #include "runners/CharacterManager.h"
+#include "runners/ColorManager.h"
+#include "runners/ObstacleData.h"
 
 using namespace engine;
 
@@ -109,7 +110,7 @@ GameObject* StringEmitter::GetNewStringEffect() {
   if (part && part->isAI && part->myMaterial) {
     if (auto* renderer = spline->GetComponent<MeshRenderer>()) {
       auto copy = Material::Copy(*part->myMaterial);
-      copy->SetFloat("_MeshClip", 1.0f);
+      copy->SetFloat(ShaderProprieties::MeshClip, 1.0f);
       renderer->SetSharedMaterial(copy);
     }
   }
@@ -236,6 +237,10 @@ void StringEmitter::ResetMe() {
   stringEffect.Reset();
   hangPoint.Reset();
   nodes.clear();
+}
+
+void StringEmitter::Describe(engine::Fields<StringEmitter>& f) {
+  f.Field("particleSize", &StringEmitter::particleSize).Field("maxPointCount", &StringEmitter::maxPointCount);
 }
 
 }  // namespace game

@@ -46,10 +46,7 @@ class StringEmitter : public engine::Behaviour {
   void ReleaseSwingRope();
   void ResetMe();
 
-  static void Describe(engine::Fields<StringEmitter>& f) {
-    f.Field("particleSize", &StringEmitter::particleSize)
-        .Field("maxPointCount", &StringEmitter::maxPointCount);
-  }
+  static void Describe(engine::Fields<StringEmitter>& f);
 
  protected:
   void Awake() override { nodes.reserve(500); }

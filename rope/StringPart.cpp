@@ -16,6 +16,7 @@
 #include "platform/spline/SplineComputer.h"
 #include "platform/spline/SplineMesh.h"
 #include "platform/tween/Tween.h"
+#include "rope/ShaderProprieties.h"
 #include "rope/StringCharacter.h"
 #include "rope/StringEmitter.h"
 #include "runners/CharacterGravity.h"
@@ -117,10 +118,10 @@ void StringPart::InitializePlaytimeMaterial() {
   // the renderer's again would copy it anew each run (or copy the fever look while that is on).
   std::shared_ptr<Material> instance = myMaterial ? myMaterial : myRenderer->material();
   if (!instance) return;
-  instance->SetFloat("_MeshSpline", 1.0f);
+  instance->SetFloat(ShaderProprieties::MeshSpline, 1.0f);
   myMaterial = instance;
   if (!myColorTexture) myColorTexture = MakeColorTexture();
-  myMaterial->SetTexture("_MainTex", myColorTexture);
+  myMaterial->SetTexture(ShaderProprieties::MainTex, myColorTexture);
   myMaterial->renderQueue = 3001;
   materialInitialised = true;
 }
@@ -208,15 +209,15 @@ void StringPart::EnableDynamicMesh() {
   }
   if (!materialInitialised || !myMaterial) return;
   if (isHead && !forcedRestored) {
-    float clip = myMaterial->GetFloat("_MeshClip");
+    float clip = myMaterial->GetFloat(ShaderProprieties::MeshClip);
     if (clip > _fillAmount && !boneReleased) {
       ReleaseBone(false);
     } else if (clip < _fillAmount && boneReleased && !forcedReleased) {
       RestoreBone();
     }
   }
-  if (myMaterial->GetFloat("_MeshClip") != _fillAmount)
-    myMaterial->SetFloat("_MeshClip", Mathf::Clamp01(_fillAmount));
+  if (myMaterial->GetFloat(ShaderProprieties::MeshClip) != _fillAmount)
+    myMaterial->SetFloat(ShaderProprieties::MeshClip, Mathf::Clamp01(_fillAmount));
   SetRendererOn(true);
 }
 
@@ -230,7 +231,7 @@ void StringPart::EnableStaticMesh() {
   shouldUpdate = isDead = killed = forcedEmission = isDismounted = boneReleased = forcedRestored = false;
   if (stringEmitter) stringEmitter->canEmit = false;
   if (materialInitialised && myMaterial) {
-    myMaterial->SetFloat("_MeshClip", 1.0f);
+    myMaterial->SetFloat(ShaderProprieties::MeshClip, 1.0f);
     SetRendererOn(true);
   }
 }
@@ -238,7 +239,7 @@ void StringPart::EnableStaticMesh() {
 void StringPart::DisableDynamicMesh() {
   if (!shouldUpdate) return;
   _fillAmount = 0.0f;
-  if (myMaterial) myMaterial->SetFloat("_MeshClip", 0.0f);
+  if (myMaterial) myMaterial->SetFloat(ShaderProprieties::MeshClip, 0.0f);
   shouldUpdate = false;
   isDismounted = true;
   if (!isHead && !forcedReleased && !forcedRestored) ReleaseBone(false);
@@ -427,7 +428,7 @@ void StringPart::UpdateMyMaterialPreset(const std::shared_ptr<Material>& target,
   if (!myMaterial) return;
   if (target) myMaterial->CopyPropertiesFromMaterial(*target);
   if (shouldInitializeColorTexture) myColorTexture = MakeColorTexture();
-  myMaterial->SetTexture("_MainTex", myColorTexture);
+  myMaterial->SetTexture(ShaderProprieties::MainTex, myColorTexture);
 }
 
 void StringPart::UpdateColorTexture(const std::shared_ptr<Texture2D>& targetTexture,
@@ -435,7 +436,7 @@ void StringPart::UpdateColorTexture(const std::shared_ptr<Texture2D>& targetText
   if (!myMaterial) return;
   if (targetMaterial) myMaterial->CopyPropertiesFromMaterial(*targetMaterial);
   if (targetTexture) myColorTexture = targetTexture;
-  myMaterial->SetTexture("_MainTex", myColorTexture);
+  myMaterial->SetTexture(ShaderProprieties::MainTex, myColorTexture);
 }
 
 void StringPart::SetPointsColor(const Gradient& gradientColor, float from, float to) {

@@ -5,7 +5,6 @@
 
 #include "core/AudioController.h"
 #include "platform/core/PlayerPrefs.h"
-#include "runners/RunnerStandIns.h"
 
 namespace game {
 

@@ -9,7 +9,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
 #include "runners/ColorManager.h"
-#include "runners/RunnerStandIns.h"
 
 namespace game {
 

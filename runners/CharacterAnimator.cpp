@@ -7,12 +7,16 @@
 #include "core/CameraMan.h"
 #include "core/FXManager.h"
 #include "platform/render/Material.h"
-#include "platform/render/Shader.h"
 #include "platform/tween/Tween.h"
+#include "rope/LimbState.h"
+#include "rope/ShaderProprieties.h"
+#include "rope/StringCharacter.h"
 #include "rope/StringPart.h"
 #include "runners/CharacterManager.h"
 #include "runners/CharacterMovement.h"
-#include "runners/RunnerStandIns.h"
+#include "runners/ColorManager.h"
+#include "runners/PowerUpsController.h"
+#include "runners/StringMotocycle.h"
 
 namespace game {
 
@@ -231,7 +235,6 @@ void CharacterAnimator::Shine(bool replaceMaterial) {
   CharacterManager* manager = Manager();
   if (!isShining && manager) {
     isShining = true;
-    static const int shinePos = engine::Shader::PropertyToID("_ShinePos");
     engine::Ref<CharacterAnimator> self(this);
     engine::Ref<CharacterManager> owner(manager);
     float from = 1.6f;
@@ -241,7 +244,7 @@ void CharacterAnimator::Shine(bool replaceMaterial) {
              bool fever = owner->PowerUpsController && owner->PowerUpsController->isFever;
              if (fever) return;
              for (const auto& m : ShineTargets(owner.Get(), replaceMaterial))
-               m->SetFloat(shinePos, v - self->transform()->Position().y);
+               m->SetFloat(ShaderProprieties::ShinePos, v - self->transform()->Position().y);
            },
            -8.61f, 1.0f)
         .From(from)
@@ -250,8 +253,9 @@ void CharacterAnimator::Shine(bool replaceMaterial) {
         .OnComplete([self, owner, replaceMaterial] {
           if (self) self->isShining = false;
           if (!owner) return;
-          for (const auto& m : ShineTargets(owner.Get(), replaceMaterial)) m->SetFloat(shinePos, -1000.0f);
-          if (owner->feverMaterial) owner->feverMaterial->SetFloat(shinePos, -10000.0f);
+          for (const auto& m : ShineTargets(owner.Get(), replaceMaterial))
+            m->SetFloat(ShaderProprieties::ShinePos, -1000.0f);
+          if (owner->feverMaterial) owner->feverMaterial->SetFloat(ShaderProprieties::ShinePos, -10000.0f);
         });
   }
   bool fever = manager && manager->PowerUpsController && manager->PowerUpsController->isFever;

@@ -13,13 +13,15 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
 #include "platform/services/Trajectory.h"
-#include "rope/StringCharacter.h"
-#include "runners/CharacterAnimator.h"
-#include "runners/CharacterMovement.h"
-#include "runners/RunnerStandIns.h"
-#include "runners/StringCharacterAI.h"
 
 namespace game {
+
+class CharacterAnimator;
+class CharacterMovement;
+class PowerUpsController;
+class StringCharacter;
+class StringMotocycle;
+class StringPart;
 
 class CharacterManager : public engine::Behaviour {
  public:

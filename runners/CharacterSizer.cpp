@@ -49,4 +49,8 @@ void CharacterSizer::LateUpdate() {
   raised_ = true;
 }
 
+void BoneGroup::Describe(engine::Fields<BoneGroup>& f) {
+  f.Field("roots", &BoneGroup::roots);
+}
+
 }  // namespace game

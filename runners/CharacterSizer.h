@@ -13,7 +13,7 @@ namespace game {
 
 struct BoneGroup {
   std::vector<engine::Ref<engine::Transform>> roots;
-  static void Describe(engine::Fields<BoneGroup>& f) { f.Field("roots", &BoneGroup::roots); }
+  static void Describe(engine::Fields<BoneGroup>& f);
 };
 
 class CharacterSizer : public engine::Behaviour {

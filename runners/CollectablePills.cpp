@@ -33,4 +33,8 @@ void CollectablePills::Start() {
   ShowModel(a, myTypeA);
 }
 
+void CollectablePills::Describe(engine::Fields<CollectablePills>& f) {
+  f.Field("myTypeA", &CollectablePills::myTypeA).Field("myTypeB", &CollectablePills::myTypeB);
+}
+
 }  // namespace game

@@ -15,9 +15,7 @@ class CollectablePills : public engine::Behaviour {
   PillType myTypeA = PillType::Blue;
   PillType myTypeB = PillType::None;
 
-  static void Describe(engine::Fields<CollectablePills>& f) {
-    f.Field("myTypeA", &CollectablePills::myTypeA).Field("myTypeB", &CollectablePills::myTypeB);
-  }
+  static void Describe(engine::Fields<CollectablePills>& f);
 
  protected:
   void Start() override;

@@ -42,4 +42,16 @@ void ColorLine::PlacePickup(engine::Transform* spot) const {
     pools->CreateYarn(spot);
 }
 
+void ColorLine::Describe(engine::Fields<ColorLine>& f) {
+  f.Field("isScrissors", &ColorLine::isScrissors)
+      .Field("isDiamonds", &ColorLine::isDiamonds)
+      .Field("shouldMove", &ColorLine::shouldMove)
+      .Field("movementTime", &ColorLine::movementTime)
+      .Field("delay", &ColorLine::delay)
+      .Field("originalScale", &ColorLine::originalScale)
+      .Field("scale", &ColorLine::scale)
+      .Field("movementPositions", &ColorLine::movementPositions);
+  f.Method("RandomizeColors", &ColorLine::RandomizeColors);
+}
+
 }  // namespace game

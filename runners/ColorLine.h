@@ -25,17 +25,7 @@ class ColorLine : public engine::Behaviour {
 
   void RandomizeColors() {}
 
-  static void Describe(engine::Fields<ColorLine>& f) {
-    f.Field("isScrissors", &ColorLine::isScrissors)
-        .Field("isDiamonds", &ColorLine::isDiamonds)
-        .Field("shouldMove", &ColorLine::shouldMove)
-        .Field("movementTime", &ColorLine::movementTime)
-        .Field("delay", &ColorLine::delay)
-        .Field("originalScale", &ColorLine::originalScale)
-        .Field("scale", &ColorLine::scale)
-        .Field("movementPositions", &ColorLine::movementPositions);
-    f.Method("RandomizeColors", &ColorLine::RandomizeColors);
-  }
+  static void Describe(engine::Fields<ColorLine>& f);
 
  protected:
   void Start() override;

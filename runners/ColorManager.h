@@ -19,7 +19,7 @@ class ColorManager : public engine::Behaviour {
   static inline engine::Ref<ColorManager> agent;
   std::vector<engine::Color> colors;
 
-  static void Describe(engine::Fields<ColorManager>& f) { f.Field("colors", &ColorManager::colors); }
+  static void Describe(engine::Fields<ColorManager>& f);
 
  protected:
   void Awake() override { engine::ClaimSingleton(agent, this, engine::SingletonPolicy::ReplaceOlder); }

@@ -14,11 +14,7 @@ class JumpPad : public engine::Behaviour {
   float targetPercent = 0.0f;
   engine::Ref<engine::SplineComputer> mySpline;
 
-  static void Describe(engine::Fields<JumpPad>& f) {
-    f.Field("taregtPosition", &JumpPad::taregtPosition)
-        .Field("targetPercent", &JumpPad::targetPercent)
-        .Field("mySpline", &JumpPad::mySpline);
-  }
+  static void Describe(engine::Fields<JumpPad>& f);
 };
 
 }  // namespace game

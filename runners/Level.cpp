@@ -21,4 +21,8 @@ void Level::Awake() {
   if (road->mesh()->vertexCount() > 0) road->Rebuild();
 }
 
+void Level::Describe(engine::Fields<Level>& f) {
+  f.Field("startColor", &Level::startColor).Field("isBonusLevel", &Level::isBonusLevel);
+}
+
 }  // namespace game

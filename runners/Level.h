@@ -15,9 +15,7 @@ class Level : public engine::Behaviour {
   Colors startColor = Colors::Blue;
   bool isBonusLevel = false;
 
-  static void Describe(engine::Fields<Level>& f) {
-    f.Field("startColor", &Level::startColor).Field("isBonusLevel", &Level::isBonusLevel);
-  }
+  static void Describe(engine::Fields<Level>& f);
 
  protected:
   void Awake() override;

@@ -19,12 +19,7 @@ class ObstacleData : public engine::Behaviour {
   std::vector<engine::Ref<engine::MeshFilter>> myFilters;
   bool hasTween = false;
 
-  static void Describe(engine::Fields<ObstacleData>& f) {
-    f.Field("myRoot", &ObstacleData::myRoot)
-        .Field("myAnimator", &ObstacleData::myAnimator)
-        .Field("myFilters", &ObstacleData::myFilters)
-        .Field("hasTween", &ObstacleData::hasTween);
-  }
+  static void Describe(engine::Fields<ObstacleData>& f);
 };
 
 }  // namespace game

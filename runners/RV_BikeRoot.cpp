@@ -2,7 +2,9 @@
 
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
-#include "services/AnalitycsManager.h"
+#include "runners/CharacterManager.h"
+#include "runners/CharacterMovement.h"
+#include "services/RewardedVideoManager.h"
 
 namespace game {
 
@@ -29,6 +31,10 @@ void RV_BikeRoot::Update() {
   bool riding = gm->characterManager && gm->characterManager->CharacterMovement &&
                 gm->characterManager->CharacterMovement->isOnBike;
   ShowRewardedPickup(pickup, !collected && RewardedVideoManager::isRVAvailable && !riding);
+}
+
+void RV_BikeRoot::Describe(engine::Fields<RV_BikeRoot>& f) {
+  f.Field("isSkate", &RV_BikeRoot::isSkate);
 }
 
 }  // namespace game

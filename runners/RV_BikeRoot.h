@@ -18,7 +18,7 @@ void ShowRewardedPickup(engine::Transform* pickup, bool on);
 class RV_BikeRoot : public engine::Behaviour {
  public:
   bool isSkate = false;
-  static void Describe(engine::Fields<RV_BikeRoot>& f) { f.Field("isSkate", &RV_BikeRoot::isSkate); }
+  static void Describe(engine::Fields<RV_BikeRoot>& f);
 
  protected:
   void Start() override;

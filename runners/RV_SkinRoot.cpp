@@ -3,7 +3,7 @@
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
 #include "runners/RV_BikeRoot.h"
-#include "services/AnalitycsManager.h"
+#include "services/RewardedVideoManager.h"
 
 namespace game {
 

@@ -17,18 +17,22 @@
 #include "runners/GemSpinner.h"
 #include "runners/JumpPad.h"
 #include "runners/Level.h"
+#include "runners/MagnetPowerup.h"
 #include "runners/ObstacleData.h"
 #include "runners/PooledObject.h"
 #include "runners/PortalBehaivour.h"
+#include "runners/PowerUpsController.h"
 #include "runners/RV_BikeRoot.h"
 #include "runners/RV_SkinRoot.h"
-#include "runners/RunnerStandIns.h"
+#include "runners/StringCharacterAI.h"
+#include "runners/StringMotocycle.h"
 #include "runners/SwingRope.h"
 #include "runners/TargetBooser.h"
+#include "runners/WorldManager.h"
 
 namespace game {
 
-void RegisterRunnerComponents() {
+void RegisterRunnersComponents() {
   auto& r = engine::ComponentRegistry::Get();
   r.Register<CharacterManager>("CharacterManager");
   r.Register<CharacterMovement>("CharacterMovement");
@@ -58,8 +62,11 @@ void RegisterRunnerComponents() {
   r.Register<BarrelScript>("BarrelScript");
   r.Register<TargetBooser>("TargetBooser");
   r.Register<Level>("Level");
-  r.Register<CostumePuppet>("CostumePuppet");
-  r.Register<FinishHandler>("FinishHandler");
+  // Stand-ins of the runner parts built later.
+  r.Register<StringCharacterAI>("StringCharacterAI");
+  r.Register<MagnetPowerup>("MagnetPowerup");
+  r.Register<StringMotocycle>("StringMotocycle");
+  r.Register<WorldManager>("WorldManager");
 }
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
 
 namespace game {
-// Registers the runner's components by name for authored data.
-void RegisterRunnerComponents();
+// Registers the runner's and the track's components by name for authored data.
+void RegisterRunnersComponents();
 }  // namespace game

@@ -15,12 +15,7 @@ class SwingRope : public engine::Behaviour {
   float landingPoint = 0.0f;
   float swingTime = 1.0f;
 
-  static void Describe(engine::Fields<SwingRope>& f) {
-    f.Field("hangPoint", &SwingRope::hangPoint)
-        .Field("triggerPoint", &SwingRope::triggerPoint)
-        .Field("landingPoint", &SwingRope::landingPoint)
-        .Field("swingTime", &SwingRope::swingTime);
-  }
+  static void Describe(engine::Fields<SwingRope>& f);
 };
 
 }  // namespace game

@@ -13,9 +13,7 @@ class TargetBooser : public engine::Behaviour {
   engine::Color originalColor = engine::Color::white();
   float multiplier = 1.0f;
 
-  static void Describe(engine::Fields<TargetBooser>& f) {
-    f.Field("originalColor", &TargetBooser::originalColor).Field("multiplier", &TargetBooser::multiplier);
-  }
+  static void Describe(engine::Fields<TargetBooser>& f);
 };
 
 }  // namespace game

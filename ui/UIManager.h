@@ -1,28 +1,15 @@
 #pragma once
-// The screens' hub and the screen switcher. Stand-ins until the screens are built: they keep the
-// current screen and the gem balance so the game's flow can run and be observed.
-
-#include <string>
+// Stand-in until the screens are built: keeps the HUD values and passes screen changes to the switcher.
 
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Math.h"
 #include "platform/core/PlayerPrefs.h"
+#include "platform/core/Singleton.h"
 #include "ui/ScreenType.h"
+#include "ui/UIScreenController.h"
 
 namespace game {
-
-class UIScreenController : public engine::Behaviour {
- public:
-  ScreenType currentScreen = ScreenType::MainMenu;
-  bool showRewardedButtons = false;
-  bool combinedPlacement = false;
-  void SetScreen(ScreenType screen, bool showRV = false, bool combined = false) {
-    currentScreen = screen;
-    showRewardedButtons = showRV;
-    combinedPlacement = combined;
-  }
-};
 
 enum class SliderType { Cannon, LevelSlider, HealthBarSlider };
 
@@ -43,7 +30,7 @@ class UIManager : public engine::Behaviour {
   int collectedHammers = 0;
   int screenDiamonds = 0;
 
-  void Awake() override { agent.Reset(this); }
+  void Awake() override { engine::ClaimSingleton(agent, this, engine::SingletonPolicy::TakeNewest); }
   void DisplayScoreSequence(int gems) { lastScoreSequence = gems; }
   void UpdateGemText(int gems, bool saveToPrefs) {
     if (saveToPrefs) engine::PlayerPrefs::SetInt("GEMS", gems);
@@ -61,16 +48,7 @@ class UIManager : public engine::Behaviour {
     if (screenController) screenController->SetScreen(s, rv, combined);
   }
 
-  static void Describe(engine::Fields<UIManager>& f) {
-    f.Field("screenController", &UIManager::screenController);
-  }
-};
-
-// The castle map bar of the HUD.
-class NextMapBar : public engine::Behaviour {
- public:
-  bool shown = true;
-  void SetProgressBar(bool show) { shown = show; }
+  static void Describe(engine::Fields<UIManager>& f);
 };
 
 }  // namespace game

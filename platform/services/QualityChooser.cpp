@@ -9,8 +9,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <typeindex>
 
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Singleton.h"
 #include "platform/core/Time.h"
 
 namespace engine {
@@ -23,8 +29,18 @@ void AutoQualityChooser::Describe(Fields<AutoQualityChooser>& f) {
       .Field("showFrameRateCounter", &AutoQualityChooser::showFrameRateCounter);
 }
 
+AutoQualityChooser& AutoQualityChooser::Instance() {
+  if (AutoQualityChooser* existing = Existing()) return *existing;
+  const ComponentType* type = ComponentRegistry::Get().Find(std::type_index(typeid(AutoQualityChooser)));
+  GameObject* holder = GameObject::Create(type ? type->name : std::string("Singleton"));
+  SceneManager::DontDestroyOnLoad(holder);
+  AutoQualityChooser* made = holder->AddComponent<AutoQualityChooser>();
+  agent_.Reset(made);
+  return *made;
+}
+
 void AutoQualityChooser::Awake() {
-  if (!ClaimInstance()) return;
+  if (!ClaimSingleton(agent_, this, SingletonPolicy::KeepFirst)) return;
   if (levelFrameRates.empty()) {
     Log("AutoQualityChooser: no levels in levelFrameRates; keeping one level");
     levelFrameRates = {0.0f};

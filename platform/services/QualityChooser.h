@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Fields.h"
-#include "platform/services/Singleton.h"
 
 namespace engine {
 
@@ -25,8 +25,15 @@ class FrameRateOverlay {
   virtual void SetText(const std::string& text) = 0;
 };
 
-class AutoQualityChooser : public Singleton<AutoQualityChooser> {
+// One chooser runs: the first to wake is kept and a later one destroys its own object. Instance()
+// makes a persistent object carrying the chooser when none exists. The instance is a weak
+// reference, so it reads as missing once its object is destroyed (a new runtime starts without one).
+class AutoQualityChooser : public Behaviour {
  public:
+  static AutoQualityChooser& Instance();
+  // The instance, or null when there is none.
+  static AutoQualityChooser* Existing() { return agent_.Get(); }
+
   // The lowest frame rate each level needs, level 0 first (ascending).
   std::vector<float> levelFrameRates{0.0f, 20.0f, 30.0f, 40.0f, 50.0f, 55.0f};
   float sampleSeconds = 1.0f;
@@ -53,6 +60,8 @@ class AutoQualityChooser : public Singleton<AutoQualityChooser> {
 
  private:
   int LevelFor(float fps) const;
+
+  static inline Ref<AutoQualityChooser> agent_;
 
   float sampledTime_ = 0.0f;
   int sampledFrames_ = 0;

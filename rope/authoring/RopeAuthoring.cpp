@@ -122,4 +122,25 @@ void StringTester::Update() {
   if (part) part->SetFillAmount(fill);
 }
 
+void StringOptimizer::Describe(engine::Fields<StringOptimizer>& f) {
+  f.Field("_maxPointsCount", &StringOptimizer::_maxPointsCount)
+      .Field("meshGradient", &StringOptimizer::meshGradient)
+      .Method("Optimize", &StringOptimizer::Optimize)
+      .Method("UpdateColor", &StringOptimizer::UpdateColor);
+}
+
+void SkinTextureExporter::Describe(engine::Fields<SkinTextureExporter>& f) {
+  f.Field("_splineComputer", &SkinTextureExporter::_splineComputer)
+      .Field("TexturesRoot", &SkinTextureExporter::TexturesRoot)
+      .Method("ExportTextures", &SkinTextureExporter::ExportTextures);
+}
+
+void Wrapper::Describe(engine::Fields<Wrapper>& f) {
+  f.Field("points", &Wrapper::points).Method("GetPoints", &Wrapper::GetPoints);
+}
+
+void StringTester::Describe(engine::Fields<StringTester>& f) {
+  f.Field("part", &StringTester::part).Field("fill", &StringTester::fill);
+}
+
 }  // namespace game

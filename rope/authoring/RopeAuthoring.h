@@ -34,12 +34,7 @@ class StringOptimizer : public engine::Behaviour {
   // Paints the points along `meshGradient`.
   void UpdateColor();
 
-  static void Describe(engine::Fields<StringOptimizer>& f) {
-    f.Field("_maxPointsCount", &StringOptimizer::_maxPointsCount)
-        .Field("meshGradient", &StringOptimizer::meshGradient)
-        .Method("Optimize", &StringOptimizer::Optimize)
-        .Method("UpdateColor", &StringOptimizer::UpdateColor);
-  }
+  static void Describe(engine::Fields<StringOptimizer>& f);
 
  private:
   void TakeOriginals();
@@ -55,11 +50,7 @@ class SkinTextureExporter : public engine::Behaviour {
   // The file a spline's strip goes to: a name from the spline's parent, kept inside TexturesRoot.
   std::string StripPath(const engine::SplineComputer& spline) const;
 
-  static void Describe(engine::Fields<SkinTextureExporter>& f) {
-    f.Field("_splineComputer", &SkinTextureExporter::_splineComputer)
-        .Field("TexturesRoot", &SkinTextureExporter::TexturesRoot)
-        .Method("ExportTextures", &SkinTextureExporter::ExportTextures);
-  }
+  static void Describe(engine::Fields<SkinTextureExporter>& f);
 };
 
 // An object name made safe as one file name: no folders, no leading dots, no odd characters.
@@ -69,18 +60,14 @@ class Wrapper : public engine::Behaviour {
  public:
   std::vector<engine::Vector3> points;
   void GetPoints();
-  static void Describe(engine::Fields<Wrapper>& f) {
-    f.Field("points", &Wrapper::points).Method("GetPoints", &Wrapper::GetPoints);
-  }
+  static void Describe(engine::Fields<Wrapper>& f);
 };
 
 class StringTester : public engine::Behaviour {
  public:
   engine::Ref<StringPart> part;
   float fill = 1.0f;
-  static void Describe(engine::Fields<StringTester>& f) {
-    f.Field("part", &StringTester::part).Field("fill", &StringTester::fill);
-  }
+  static void Describe(engine::Fields<StringTester>& f);
 
  protected:
   void Update() override;

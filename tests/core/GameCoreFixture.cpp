@@ -1,13 +1,19 @@
 #include "tests/core/GameCoreFixture.h"
 
 #include "app/Registry.h"
+#include "economy/CastleScript.h"
+#include "finishes/FinishLineRun.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Project.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/spline/SplineFollower.h"
 #include "platform/ui/Canvas.h"
+#include "runners/CharacterManager.h"
+#include "runners/StringCharacterAI.h"
 #include "services/AnalitycsManager.h"
+#include "ui/UIManager.h"
+#include "ui/UIScreenController.h"
 
 using namespace engine;
 

@@ -12,7 +12,11 @@
 #include "core/LoadingUI.h"
 #include "core/PlaySceneManager.h"
 #include "core/ThemeManager.h"
+#include "economy/CastleScript.h"
+#include "runners/CharacterManager.h"
+#include "runners/StringCharacterAI.h"
 #include "tests/support/TestSupport.h"
+#include "ui/UIManager.h"
 
 namespace game_test {
 

@@ -5,13 +5,15 @@
 #include "app/Registry.h"
 #include "core/CameraMan.h"
 #include "core/GameManager.h"
-#include "platform/physics/Collider.h"
-#include "runners/CharacterGravity.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Project.h"
 #include "platform/core/SceneManager.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/spline/SplineFollower.h"
+#include "runners/CharacterGravity.h"
+#include "runners/CharacterManager.h"
+#include "runners/CharacterMovement.h"
 #include "tests/support/TestSupport.h"
 
 using namespace engine;

@@ -24,7 +24,11 @@
 #include "platform/ui/Button.h"
 #include "rope/RopeRenderer.h"
 #include "runners/BonusBox.h"
-#include "runners/RunnerStandIns.h"
+#include "customization/CostumePuppet.h"
+#include "finishes/FinishHandler.h"
+#include "finishes/FinishLineRun.h"
+#include "runners/PowerUpsController.h"
+#include "runners/CharacterManager.h"
 #include "tests/support/TestSupport.h"
 
 using namespace engine;

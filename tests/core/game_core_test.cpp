@@ -4,7 +4,12 @@
 
 #include "core/AudioController.h"
 #include "core/LoadingUI.h"
+#include "economy/CastleScript.h"
 #include "economy/GameBalance.h"
+#include "finishes/EnemyCastleBreaker.h"
+#include "finishes/EnemyCastleManager.h"
+#include "finishes/FinishCastleAttack.h"
+#include "finishes/FinishLineRun.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Scene.h"
@@ -16,7 +21,12 @@
 #include "platform/spline/SplineFollower.h"
 #include "platform/tween/Tween.h"
 #include "prefs/PlayerPrefsUtility.h"
+#include "runners/CharacterManager.h"
+#include "runners/CharacterMovement.h"
 #include "tests/core/GameCoreFixture.h"
+#include "ui/ScreenType.h"
+#include "ui/UIManager.h"
+#include "ui/NextMapBar.h"
 
 using namespace engine;
 using namespace game;

@@ -14,8 +14,11 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "rope/StringCharacter.h"
+#include "runners/PowerUpsController.h"
 #include "services/AnalitycsManager.h"
 #include "ui/UIManager.h"
+#include "ui/UIScreenController.h"
 
 using namespace engine;
 

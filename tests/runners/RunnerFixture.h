@@ -21,6 +21,7 @@
 #include "runners/CharacterManager.h"
 #include "runners/CharacterMovement.h"
 #include "tests/support/TestSupport.h"
+#include "ui/UIManager.h"
 
 namespace runner_test {
 

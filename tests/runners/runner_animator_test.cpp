@@ -6,6 +6,8 @@
 #include "platform/render/Material.h"
 #include "platform/tween/Tween.h"
 #include "rope/StringPart.h"
+#include "rope/LimbState.h"
+#include "rope/StringCharacter.h"
 #include "runners/CharacterSizer.h"
 #include "tests/runners/RunnerFixture.h"
 

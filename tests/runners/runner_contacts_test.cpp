@@ -6,8 +6,12 @@
 
 #include "core/AudioController.h"
 #include "core/LevelManager.h"
+#include "core/FXManager.h"
 #include "core/PoolManager.h"
 #include "core/ThemeManager.h"
+#include "customization/CostumePuppet.h"
+#include "economy/CurrencyManager.h"
+#include "finishes/FinishHandler.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/AssetCache.h"
 #include "platform/core/PlayerPrefs.h"
@@ -21,6 +25,7 @@
 #include "platform/tween/Tween.h"
 #include "rope/HealthListner.h"
 #include "rope/RopeRenderer.h"
+#include "rope/StringCharacter.h"
 #include "rope/StringEmitter.h"
 #include "rope/StringPart.h"
 #include "runners/BarrelScript.h"
@@ -33,9 +38,9 @@
 #include "runners/ObstacleData.h"
 #include "runners/PortalBehaivour.h"
 #include "runners/SwingRope.h"
-#include "services/AnalitycsManager.h"
+#include "services/Ads_Manager.h"
+#include "services/RewardedVideoManager.h"
 #include "tests/runners/RunnerFixture.h"
-#include "ui/UIManager.h"
 
 using namespace engine;
 

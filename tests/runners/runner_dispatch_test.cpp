@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/GlobalUpdateManager.h"
+#include "runners/MagnetPowerup.h"
+#include "runners/StringCharacterAI.h"
 #include "tests/runners/RunnerFixture.h"
 
 using namespace engine;

@@ -4,14 +4,16 @@
 
 #include <algorithm>
 
+#include "economy/UpgradeManager.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Physics.h"
+#include "rope/StringCharacter.h"
 #include "runners/InputHelper.h"
+#include "runners/PowerUpsController.h"
 #include "services/AnalitycsManager.h"
 #include "tests/runners/RunnerFixture.h"
-#include "ui/UIManager.h"
 
 using namespace engine;
 

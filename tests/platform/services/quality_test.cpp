@@ -38,11 +38,12 @@ TEST_F(QualityTest, TheInstanceIsMadeOnFirstUseAndAFreshRuntimeStartsWithout) {
 TEST_F(QualityTest, TheFirstInstanceIsKeptAndALaterOneRemovesItself) {
   GameObject* a = GameObject::Create("first");
   auto* first = a->AddComponent<AutoQualityChooser>();
-  GameObject* b = GameObject::Create("second");
+  Ref<GameObject> b(GameObject::Create("second"));
   b->AddComponent<AutoQualityChooser>();
   Frames(1);
   EXPECT_EQ(AutoQualityChooser::Existing(), first);
-  EXPECT_EQ(b->GetComponent<AutoQualityChooser>(), nullptr);
+  // Like every keep-first singleton, the later one takes its own object with it.
+  EXPECT_FALSE(b);
 }
 
 TEST_F(QualityTest, TheLevelFollowsTheMeasuredFrameRateOneStepPerSample) {

@@ -1,6 +1,5 @@
-#include "runners/RunnerStandIns.h"
+#include "runners/PowerUpsController.h"
 
-#include "core/GameManager.h"
 #include "runners/CharacterManager.h"
 
 namespace game {
@@ -9,11 +8,6 @@ void PowerUpsController::DisablePowerUps() {
   isFever = false;
   ++disabled;
   if (auto* manager = GetComponent<CharacterManager>()) manager->isInvincible = false;
-}
-
-void FinishHandler::Engage() {
-  ++engaged;
-  if (GameManager::agent) GameManager::agent->isFinish = true;
 }
 
 }  // namespace game

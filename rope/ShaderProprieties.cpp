@@ -1,4 +1,4 @@
-#include "core/ShaderProprieties.h"
+#include "rope/ShaderProprieties.h"
 
 #include "platform/render/Shader.h"
 

@@ -1,0 +1,19 @@
+#include "customization/Register.h"
+
+#include "customization/Colorizer.h"
+#include "customization/CostumePuppet.h"
+#include "customization/CustomizationManager.h"
+#include "customization/VehicleManager.h"
+#include "platform/core/ComponentRegistry.h"
+
+namespace game {
+
+void RegisterCustomizationComponents() {
+  auto& r = engine::ComponentRegistry::Get();
+  r.Register<Colorizer>("Colorizer");
+  r.Register<CustomizationManager>("CustomizationManager");
+  r.Register<VehicleManager>("VehicleManager");
+  r.Register<CostumePuppet>("CostumePuppet");
+}
+
+}  // namespace game

@@ -1,0 +1,21 @@
+#include "finishes/Register.h"
+
+#include "finishes/EnemyCastleBreaker.h"
+#include "finishes/EnemyCastleManager.h"
+#include "finishes/FinishCastleAttack.h"
+#include "finishes/FinishHandler.h"
+#include "finishes/FinishLineRun.h"
+#include "platform/core/ComponentRegistry.h"
+
+namespace game {
+
+void RegisterFinishesComponents() {
+  auto& r = engine::ComponentRegistry::Get();
+  r.Register<FinishCastleAttack>("FinishCastleAttack");
+  r.Register<FinishLineRun>("FinishLineRun");
+  r.Register<EnemyCastleBreaker>("EnemyCastleBreaker");
+  r.Register<EnemyCastleManager>("EnemyCastleManager");
+  r.Register<FinishHandler>("FinishHandler");
+}
+
+}  // namespace game

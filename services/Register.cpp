@@ -1,0 +1,17 @@
+#include "services/Register.h"
+
+#include "platform/core/ComponentRegistry.h"
+#include "services/Ads_Manager.h"
+#include "services/AnalitycsManager.h"
+#include "services/RewardedVideoManager.h"
+
+namespace game {
+
+void RegisterServicesComponents() {
+  auto& r = engine::ComponentRegistry::Get();
+  r.Register<AnalitycsManager>("AnalitycsManager");
+  r.Register<Ads_Manager>("Ads_Manager");
+  r.Register<RewardedVideoManager>("RewardedVideoManager");
+}
+
+}  // namespace game
