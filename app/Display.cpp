@@ -71,7 +71,7 @@ bool WriteDueScreenshots(Display& d, int frame, std::string& error) {
 }
 
 bool WriteRemainingScreenshots(Display& d, int lastFrame, std::string& error) {
-  if (d.pending.empty() || !engine::Graphics::active()) return true;
+  if (d.pending.empty() || !engine::Graphics::Active()) return true;
   // Drawn after the last frame ran: the same scene the last frame showed.
   engine::Graphics::RenderFrame();
   for (const Screenshot& s : d.pending) {

@@ -44,7 +44,7 @@ bool ReachedLimit(const app::Options& o, int frames, double seconds) {
 // A --remote key the defaults file does not list is most likely a typo; it is still served (a
 // newer game may read it), but said once, however often the flag names it.
 void WarnUnknownRemoteKeys(const app::Options& o) {
-  const std::string& file = engine::Services::Context().remote.file();
+  const std::string& file = engine::Services::Context().remote.File();
   std::error_code ec;
   if (o.remote.empty() || !std::filesystem::exists(file, ec)) return;  // Configure said it is missing
   engine::RemoteConfig defaults;
@@ -52,7 +52,7 @@ void WarnUnknownRemoteKeys(const app::Options& o) {
   std::set<std::string> warned;
   for (const auto& [key, value] : o.remote)
     if (!defaults.Has(key) && warned.insert(key).second)
-      std::cerr << "rope-run: --remote " << key << ": not a key of " << defaults.file()
+      std::cerr << "rope-run: --remote " << key << ": not a key of " << defaults.File()
                 << "; nothing in the game may read it\n";
 }
 
@@ -64,7 +64,7 @@ void ConfigureServices(const app::Options& o) {
   config.remote = o.remote;
   if (!engine::ParseAdsMode(o.ads, config.ads))
     throw engine::LoadError("--ads: unknown mode '" + o.ads + "'");
-  config.userDataDir = engine::Application::persistentDataPath();
+  config.userDataDir = engine::Application::PersistentDataPath();
   engine::Services::Configure(std::move(config));
   WarnUnknownRemoteKeys(o);
   // A phone's analytics session starts with the app; the game's own Initialize later is a no-op.
@@ -93,7 +93,7 @@ bool RunHeadless(const app::Options& o, engine::Runtime& runtime, app::Display& 
       limited.seconds = 600.0;
   }
   double seconds = 0.0;
-  while (!ReachedLimit(limited, frames, seconds) && !engine::Application::quitRequested()) {
+  while (!ReachedLimit(limited, frames, seconds) && !engine::Application::QuitRequested()) {
     app::PrepareFrame(display, frames + 1);
     runtime.Frame(static_cast<float>(o.dt));
     ++frames;
@@ -109,7 +109,7 @@ bool RunWindowed(const app::Options& o, engine::Runtime& runtime, app::Display& 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   double seconds = 0.0;
-  while (!ReachedLimit(o, frames, seconds) && !engine::Application::quitRequested()) {
+  while (!ReachedLimit(o, frames, seconds) && !engine::Application::QuitRequested()) {
     if (!display.window->PollEvents()) break;
     auto now = Clock::now();
     double dt = std::chrono::duration<double>(now - last).count();
@@ -133,7 +133,7 @@ void ConnectWindowDevices(const app::Display& display) {
 
 int Run(const app::Options& o) {
   engine::Runtime runtime;
-  runtime.random().Seed(o.seed ? *o.seed : static_cast<unsigned long long>(std::time(nullptr)));
+  runtime.GetRandom().Seed(o.seed ? *o.seed : static_cast<unsigned long long>(std::time(nullptr)));
 
   std::string data = o.dataDir.empty() ? ROPE_DATA_DIR : o.dataDir;
   engine::Project::Load(data);
@@ -149,7 +149,7 @@ int Run(const app::Options& o) {
 
   engine::Application::SetPersistentDataPath(
       o.userDataDir.empty() ? engine::Application::DefaultPersistentDataPath() : o.userDataDir);
-  engine::PlayerPrefs::Open(engine::Application::persistentDataPath());
+  engine::PlayerPrefs::Open(engine::Application::PersistentDataPath());
   runtime.AddQuitHook([] { engine::PlayerPrefs::Save(); });
   ConfigureServices(o);
 
@@ -173,7 +173,7 @@ int Run(const app::Options& o) {
     return 1;
   }
   // Application::Fail logged its message when the failure happened.
-  if (!engine::Application::failure().empty()) return 1;
+  if (!engine::Application::Failure().empty()) return 1;
   std::cout << line << std::endl;
   return 0;
 }

@@ -173,13 +173,13 @@ class OurScene {
   OurScene() {
     Physics::SetGravity(kGravity);
     GameObject* ground = GameObject::Create("Ground");
-    ground->transform()->SetPosition({0, -0.5f, 0});
+    ground->GetTransform()->SetPosition({0, -0.5f, 0});
     ground->AddComponent<BoxCollider>()->SetSize({200, 1, 200});
   }
 
   void AddPiece(const Vector3& p, bool dynamic) {
     GameObject* g = GameObject::Create("Piece");
-    g->transform()->SetPosition(p);
+    g->GetTransform()->SetPosition(p);
     auto* rb = g->AddComponent<Rigidbody>();
     rb->SetIsKinematic(!dynamic);
     g->AddComponent<BoxCollider>();

@@ -45,20 +45,20 @@ void BuildCastle(bool uniqueMaterials) {
                           : wall == 1 ? engine::Vector3(side, 0, 34)
                           : wall == 2 ? engine::Vector3(-12.5f, 0, 10 + side + 12)
                                       : engine::Vector3(12.5f, 0, 10 + side + 12);
-      g->transform()->SetPosition(p + engine::Vector3(0, static_cast<float>(layer) * 1.0f, 0));
-      g->transform()->SetLocalScale({0.95f, 0.95f, 0.95f});
+      g->GetTransform()->SetPosition(p + engine::Vector3(0, static_cast<float>(layer) * 1.0f, 0));
+      g->GetTransform()->SetLocalScale({0.95f, 0.95f, 0.95f});
       auto* r = g->GetComponent<engine::MeshRenderer>();
       r->SetSharedMaterial(tower ? roof : stone);
-      if (uniqueMaterials) r->material();
+      if (uniqueMaterials) r->GetMaterial();
     }
   auto* cam = engine::GameObject::Create("Main Camera");
   cam->tag = "MainCamera";
-  cam->transform()->SetPosition({0, 14, -22});
-  cam->transform()->SetRotation(engine::Quat::Euler(22, 0, 0));
+  cam->GetTransform()->SetPosition({0, 14, -22});
+  cam->GetTransform()->SetRotation(engine::Quat::Euler(22, 0, 0));
   cam->AddComponent<engine::Camera>()->farClipPlane = 200;
 
   auto* ps = engine::GameObject::Create("Sparks")->AddComponent<engine::ParticleSystem>();
-  ps->transform()->SetPosition({0, 6, 20});
+  ps->GetTransform()->SetPosition({0, 6, 20});
   ps->Stop(true, true);
   ps->maxParticles = 500;
   ps->startLifetime = 1000;
@@ -76,7 +76,7 @@ void Frame(benchmark::State& state, bool uniqueMaterials) {
     return;
   }
   engine::Runtime runtime;
-  runtime.random().Seed(1);
+  runtime.GetRandom().Seed(1);
   engine::Draw2D::SetScreenSize({540, 960});
   std::string error;
   if (!engine::Graphics::Start(error)) {
@@ -90,7 +90,7 @@ void Frame(benchmark::State& state, bool uniqueMaterials) {
     // The frame is done when its pixels can be read: the rasterizer works asynchronously.
     benchmark::DoNotOptimize(engine::Graphics::ReadPixels());
   }
-  const auto& stats = engine::Graphics::stats();
+  const auto& stats = engine::Graphics::Stats();
   state.counters["draw_calls"] = stats.drawCalls;
   state.counters["triangles"] = stats.triangles;
   engine::Graphics::Stop();

@@ -57,7 +57,7 @@ void OneTube(benchmark::State& state, int workers) {
     Rebuild(rope, points, colours);
     benchmark::DoNotOptimize(rope->targetMesh->vertices.data());
   }
-  state.counters["vertices"] = static_cast<double>(rope->targetMesh->vertexCount());
+  state.counters["vertices"] = static_cast<double>(rope->targetMesh->VertexCount());
   engine::Jobs::SetWorkerCount(before);
 }
 

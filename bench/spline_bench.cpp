@@ -102,8 +102,8 @@ void BM_FollowerUpdate(benchmark::State& state) {
   follower->wrapMode = SplineWrapMode::Clamp;
   for (auto _ : state) {
     follower->Move(9.0 / 60.0);
-    if (follower->percent() >= 1.0) follower->SetPercent(0.0);
-    benchmark::DoNotOptimize(follower->result());
+    if (follower->Percent() >= 1.0) follower->SetPercent(0.0);
+    benchmark::DoNotOptimize(follower->Result());
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -125,7 +125,7 @@ BENCHMARK(BM_Rebuild)->Unit(benchmark::kMicrosecond);
 void BM_MovedLocalTrack(benchmark::State& state) {
   Track track;
   track.spline->SetSpace(SplineSpace::Local);
-  Transform* t = track.spline->transform();
+  Transform* t = track.spline->GetTransform();
   float x = 0.0f;
   for (auto _ : state) {
     x += 0.01f;

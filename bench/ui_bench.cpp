@@ -44,11 +44,11 @@ struct Screen {
     canvas->AddComponent<ui::Canvas>();
     canvas->AddComponent<ui::CanvasScaler>();
     canvas->AddComponent<ui::GraphicRaycaster>();
-    Transform* root = canvas->transform();
+    Transform* root = canvas->GetTransform();
     for (int i = 0; i < 50; ++i) {
       Vector2 at(100.0f + (i % 10) * 90.0f, 1800.0f - (i / 10) * 90.0f);
       auto* img = Rect(root, "Icon" + std::to_string(i), {0, 0}, at, {80, 80})
-                      ->gameObject()
+                      ->GetGameObject()
                       ->AddComponent<ui::Image>();
       if (i % 3 == 0) {
         img->type = ui::ImageType::Filled;
@@ -56,7 +56,7 @@ struct Screen {
         img->fillAmount = 0.6f;
       }
       auto* label = Rect(root, "Label" + std::to_string(i), {0, 0}, at + Vector2(0, -400), {300, 60})
-                        ->gameObject()
+                        ->GetGameObject()
                         ->AddComponent<ui::Text>();
       label->fontSize = 28;
       label->text = "<b>Lv " + std::to_string(i) + "</b> <color=#FFD700>" + std::to_string(i * 25) +
@@ -64,15 +64,15 @@ struct Screen {
       counters.push_back(label);
     }
     RectTransform* gridRect = Rect(root, "Shop", {0.5f, 0.0f}, {0, 500}, {1000, 900});
-    auto* grid = gridRect->gameObject()->AddComponent<ui::GridLayoutGroup>();
+    auto* grid = gridRect->GetGameObject()->AddComponent<ui::GridLayoutGroup>();
     grid->cellSize = {180, 160};
     grid->spacing = {20, 20};
     for (int i = 0; i < 50; ++i) {
       RectTransform* cell = Rect(gridRect, "Item" + std::to_string(i), {0, 0}, {0, 0}, {10, 10});
-      cell->gameObject()->AddComponent<ui::Image>();
-      cell->gameObject()->AddComponent<ui::Button>();
+      cell->GetGameObject()->AddComponent<ui::Image>();
+      cell->GetGameObject()->AddComponent<ui::Button>();
       RectTransform* caption = Rect(cell, "Price", {0.5f, 0.5f}, {0, 0}, {170, 50});
-      auto* t = caption->gameObject()->AddComponent<ui::Text>();
+      auto* t = caption->GetGameObject()->AddComponent<ui::Text>();
       t->text = std::to_string(100 + i);
       t->alignment = ui::TextAnchor::MiddleCenter;
     }
@@ -135,7 +135,7 @@ void BM_UiOffscreenFrame(benchmark::State& state) {
     s.rt->Frame(1.0f / 60.0f);
     benchmark::DoNotOptimize(Graphics::ReadPixels());
   }
-  state.counters["drawCalls"] = static_cast<double>(Graphics::stats().drawCalls);
+  state.counters["drawCalls"] = static_cast<double>(Graphics::Stats().drawCalls);
   Graphics::Stop();
 }
 BENCHMARK(BM_UiOffscreenFrame)->Unit(benchmark::kMillisecond);

@@ -20,10 +20,10 @@ void AudioClipPreset::Describe(engine::Fields<AudioClipPreset>& f) {
 }
 
 std::shared_ptr<engine::AudioClip> AudioClipPreset::GetClip(engine::Random& gen) {
-  const int frame = engine::Time::frameCount();
+  const int frame = engine::Time::FrameCount();
   canPlay = frame >= lastFramePlayed + minFrameDelay;
   if (canPlay) lastFramePlayed = frame;
-  const float now = engine::Time::time();
+  const float now = engine::Time::Time();
   if (!progressivePitch)
     consecutivePlays = 0;
   else
@@ -50,7 +50,7 @@ void AudioController::Describe(engine::Fields<AudioController>& f) {
 
 void AudioController::Awake() {
   if (!engine::ClaimSingleton(agent, this, engine::SingletonPolicy::KeepFirst)) return;
-  engine::SceneManager::DontDestroyOnLoad(transform()->Root()->gameObject());
+  engine::SceneManager::DontDestroyOnLoad(GetTransform()->Root()->GetGameObject());
   clipsDictionary.clear();
   for (auto& p : audioClipsPresets) clipsDictionary[p.type] = &p;
   pool.clear();
@@ -106,7 +106,7 @@ void AudioController::Play(SFX_Type type, float delay, bool progressPitch) {
   source->volume = p->volume;
   source->pitch = p->Pitch();
   if (p->canPlay && clip)
-    StartCoroutine(PlayAndReturn(source, delay, clip->length()));
+    StartCoroutine(PlayAndReturn(source, delay, clip->Length()));
   else
     pool.push_back(source);
   Haptics::Impact(p->HapticType);

@@ -24,7 +24,7 @@ void CameraMan::SetCamera(ActionCameraType type, bool activeStatus) {
 
 bool CameraMan::IsOn(ActionCameraType type) const {
   auto i = static_cast<size_t>(type);
-  return i < cameras.size() && cameras[i] && cameras[i]->activeSelf();
+  return i < cameras.size() && cameras[i] && cameras[i]->ActiveSelf();
 }
 
 void CameraMan::ResetCameras() {

@@ -27,7 +27,7 @@ Runner ReadRunner() {
   GameManager* gm = GameManager::agent.Get();
   CharacterManager* cm = gm ? gm->characterManager.Get() : nullptr;
   if (!cm) return r;
-  r.body = cm->transform();
+  r.body = cm->GetTransform();
   r.playing = cm->isPlaying;
   r.paused = cm->pauseRunning;
   if (CharacterMovement* m = cm->CharacterMovement.Get()) {
@@ -80,7 +80,7 @@ void CameraMovement::OnDestroy() {
 }
 
 void CameraMovement::Start() {
-  engine::Transform* rig = transform();
+  engine::Transform* rig = GetTransform();
   if (target) {
     offset = rig->Position() - target->Position();
     localOffset = rig->LocalPosition() - target->LocalPosition();
@@ -92,7 +92,7 @@ void CameraMovement::Start() {
   if (camera) camera->layerCullDistances = cullDistances;
   if (cameraA) cameraA->SetActive(true);
   if (skyboxRoot && camera) {
-    engine::Transform* lens = camera->transform();
+    engine::Transform* lens = camera->GetTransform();
     skyboxRoot->SetPosition(lens->Position() + lens->Forward() * skyboxDistance);
   }
   if (GameManager* gm = GameManager::agent.Get())
@@ -106,15 +106,15 @@ void CameraMovement::OnGameStart() {
 void CameraMovement::FitSkybox() {
   if (!skyboxRoot || !camera) return;
   const float h = std::tan(camera->fieldOfView * 0.017453292f * 0.5f) * skyboxDistance * 2.0f;
-  skyboxRoot->SetLocalScale({h * camera->aspect() * 1.1f, h * 1.1f, 1.1f});
+  skyboxRoot->SetLocalScale({h * camera->Aspect() * 1.1f, h * 1.1f, 1.1f});
 }
 
 void CameraMovement::_FixedUpdate() {
   FitSkybox();
   const Runner runner = ReadRunner();
   GameManager* gm = GameManager::agent.Get();
-  engine::Transform* rig = transform();
-  const float step = engine::Time::fixedDeltaTime();
+  engine::Transform* rig = GetTransform();
+  const float step = engine::Time::FixedDeltaTime();
 
   if (gm && gm->isFinish && !gm->isBonusLevel() && !gm->isRaceLevel() && !forceUpdateCamera) {
     const float x = finishLine ? finishLine->Position().x : rig->Position().x;
@@ -132,7 +132,7 @@ void CameraMovement::_FixedUpdate() {
       FollowForced(rate, step);
     return;
   }
-  if (!enabled()) return;
+  if (!Enabled()) return;
 
   if (windSpeed && runner.body) {
     engine::Vector3 p = windSpeed->Position();
@@ -156,7 +156,7 @@ void CameraMovement::FollowRamp(float rate, float step) {
     d = siege->movementDirection;
     u = siege->upVector;
   }
-  engine::Transform* rig = transform();
+  engine::Transform* rig = GetTransform();
   const engine::Vector3 goal = target->Position() - d * Ratio(c.x, c.z) - u * Ratio(c.y, c.w);
   const float f = engine::Mathf::Clamp01(rate / 3.0f * step * smoothDamp);
   rig->SetPosition(engine::Vec3::Lerp(rig->Position(), goal, f));
@@ -167,7 +167,7 @@ void CameraMovement::FollowRamp(float rate, float step) {
 
 void CameraMovement::FollowForced(float rate, float step) {
   smoothDamp = 0.0f;
-  engine::Transform* rig = transform();
+  engine::Transform* rig = GetTransform();
   rig->SetLocalRotation(
       engine::Quat::Slerp(rig->LocalRotation(), engine::Quat::Euler(19.0f, 0.0f, 0.0f), step * 4.0f));
   if (!target) return;
@@ -184,12 +184,12 @@ void CameraMovement::AlignCamera() {
   const Runner runner = ReadRunner();
   const float sideX = runner.body ? runner.body->LocalPosition().x / kGoldenRatio : 0.0f;
   const float y = (target ? target->LocalPosition().y : 0.0f) + localOffset.y;
-  transform()->SetLocalPosition({sideX, y, kFollowDistance});
-  transform()->SetLocalRotation(engine::Quat::Euler(19.021f, 0.0f, 0.0f));
+  GetTransform()->SetLocalPosition({sideX, y, kFollowDistance});
+  GetTransform()->SetLocalRotation(engine::Quat::Euler(19.021f, 0.0f, 0.0f));
 }
 
 void CameraMovement::SetFinalRunConfig() {
-  finalRunTargetY = transform()->Position().y;
+  finalRunTargetY = GetTransform()->Position().y;
 }
 
 void CameraMovement::SetWallCamera(bool status) {
@@ -197,7 +197,7 @@ void CameraMovement::SetWallCamera(bool status) {
 }
 
 void CameraMovement::ShakeCamera() {
-  engine::tween::ShakePosition(transform(), 1.5f, 20.0f, 10, 90.0f, false, true)
+  engine::tween::ShakePosition(GetTransform(), 1.5f, 20.0f, 10, 90.0f, false, true)
       .SetUpdate(engine::tween::UpdateType::Fixed);
 }
 

@@ -25,8 +25,8 @@ constexpr int kThrownLayer = 2;
 void Untag(engine::Transform* t) {
   for (int i = 0; i < t->ChildCount(); ++i) {
     engine::Transform* c = t->GetChild(i);
-    c->gameObject()->tag = PoolManager::Untagged;
-    c->gameObject()->layer = kThrownLayer;
+    c->GetGameObject()->tag = PoolManager::Untagged;
+    c->GetGameObject()->layer = kThrownLayer;
     Untag(c);
   }
 }
@@ -41,7 +41,7 @@ void Replay(engine::GameObject* effect) {
 // The track's frame where the player runs now.
 engine::SplineSample PlayerTrackSample() {
   LevelManager* lm = LevelManager::agent.Get();
-  if (lm && lm->_splineFollower) return lm->_splineFollower->result();
+  if (lm && lm->_splineFollower) return lm->_splineFollower->Result();
   return {};
 }
 }  // namespace
@@ -60,7 +60,7 @@ void FXManager::Describe(engine::Fields<FXManager>& f) {
 void FXManager::Awake() {
   engine::ClaimSingleton(agent, this, engine::SingletonPolicy::ReplaceOlder);
   for (auto& e : wrongCollectedPool)
-    if (e) authoredScale_[e.Get()] = e->transform()->LocalScale();
+    if (e) authoredScale_[e.Get()] = e->GetTransform()->LocalScale();
 }
 
 void FXManager::OnDestroy() {
@@ -78,14 +78,14 @@ engine::GameObject* FXManager::TakeFromFront(std::vector<engine::Ref<engine::Gam
 }
 
 void FXManager::ThrowObject(ObstacleData* obsData) {
-  if (!obsData || !obsData->enabled()) return;
+  if (!obsData || !obsData->Enabled()) return;
   AudioController::PlaySFX(SFX_Type::ObstacleThrow);
   const engine::SplineSample track = PlayerTrackSample();
   const engine::Vector3 impulse = track.up * 15.0f - track.forward * 30.0f;
   engine::Random& rng = engine::Random::Global();
   for (auto& filter : obsData->myFilters) {
     if (!filter) continue;
-    engine::GameObject* piece = filter->gameObject();
+    engine::GameObject* piece = filter->GetGameObject();
     if (piece->CompareTag(PoolManager::Untagged)) continue;
     auto* body = piece->GetComponent<engine::Rigidbody>();
     if (!body) body = piece->AddComponent<engine::Rigidbody>();
@@ -93,7 +93,7 @@ void FXManager::ThrowObject(ObstacleData* obsData) {
     body->SetAngularVelocity({rng.Range(-10.0f, 10.0f), rng.Range(-10.0f, 10.0f), rng.Range(-10.0f, 10.0f)});
     piece->tag = PoolManager::Untagged;
     piece->layer = kThrownLayer;
-    engine::Transform* t = piece->transform();
+    engine::Transform* t = piece->GetTransform();
     if (engine::Transform* root = t->Root(); root != t) t->SetParent(root, true);
     const engine::Vector3 scale = t->LocalScale();
     tw::Scale(t, scale * 2.0f, 0.1f);
@@ -110,7 +110,7 @@ void FXManager::ThrowObject(ObstacleData* obsData) {
     if (obsData->myAnimator)
       obsData->myAnimator->SetEnabled(false);
     else if (obsData->hasTween) {
-      tw::Kill(tw::TweenId(root->transform()));
+      tw::Kill(tw::TweenId(root->GetTransform()));
       tw::Kill(tw::TweenId(root));
     }
   } else if (obsData->myAnimator) {
@@ -127,20 +127,20 @@ void FXManager::CreateBrokenObstacle(ObstacleData* data) {
     if (currentBrokenObsIndex >= static_cast<int>(brokenObstacles.size())) currentBrokenObsIndex = 0;
     engine::GameObject* fx = brokenObstacles[static_cast<size_t>(currentBrokenObsIndex++)].Get();
     if (!fx) continue;
-    engine::Transform* piece = filter->transform();
-    fx->transform()->SetPositionAndRotation(piece->Position(), piece->Rotation());
+    engine::Transform* piece = filter->GetTransform();
+    fx->GetTransform()->SetPositionAndRotation(piece->Position(), piece->Rotation());
     fx->SetActive(true);
     engine::Vector3 size =
-        filter->sharedMesh() ? filter->sharedMesh()->bounds().size() : engine::Vector3(1.0f);
+        filter->SharedMesh() ? filter->SharedMesh()->GetBounds().Size() : engine::Vector3(1.0f);
     if (auto* ps = fx->GetComponent<engine::ParticleSystem>()) {
       ps->maxParticles = static_cast<int>(std::clamp(size.x * size.y * size.z * 100.0f, 50.0f, 180.0f));
       ps->boxScale = size * piece->LossyScale();
       ps->Play(false);
     }
-    if (fx->transform()->ChildCount() > 0)
-      if (auto* child = fx->transform()->GetChild(0)->gameObject()->GetComponent<engine::ParticleSystem>())
+    if (fx->GetTransform()->ChildCount() > 0)
+      if (auto* child = fx->GetTransform()->GetChild(0)->GetGameObject()->GetComponent<engine::ParticleSystem>())
         child->Play(false);
-    piece->gameObject()->SetActive(false);
+    piece->GetGameObject()->SetActive(false);
   }
   if (data->myAnimator) data->myAnimator->SetEnabled(false);
   if (data->myRoot) data->myRoot->SetActive(false);
@@ -155,11 +155,11 @@ void FXManager::CreateCollectedWrongFX(const engine::Vector3& position, Colors c
                                        float scale) {
   engine::GameObject* fx = TakeFromFront(wrongCollectedPool);
   if (!fx) return;
-  fx->transform()->SetPosition(position);
+  fx->GetTransform()->SetPosition(position);
   fx->SetActive(true);
   auto authored = authoredScale_.find(fx);
   const engine::Vector3 base = authored != authoredScale_.end() ? authored->second : engine::Vector3(1.0f);
-  fx->transform()->SetLocalScale(base * scale);
+  fx->GetTransform()->SetLocalScale(base * scale);
   if (auto* ps = fx->GetComponent<engine::ParticleSystem>()) {
     ColorManager* palette = ColorManager::agent.Get();
     auto i = static_cast<size_t>(color);
@@ -172,7 +172,7 @@ void FXManager::CreateCollectedWrongFX(const engine::Vector3& position, Colors c
 void FXManager::PlaceChangedColor(const engine::Vector3& position, engine::Transform* parent) {
   engine::GameObject* fx = TakeFromFront(changedColorPool);
   if (!fx) return;
-  engine::Transform* t = fx->transform();
+  engine::Transform* t = fx->GetTransform();
   t->SetPositionAndRotation(position, engine::Quat::Euler(-90.0f, 0.0f, 0.0f));
   if (parent) t->SetParent(parent, true);
   t->SetLocalScale(engine::Vector3(2.0f));
@@ -182,7 +182,7 @@ void FXManager::PlaceChangedColor(const engine::Vector3& position, engine::Trans
 
 void FXManager::CreateChangedColorFX(const engine::Vector3& position, Colors /*color*/,
                                      engine::Transform* parent, bool isFever) {
-  const float now = engine::Time::time();
+  const float now = engine::Time::Time();
   if (now < lastTime) return;
   PlaceChangedColor(position, parent);
   if (isFever)
@@ -209,11 +209,11 @@ void FXManager::SetSpeedLines(float amount) {
 }
 
 void FXManager::SetSpeedLinesPosition(const engine::Vector3& localPosition) {
-  if (speedLines) speedLines->transform()->SetLocalPosition(localPosition);
+  if (speedLines) speedLines->GetTransform()->SetLocalPosition(localPosition);
 }
 
 engine::Transform* FXManager::SpeedLinesParent() const {
-  return speedLines ? speedLines->transform()->Parent() : nullptr;
+  return speedLines ? speedLines->GetTransform()->Parent() : nullptr;
 }
 
 void FXManager::SetWheelieSmoeke(bool status) {

@@ -243,7 +243,7 @@ void GameManager::ReportRVLostOportunity() {
 void GameManager::StartLevelEditor() {
   if (levelManager) levelManager->HideTrack();
   if (levelEditorRoot) levelEditorRoot->SetActive(true);
-  if (UIManager::agent) UIManager::agent->gameObject()->SetActive(false);
+  if (UIManager::agent) UIManager::agent->GetGameObject()->SetActive(false);
 }
 
 void GameManager::SetupCustomLevelPlay() {
@@ -253,27 +253,27 @@ void GameManager::SetupCustomLevelPlay() {
   }
   engine::Rigidbody* body = characterManager ? characterManager->myRigidbody.Get() : nullptr;
   if (body) body->SetIsKinematic(true);
-  if (UIManager::agent) UIManager::agent->gameObject()->SetActive(false);
+  if (UIManager::agent) UIManager::agent->GetGameObject()->SetActive(false);
   LevelManager* levels = levelManager.Get();
   if (levels) LevelManager::PlaceOnSpline(levels->_splineFollower.Get(), customLevel.Get());
   // The drawn spline runs from beyond the end circle (0) back to behind the start circle (1); both
   // markers look the way the runner runs, toward percent 0.
   auto place = [this](engine::Transform* marker, double percent) {
     if (!marker) return;
-    marker->gameObject()->SetActive(true);
+    marker->GetGameObject()->SetActive(true);
     engine::SplineSample at = customLevel->Evaluate(percent);
     marker->SetPosition(at.position);
     marker->SetRotation(engine::Quat::LookRotation(-at.forward));
   };
   if (levels) {
-    place(levels->finish ? levels->finish->transform() : nullptr, 0.0);
+    place(levels->finish ? levels->finish->GetTransform() : nullptr, 0.0);
     place(levels->start.Get(), 1.0);
   }
   engine::Ref<engine::Rigidbody> held(body);
   DelayedCall(0.2f, [held] {
     if (held) held->SetIsKinematic(false);
   });
-  customLevel->transform()->SetParent(nullptr, true);
+  customLevel->GetTransform()->SetParent(nullptr, true);
 }
 
 void GameManager::Restart(bool hardReset) {

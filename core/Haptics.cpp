@@ -38,7 +38,7 @@ int Haptics::Milliseconds(HapticType type) {
 
 void Haptics::Impact(HapticType type) {
   HapticsState& s = State();
-  const float now = engine::Time::unscaledTime();
+  const float now = engine::Time::UnscaledTime();
   if (now < s.lastTimeImpact) return;
   s.lastTimeImpact = now + 0.15f;
   if (!_Settings::canVibrate) return;

@@ -106,7 +106,7 @@ void LevelManager::Start() {
   if (GameManager* gm = GameManager::agent.Get()) {
     for (engine::Ref<engine::Transform> pickup : {RV_Bike, RV_Skate, RV_Skin}) {
       gm->onRestartEvent.AddListener(this, [pickup] {
-        if (pickup) pickup->gameObject()->SetActive(false);
+        if (pickup) pickup->GetGameObject()->SetActive(false);
       });
     }
   }
@@ -124,7 +124,7 @@ void LevelManager::SpawnLevel() {
 }
 
 void LevelManager::GetCurrentLevel() {
-  if (currentLevel) engine::Destroy(currentLevel->transform()->Root()->gameObject());
+  if (currentLevel) engine::Destroy(currentLevel->GetTransform()->Root()->GetGameObject());
   isBonusLevel = isRaceLevel = false;
   isRaceChallange = engine::PlayerPrefs::GetInt("IS_RACE_CHALLANGE", 0) == 1;
   level = GameManager::level();
@@ -153,7 +153,7 @@ void LevelManager::GetCurrentLevel() {
     spline = root->GetComponentInChildren<engine::SplineComputer>(true);
     if (!spline) return fail(root, "the template has no track spline");
     levelMesh.Reset(spline->GetComponent<engine::SplineMesh>());
-    currentLevel.Reset(spline->gameObject());
+    currentLevel.Reset(spline->GetGameObject());
     if (auto* collider = spline->GetComponent<engine::MeshCollider>()) collider->SetEnabled(false);
     spline->RebuildImmediate();
   } catch (const engine::LoadError& e) {
@@ -201,10 +201,10 @@ engine::Routine LevelManager::ActivatePlayer(engine::Ref<engine::SplineComputer>
   engine::Rigidbody* body = player ? player->myRigidbody.Get() : nullptr;
 
   // 0: onto the track; the finish of the level's kind.
-  if (body && !body->isKinematic()) body->SetVelocity(engine::Vector3(0.0f));
+  if (body && !body->IsKinematic()) body->SetVelocity(engine::Vector3(0.0f));
   PlaceOnSpline(_splineFollower.Get(), levelSpline.Get());
   if (isRace) {
-    if (_opponentFollower) _opponentFollower->gameObject()->SetActive(true);
+    if (_opponentFollower) _opponentFollower->GetGameObject()->SetActive(true);
     if (_opponent) _opponent->ResetMy();
     PlaceOnSpline(_opponentFollower.Get(), levelSpline.Get());
     SetActive(chestFinish, true);
@@ -213,7 +213,7 @@ engine::Routine LevelManager::ActivatePlayer(engine::Ref<engine::SplineComputer>
     SetActive(bonusTitle, false);
     SetActive(raceTitle, true);
   } else {
-    if (_opponentFollower) _opponentFollower->gameObject()->SetActive(false);
+    if (_opponentFollower) _opponentFollower->GetGameObject()->SetActive(false);
     SetActive(chestFinish, false);
     SetActive(chestLaneFinish, isBonus);
     SetActive(castleFinish, !isBonus);
@@ -223,28 +223,28 @@ engine::Routine LevelManager::ActivatePlayer(engine::Ref<engine::SplineComputer>
   co_await engine::WaitForSeconds(0.5f);
 
   // 1: the bodies to the follower's mount; the markers to the track's ends.
-  engine::Transform* mount = _splineFollower ? _splineFollower->transform()->GetChild(0) : nullptr;
+  engine::Transform* mount = _splineFollower ? _splineFollower->GetTransform()->GetChild(0) : nullptr;
   auto placeBody = [mount](engine::Rigidbody* rb, const engine::Vector3& local) {
     if (!rb || !mount) return;
-    rb->transform()->SetPosition(mount->Position());
+    rb->GetTransform()->SetPosition(mount->Position());
     rb->SetIsKinematic(false);
-    rb->transform()->SetLocalPosition(local);
+    rb->GetTransform()->SetLocalPosition(local);
   };
   if (isRace) {
     engine::Rigidbody* opponentBody = _opponent ? _opponent->GetComponent<engine::Rigidbody>() : nullptr;
     if (opponentBody) {
-      opponentBody->transform()->SetPosition(mount ? mount->Position() : engine::Vector3(0.0f));
+      opponentBody->GetTransform()->SetPosition(mount ? mount->Position() : engine::Vector3(0.0f));
       opponentBody->SetIsKinematic(false);
       opponentBody->SetVelocity(engine::Vector3(0.0f));
     }
     placeBody(body, {-1, 0, 0});
-    if (opponentBody) opponentBody->transform()->SetLocalPosition({1, 0, 0});
+    if (opponentBody) opponentBody->GetTransform()->SetLocalPosition({1, 0, 0});
   } else {
     placeBody(body, {0, 0, 0});
     if (isBonus && player) player->StartWithMoto(true);
   }
   if (levelSpline) {
-    if (finish) finish->transform()->SetPosition(levelSpline->EvaluatePosition(0.0));
+    if (finish) finish->GetTransform()->SetPosition(levelSpline->EvaluatePosition(0.0));
     if (start) start->SetPosition(levelSpline->EvaluatePosition(1.0));
   }
   int shown = (isRaceChallange ? ReadStoredIndex("RACE_STEPS", 0, 0, kMaxLevelIndex) : level) + 1;
@@ -296,7 +296,7 @@ void LevelManager::ShowPickup(engine::Transform* pickup, engine::Transform* pare
     _sequence.Join(tw::Scale(model, baseScale, 1.5f).SetDelay(1.5f));
   }
   _sequence.SetLoops(-1, tw::LoopType::Restart);
-  pickup->gameObject()->SetActive(true);
+  pickup->GetGameObject()->SetActive(true);
   pickup->SetParent(parent, false);
   pickup->SetLocalPosition(engine::Vector3(0.0f));
   pickup->SetLocalRotation(engine::Quat::Identity());
@@ -322,7 +322,7 @@ bool LevelManager::HasRoadBelow(float percent) const {
 }
 
 void LevelManager::HideTrack() {
-  if (_splineFollower && _splineFollower->spline) _splineFollower->spline->gameObject()->SetActive(false);
+  if (_splineFollower && _splineFollower->spline) _splineFollower->spline->GetGameObject()->SetActive(false);
 }
 
 void LevelOverride::Describe(engine::Fields<LevelOverride>& f) {

@@ -12,14 +12,14 @@ namespace tw = engine::tween;
 
 void LoadingUI::Awake() {
   engine::ClaimSingleton(agent, this, engine::SingletonPolicy::TakeNewest);
-  engine::SceneManager::DontDestroyOnLoad(gameObject());
+  engine::SceneManager::DontDestroyOnLoad(GetGameObject());
   Show(false, false);
 }
 
 // The background scrolls diagonally while the overlay is up.
 void LoadingUI::Update() {
   if (!bgImage) return;
-  float s = engine::Time::deltaTime() * scrollSpeed;
+  float s = engine::Time::DeltaTime() * scrollSpeed;
   bgImage->uvOffset += engine::Vector2(s, s);
 }
 
@@ -48,14 +48,14 @@ void LoadingUI::Show(bool value, bool animate) {
                    value ? 1.0f : 0.0f, 0.2f)
                 .SetTarget(g);
     if (!value) {
-      engine::Ref<engine::GameObject> self(gameObject());
+      engine::Ref<engine::GameObject> self(GetGameObject());
       fade_.OnComplete([self] {
         if (self) self->SetActive(false);
       });
     }
   }
   isLoading = value;
-  if (!animate || value) gameObject()->SetActive(value);
+  if (!animate || value) GetGameObject()->SetActive(value);
 }
 
 void LoadingUI::Describe(engine::Fields<LoadingUI>& f) {

@@ -12,7 +12,7 @@ engine::Random& PellamarHelpers::rng() {
 }
 
 bool PellamarHelpers::FitCapsuleCollider(engine::CapsuleCollider& capsule, const engine::Bounds& bounds) {
-  const engine::Vector3 size = bounds.size();
+  const engine::Vector3 size = bounds.Size();
   const float longest = std::max({size.x, size.y, size.z});
   const float shortest = std::min({size.x, size.y, size.z});
   engine::CapsuleDirection direction = engine::CapsuleDirection::Z;
@@ -28,7 +28,7 @@ bool PellamarHelpers::FitCapsuleCollider(engine::CapsuleCollider& capsule, const
 }
 
 float PellamarHelpers::Volume(const engine::Bounds& bounds) {
-  const engine::Vector3 size = bounds.size();
+  const engine::Vector3 size = bounds.Size();
   return size.x * size.y * size.z;
 }
 

@@ -26,10 +26,10 @@ engine::GameObject* TakePickup(std::vector<engine::Ref<engine::GameObject>>& poo
   ++index;
   if (!g) return nullptr;
   g->SetActive(true);
-  g->transform()->SetParent(parent, false);
-  g->transform()->SetLocalPosition(engine::Vector3(0.0f));
-  g->transform()->SetLocalRotation(engine::Quat::Identity());
-  if (scale) g->transform()->SetLocalScale(*scale);
+  g->GetTransform()->SetParent(parent, false);
+  g->GetTransform()->SetLocalPosition(engine::Vector3(0.0f));
+  g->GetTransform()->SetLocalRotation(engine::Quat::Identity());
+  if (scale) g->GetTransform()->SetLocalScale(*scale);
   return g;
 }
 
@@ -37,7 +37,7 @@ void ReturnPickups(std::vector<engine::Ref<engine::GameObject>>& pool,
                    const engine::Ref<engine::Transform>& root) {
   for (auto& p : pool) {
     if (!p) continue;
-    p->transform()->SetParent(root.Get(), false);
+    p->GetTransform()->SetParent(root.Get(), false);
     p->SetActive(false);
   }
 }
@@ -60,10 +60,10 @@ void PoolManager::Awake() {
   // The pools outlive scene loads, so reloading the scene that carries them builds a second set:
   // the older set goes whole, its pooled objects with it, not only its manager.
   PoolManager* older = agent.Get();
-  if (older && older != this && older->transform()->Root() != transform()->Root())
-    engine::Destroy(older->transform()->Root()->gameObject());
+  if (older && older != this && older->GetTransform()->Root() != GetTransform()->Root())
+    engine::Destroy(older->GetTransform()->Root()->GetGameObject());
   engine::ClaimSingleton(agent, this, engine::SingletonPolicy::ReplaceOlder);
-  engine::SceneManager::DontDestroyOnLoad(transform()->Root()->gameObject());
+  engine::SceneManager::DontDestroyOnLoad(GetTransform()->Root()->GetGameObject());
 }
 
 void PoolManager::OnDestroy() {
@@ -87,14 +87,14 @@ RopeNode* PoolManager::CreateNode(const engine::Vector3& position, StringEmitter
   RopeNode* node = nodes[static_cast<size_t>(currentNodeIndex)].Get();
   currentNodeIndex = currentNodeIndex >= kLastNodeInRing ? 0 : currentNodeIndex + 1;
   if (!node) return nullptr;
-  node->gameObject()->SetActive(true);
+  node->GetGameObject()->SetActive(true);
   node->groundLevel = RopeNodeGroundLevel(position, emitter);
   node->GroundRoutine(emitter);
   return node;
 }
 
 void PoolManager::RemoveNode(RopeNode* node) {
-  if (node) node->gameObject()->SetActive(false);
+  if (node) node->GetGameObject()->SetActive(false);
 }
 
 engine::GameObject* PoolManager::CreateSpline() {
@@ -134,7 +134,7 @@ engine::GameObject* PoolManager::CreateScrissors(engine::Transform* parent, cons
 
 void PoolManager::RestPoolz() {
   for (auto& n : nodes)
-    if (n) n->gameObject()->SetActive(false);
+    if (n) n->GetGameObject()->SetActive(false);
   for (auto& s : splines) RemoveSpline(s.Get());
   ReturnPickups(yarnsPool, yarnsRoot);
   ReturnPickups(gemsPool, gemsRoot);

@@ -30,16 +30,16 @@ engine::Routine _Init::LoadGameScene() {
   co_await engine::NextFrame();
   auto op = engine::SceneManager::LoadSceneAsync(1, engine::LoadSceneMode::Single);
   op->allowSceneActivation = false;
-  while (!op->isDone()) {
-    if (loadingBar) loadingBar->SetValue(op->progress());
-    if (op->progress() >= 0.9f) op->allowSceneActivation = true;
+  while (!op->IsDone()) {
+    if (loadingBar) loadingBar->SetValue(op->Progress());
+    if (op->Progress() >= 0.9f) op->allowSceneActivation = true;
     co_await engine::NextFrame();
   }
 }
 
 void GameAnalitycsManager::Awake() {
   engine::ClaimSingleton(agent, this, engine::SingletonPolicy::TakeNewest);
-  engine::SceneManager::DontDestroyOnLoad(gameObject());
+  engine::SceneManager::DontDestroyOnLoad(GetGameObject());
 }
 
 void GameAnalitycsManager::Start() {
@@ -98,7 +98,7 @@ void RESCUE_MANAGER::Start() {
 
 void NetGuard::Awake() {
   engine::ClaimSingleton(agent, this, engine::SingletonPolicy::TakeNewest);
-  engine::SceneManager::DontDestroyOnLoad(gameObject());
+  engine::SceneManager::DontDestroyOnLoad(GetGameObject());
 }
 
 void NetGuard::StartChecking() {

@@ -18,7 +18,7 @@ int ThemeIndexForLevel(int level, int count) {
 
 namespace {
 void SetRenderersLayer(engine::GameObject* root, int layer) {
-  for (auto* r : root->GetComponentsInChildren<engine::MeshRenderer>(true)) r->gameObject()->layer = layer;
+  for (auto* r : root->GetComponentsInChildren<engine::MeshRenderer>(true)) r->GetGameObject()->layer = layer;
 }
 void Show(const engine::Ref<engine::GameObject>& g, bool on) {
   if (g) g->SetActive(on);

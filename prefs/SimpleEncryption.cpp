@@ -44,7 +44,7 @@ bool IsKeyText(std::string_view text) {
 const Provider& SetupProvider() {
   if (g_provider) return *g_provider;
   if (g_key.empty()) {
-    const std::string& data = engine::Application::dataPath();
+    const std::string& data = engine::Application::DataPath();
     if (!data.empty()) LoadKeySetting(data + "/config/prefs.json");
     if (g_key.empty()) g_key = kDefaultKey;
   }

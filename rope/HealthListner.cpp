@@ -55,7 +55,7 @@ void HealthListner::OnTriggerEnter(Collider& other) {
     if (!obstacle && !deadly) return;
     auto* data = other.GetComponent<ObstacleData>();
     if (!data) {
-      Log("HealthListner: obstacle '" + other.gameObject()->name + "' has no ObstacleData; not thrown");
+      Log("HealthListner: obstacle '" + other.GetGameObject()->name + "' has no ObstacleData; not thrown");
       return;
     }
     if (FXManager::agent) FXManager::agent->ThrowObject(data);
@@ -89,7 +89,7 @@ void HealthListner::TearPart(StringPart* part, Hit& hit) {
   }
   part->isDead = part->killed = true;
   if (!isAI && FXManager::agent)
-    FXManager::agent->CreateCollectedWrongFX(part->transform()->Position(), Colors::Blue, 7, 1.0f);
+    FXManager::agent->CreateCollectedWrongFX(part->GetTransform()->Position(), Colors::Blue, 7, 1.0f);
   float t = hit.deadly ? Mathf::Clamp(part->GetLenght() * 0.125f * part->fillMultiplier, 0.0f, 2.0f)
                        : part->GetLenght() / 5.0f * part->fillMultiplier;
   int id = part->myListnerID();

@@ -14,7 +14,7 @@ class StringEmitter;
 
 class RopeNode : public engine::Behaviour {
  public:
-  engine::Color color = engine::Color::white();
+  engine::Color color = engine::Color::White();
   float groundLevel = 0.0f;
   engine::Vector3 force{0.0f};
   engine::Vector3 right{1.0f, 0.0f, 0.0f};

@@ -87,9 +87,9 @@ void StringCharacter::Start() {
   for (int slot = kFirstWideSlot; slot < kPartCount; ++slot) {
     StringPart* part = stringParts[static_cast<size_t>(slot)];
     if (!part) continue;
-    Vector3 original = part->transform()->LocalScale() / 1.05f;
+    Vector3 original = part->GetTransform()->LocalScale() / 1.05f;
     _partsOriginalScale[static_cast<size_t>(slot)] = original;
-    part->transform()->SetLocalScale(original);
+    part->GetTransform()->SetLocalScale(original);
   }
   myColorizer.Reset(GetComponent<Colorizer>());
   SetStringThikness(ThicknessFor(scaleTarget), true);
@@ -126,11 +126,11 @@ void StringCharacter::DismountString(float newHealth, float additionalScale) {
   if (health > 0.0f) {
     scaleTarget = Mathf::Clamp(scaleTarget, 0.0f, maxScaleReachingTime);
     float rate = scale < scaleTarget ? 12.0f : 2.0f;
-    scale += (scaleTarget - scale) * Mathf::Clamp01(Time::deltaTime() * rate);
+    scale += (scaleTarget - scale) * Mathf::Clamp01(Time::DeltaTime() * rate);
     if (health > 1.5f) health = 1.5f;
     float h = Mathf::Clamp01(health);
     if (runBlend < 0.01f) runBlend = 0.01f;
-    runBlend += ((1.0f - h) - runBlend) * Mathf::Clamp01(Time::deltaTime() * 10.0f);
+    runBlend += ((1.0f - h) - runBlend) * Mathf::Clamp01(Time::DeltaTime() * 10.0f);
     if (myAnimator) myAnimator->SetFloat("Blend", runBlend);
   } else if (!IsFinish() && cm) {
     cm->Die(false);
@@ -144,7 +144,7 @@ void StringCharacter::DismountString(float newHealth, float additionalScale) {
   for (int slot = kFirstWideSlot; slot < kPartCount; ++slot) {
     StringPart* part = stringParts[static_cast<size_t>(slot)];
     if (part)
-      part->transform()->SetLocalScale(_partsOriginalScale[static_cast<size_t>(slot)] +
+      part->GetTransform()->SetLocalScale(_partsOriginalScale[static_cast<size_t>(slot)] +
                                        Vector3(0.0035f * w, 0.001f * w, 0.0035f * w));
   }
   UpdateScale(additionalScale);
@@ -164,7 +164,7 @@ LimbState StringCharacter::CurrentLimbState() const {
   };
   auto forward = [this](int slot) {
     const auto& p = stringParts[static_cast<size_t>(slot)];
-    return p ? transform()->InverseTransformPoint(p->transform()->Position()).z : 0.0f;
+    return p ? GetTransform()->InverseTransformPoint(p->GetTransform()->Position()).z : 0.0f;
   };
   s.leftKneeDead = dead(Slot::leftKnee);
   s.rightKneeDead = dead(Slot::rightKnee);
@@ -213,7 +213,7 @@ void StringCharacter::UpdateScale(float additionlScale) {
   float extra = cm ? cm->additionalScale : 0.0f;
   float g = ScaleLevel();
   float s = extra + additionlScale + 0.74f + maxScale * g;
-  transform()->SetLocalScale(Vector3(s));
+  GetTransform()->SetLocalScale(Vector3(s));
   if (CharacterAnimator* a = RunnerAnimator(cm)) a->UpdateGaintTarget(g);
 }
 
@@ -239,8 +239,8 @@ void StringCharacter::CollectYarn(GameObject* yarnObject, float) {
   if (!yarnObject) return;
   MeshRenderer* renderer = yarnObject->GetComponentInChildren<MeshRenderer>(true);
   if (!renderer) return;
-  Color col = renderer->sharedMaterial() ? renderer->sharedMaterial()->GetColor(ShaderProprieties::BaseColor)
-                                         : Color::white();
+  Color col = renderer->SharedMaterial() ? renderer->SharedMaterial()->GetColor(ShaderProprieties::BaseColor)
+                                         : Color::White();
   if (myColorizer) {
     if (health < 1.0f)
       myColorizer->ReplaceColor(col, health);
@@ -318,7 +318,7 @@ void StringCharacter::SetColliders(bool value) {
 
 void StringCharacter::SetHealthListners(bool value) {
   for (size_t i = 1; i < myHealthListners.size(); ++i)
-    if (myHealthListners[i]) myHealthListners[i]->gameObject()->SetActive(value);
+    if (myHealthListners[i]) myHealthListners[i]->GetGameObject()->SetActive(value);
 }
 
 void StringCharacter::ForcedRestoreCharacter() {
@@ -350,7 +350,7 @@ void StringCharacter::FallBones() {
 void StringCharacter::OnRevive() {
   for (auto& part : stringParts)
     if (part) part->ForceRestore();
-  transform()->SetLocalScale(Vector3(0.74f));
+  GetTransform()->SetLocalScale(Vector3(0.74f));
   if (myAnimator) myAnimator->Play("Idle random");
   if (CameraMovement::agent) CameraMovement::agent->SetEnabled(true);
   SetStringThikness(0.135f, true);
@@ -371,10 +371,10 @@ void StringCharacter::OnReset() {
 }
 
 void StringCharacter::ReviveForOffer(float characterScale, float stringThikness) {
-  gameObject()->SetActive(true);
+  GetGameObject()->SetActive(true);
   SetStringThikness(stringThikness, true);
   ForcedRestoreCharacter();
-  transform()->SetLocalScale(Vector3(characterScale));
+  GetTransform()->SetLocalScale(Vector3(characterScale));
   if (myAnimator) {
     myAnimator->SetFloat("Blend", 0.0f);
     myAnimator->Play("Idle random");

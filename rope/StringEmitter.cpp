@@ -36,8 +36,8 @@ SplineFollower* PlayerFollower() {
 }  // namespace
 
 void StringEmitter::Start() {
-  if (!stringPart && transform()->Parent())
-    stringPart.Reset(transform()->Parent()->gameObject()->GetComponent<StringPart>());
+  if (!stringPart && GetTransform()->Parent())
+    stringPart.Reset(GetTransform()->Parent()->GetGameObject()->GetComponent<StringPart>());
 }
 
 StringPart* StringEmitter::Part() {
@@ -53,21 +53,21 @@ float StringEmitter::NodeSpacing() {
 
 Vector3 StringEmitter::PlayerRight() {
   SplineFollower* follower = PlayerFollower();
-  return follower ? follower->result().right : Vec3::right;
+  return follower ? follower->Result().right : Vec3::right;
 }
 
 Vector3 StringEmitter::RunnerRight() {
   StringPart* part = Part();
   if (part && part->CharacterGravity && part->CharacterGravity->follower)
-    return part->CharacterGravity->follower->result().right;
+    return part->CharacterGravity->follower->Result().right;
   return PlayerRight();
 }
 
 Vector3 StringEmitter::RunnerForward() {
   StringPart* part = Part();
   if (part && part->CharacterGravity && part->CharacterGravity->follower)
-    return part->CharacterGravity->follower->result().forward;
-  return transform()->Forward();
+    return part->CharacterGravity->follower->Result().forward;
+  return GetTransform()->Forward();
 }
 
 void StringEmitter::Emit(bool isLastOne, bool kill) {
@@ -81,7 +81,7 @@ void StringEmitter::Emit(bool isLastOne, bool kill) {
     return;
   }
   if (swinging || !canEmit) return;
-  Vector3 here = transform()->Position();
+  Vector3 here = GetTransform()->Position();
   if (glm::distance(here, lastPositionEmitted) > NodeSpacing()) {
     if (!iHaveRope) {
       if (!CreateNewString()) return;
@@ -92,12 +92,12 @@ void StringEmitter::Emit(bool isLastOne, bool kill) {
     CreateNode();
     lastPositionEmitted = here;
   }
-  if (iHaveRope && lastNode) lastNode->transform()->SetPosition(here);
+  if (iHaveRope && lastNode) lastNode->GetTransform()->SetPosition(here);
 }
 
 bool StringEmitter::CreateNewString() {
   stringEffect.Reset(GetNewStringEffect());
-  lastPositionEmitted = transform()->Position();
+  lastPositionEmitted = GetTransform()->Position();
   return stringEffect != nullptr;
 }
 
@@ -118,8 +118,8 @@ GameObject* StringEmitter::GetNewStringEffect() {
 }
 
 void StringEmitter::AppendNode(RopeNode* node, const Vector3& position) {
-  node->transform()->SetPosition(position);
-  node->gameObject()->SetActive(true);
+  node->GetTransform()->SetPosition(position);
+  node->GetGameObject()->SetActive(true);
   StringPart* part = Part();
   if (part) node->color = part->GetColorAtCurrenHealth();
   nodes.emplace_back(node);
@@ -128,7 +128,7 @@ void StringEmitter::AppendNode(RopeNode* node, const Vector3& position) {
 
 void StringEmitter::CreateNode() {
   PoolManager* pool = PoolManager::agent;
-  Vector3 here = transform()->Position();
+  Vector3 here = GetTransform()->Position();
   RopeNode* node = pool ? pool->CreateNode(here, this) : nullptr;
   if (!node) return;
   AppendNode(node, here);
@@ -147,7 +147,7 @@ void StringEmitter::ClearNodes() {
 void StringEmitter::RebuildRopeEffect() {
   // During a swing the renderer draws the swing rope; nodes of an earlier trail have no tube now.
   if (isSwingRope) return;
-  float now = Time::time();
+  float now = Time::Time();
   if (lastTimeUpdated == now) return;
   lastTimeUpdated = now;
 
@@ -158,7 +158,7 @@ void StringEmitter::RebuildRopeEffect() {
   for (int i = 0; i < n; ++i) {
     RopeNode* node = nodes[static_cast<size_t>(count - 1 - i)];
     if (!node) continue;
-    controlPoints[i] = node->transform()->Position();
+    controlPoints[i] = node->GetTransform()->Position();
     colorPoints[i] = node->color.ToVector4();
   }
   if (n > 1) {
@@ -170,18 +170,18 @@ void StringEmitter::RebuildRopeEffect() {
 
   // Too few nodes to draw: lay two down instead, the second trailing behind the runner.
   PoolManager* pool = PoolManager::agent;
-  Vector3 here = transform()->Position();
+  Vector3 here = GetTransform()->Position();
   if (pool) {
     if (RopeNode* a = pool->CreateNode(here, this)) {
       AppendNode(a, here);
       lastPositionEmitted = here;
     }
-    Vector3 behind = here - 0.75f * transform()->Forward();
+    Vector3 behind = here - 0.75f * GetTransform()->Forward();
     if (RopeNode* b = pool->CreateNode(behind, this)) {
       AppendNode(b, here - 0.75f * RunnerForward());
     }
   }
-  lastPositionEmitted = here - 0.75f * transform()->Forward();
+  lastPositionEmitted = here - 0.75f * GetTransform()->Forward();
   controlPoints.Dispose();
   colorPoints.Dispose();
 }
@@ -207,7 +207,7 @@ void StringEmitter::SwingRopeUpdate() {
   controlPoints = NativeArray<Vector3>(10, Allocator::TempJob);
   colorPoints = NativeArray<Vector4>(10, Allocator::TempJob);
   float p = reachedTarget ? 1.0f : Mathf::Clamp01((part->fillMultiplier - 1.0f) / -0.99f);
-  Vector3 e = transform()->Position();
+  Vector3 e = GetTransform()->Position();
   Vector3 h = hangPoint ? hangPoint->Position() : e;
   Vector3 t = e + p * (h - e);
   Vector3 r = PlayerRight();

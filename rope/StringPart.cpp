@@ -61,16 +61,16 @@ void StringPart::Describe(Fields<StringPart>& f) {
 }
 
 int StringPart::myListnerID() const {
-  return gameObject()->GetInstanceID();
+  return GetGameObject()->GetInstanceID();
 }
 
 void StringPart::FindChildren() {
-  GameObject* go = gameObject();
+  GameObject* go = GetGameObject();
   stringEmitter.Reset(go->GetComponentInChildren<StringEmitter>(true));
   dynamicMesh.Reset(go->GetComponentInChildren<SplineMesh>(true));
   mySpline.Reset(go->GetComponentInChildren<SplineComputer>(true));
   myRenderer.Reset(go->GetComponentInChildren<MeshRenderer>(true));
-  Transform* t = transform();
+  Transform* t = GetTransform();
   boneTransform.Reset(t->ChildCount() > kBoneChild ? t->GetChild(kBoneChild) : nullptr);
 }
 
@@ -89,8 +89,8 @@ void StringPart::Awake() {
   GetRootPosition();
   if (mySpline) mySpline->RebuildImmediate();
   if (!isVehicle && dynamicMesh && myMaterial) {
-    Transform* holder = dynamicMesh->transform();
-    GameObject* target = holder->ChildCount() > 0 ? holder->GetChild(0)->gameObject() : holder->gameObject();
+    Transform* holder = dynamicMesh->GetTransform();
+    GameObject* target = holder->ChildCount() > 0 ? holder->GetChild(0)->GetGameObject() : holder->GetGameObject();
     MeshRenderer* renderer = target->GetComponent<MeshRenderer>();
     if (!renderer) renderer = dynamicMesh->GetComponent<MeshRenderer>();
     if (renderer) renderer->SetSharedMaterial(myMaterial);
@@ -98,17 +98,17 @@ void StringPart::Awake() {
 }
 
 void StringPart::GetRootPosition() {
-  initialRootPosition = transform()->Position();
-  initialRootRotation = transform()->Rotation();
-  initialRootScale = transform()->LossyScale();
+  initialRootPosition = GetTransform()->Position();
+  initialRootRotation = GetTransform()->Rotation();
+  initialRootScale = GetTransform()->LossyScale();
 }
 
 std::shared_ptr<Texture2D> StringPart::MakeColorTexture() const {
-  int points = mySpline ? mySpline->pointCount() : 0;
+  int points = mySpline ? mySpline->PointCount() : 0;
   // A strip needs a row even for a spline with fewer than two points.
   auto strip = std::make_shared<Texture2D>(1, std::max(1, points / 2), true);
   strip->wrapMode = TextureWrapMode::Clamp;
-  strip->name = name() + " strip";
+  strip->name = Name() + " strip";
   return strip;
 }
 
@@ -116,7 +116,7 @@ void StringPart::InitializePlaytimeMaterial() {
   if (!myRenderer) return;
   // Every run start comes back here. The limb keeps the instance it took the first time: taking
   // the renderer's again would copy it anew each run (or copy the fever look while that is on).
-  std::shared_ptr<Material> instance = myMaterial ? myMaterial : myRenderer->material();
+  std::shared_ptr<Material> instance = myMaterial ? myMaterial : myRenderer->GetMaterial();
   if (!instance) return;
   instance->SetFloat(ShaderProprieties::MeshSpline, 1.0f);
   myMaterial = instance;
@@ -131,14 +131,14 @@ float StringPart::GetLenght() const {
 }
 
 Color StringPart::GetColorAtPercent(float percent) const {
-  if (!myColorTexture) return Color::white();
-  int height = myColorTexture->height();
+  if (!myColorTexture) return Color::White();
+  int height = myColorTexture->Height();
   int row = std::clamp(static_cast<int>(percent * static_cast<float>(height)), 0, height - 1);
   return myColorTexture->GetPixel(0, row);
 }
 
 std::shared_ptr<Material> StringPart::CurrentMaterial() const {
-  return myRenderer ? myRenderer->sharedMaterial() : nullptr;
+  return myRenderer ? myRenderer->SharedMaterial() : nullptr;
 }
 
 float StringPart::GetStringTickness() const {
@@ -147,7 +147,7 @@ float StringPart::GetStringTickness() const {
 
 int StringPart::TotalPoints() const {
   SplineComputer* s = bakedMesh ? bakedMesh->GetComponent<SplineComputer>() : nullptr;
-  return s ? s->pointCount() : 0;
+  return s ? s->PointCount() : 0;
 }
 
 void StringPart::SetRendererOn(bool on) {
@@ -202,7 +202,7 @@ void StringPart::SetFillAmount(float value) {
 
 void StringPart::EnableDynamicMesh() {
   if (!shouldUpdate) {
-    if (gameObject()->activeInHierarchy()) StartCoroutine(EnableWithWait());
+    if (GetGameObject()->ActiveInHierarchy()) StartCoroutine(EnableWithWait());
     if (myBoneRigidbody && !isHead) RestoreBone();
     forcedRestored = false;
     shouldUpdate = true;
@@ -251,14 +251,14 @@ void StringPart::PositionEmitter() {
   if (!stringEmitter || !mySpline) return;
   // The spline is kept in the limb's own space, so its world point already follows the limb's
   // current pose: the same point the recorded creation pose would map to.
-  stringEmitter->transform()->SetPosition(mySpline->EvaluatePosition(Mathf::Clamp01(_fillAmount)));
+  stringEmitter->GetTransform()->SetPosition(mySpline->EvaluatePosition(Mathf::Clamp01(_fillAmount)));
 }
 
 void StringPart::PositionEmitter(float percent) {
   GetRootPosition();
   FindChildren();
   if (!stringEmitter || !mySpline) return;
-  stringEmitter->transform()->SetPosition(mySpline->EvaluatePosition(Mathf::Clamp01(percent)));
+  stringEmitter->GetTransform()->SetPosition(mySpline->EvaluatePosition(Mathf::Clamp01(percent)));
 }
 
 // ---------------------------------------------------------------- tears and heals
@@ -272,7 +272,7 @@ float StringPart::KillMe(float timeDelay) {
   }
   isDead = killed = true;
   if (FXManager::agent)
-    FXManager::agent->CreateCollectedWrongFX(transform()->Position(), Colors::Blue, 20, 1.3f);
+    FXManager::agent->CreateCollectedWrongFX(GetTransform()->Position(), Colors::Blue, 20, 1.3f);
   float d = Mathf::Clamp(GetLenght() * 0.125f * fillMultiplier, 0.0f, 2.0f);
   int id = myListnerID();
   Ref<StringPart> self(this);
@@ -326,8 +326,8 @@ void StringPart::ResetMe(const std::shared_ptr<Material>&) {
 
 Rigidbody* StringPart::TakeBoneBody() {
   Rigidbody* body = myBoneRigidbody;
-  if (!body) body = boneTransform->gameObject()->GetComponent<Rigidbody>();
-  if (!body) body = boneTransform->gameObject()->AddComponent<Rigidbody>();
+  if (!body) body = boneTransform->GetGameObject()->GetComponent<Rigidbody>();
+  if (!body) body = boneTransform->GetGameObject()->AddComponent<Rigidbody>();
   body->SetConstraints(kBoneConstraints);
   myBoneRigidbody.Reset(body);
   return body;
@@ -350,7 +350,7 @@ void StringPart::ReleaseBone(bool deactivate) {
   isDead = boneReleased = true;
   if (!hasBone || !boneTransform) return;
   boneTransform->SetParent(nullptr, true);
-  if (deactivate) boneTransform->gameObject()->SetActive(false);
+  if (deactivate) boneTransform->GetGameObject()->SetActive(false);
   TakeBoneBody();
   DropBoneBodyLater();
 }
@@ -371,7 +371,7 @@ void StringPart::ForceReleaseBone() {
 
 void StringPart::ReapplyBonePose() {
   if (!boneTransform) return;
-  boneTransform->SetParent(transform(), false);
+  boneTransform->SetParent(GetTransform(), false);
   boneTransform->SetLocalPosition(bonePosition);
   boneTransform->SetLocalEulerAngles(boneRotation);
   boneTransform->SetLocalScale(originalBoneSize);
@@ -380,8 +380,8 @@ void StringPart::ReapplyBonePose() {
 void StringPart::RestoreBone() {
   isDismounted = boneReleased = false;
   if (!hasBone || !boneTransform) return;
-  boneTransform->gameObject()->SetActive(true);
-  if (!myBoneRigidbody) myBoneRigidbody.Reset(boneTransform->gameObject()->GetComponent<Rigidbody>());
+  boneTransform->GetGameObject()->SetActive(true);
+  if (!myBoneRigidbody) myBoneRigidbody.Reset(boneTransform->GetGameObject()->GetComponent<Rigidbody>());
   if (myBoneRigidbody) {
     KillHealthDecrease();
     DestroyImmediate(myBoneRigidbody.Get());
@@ -401,7 +401,7 @@ void StringPart::RestoreBone() {
 }
 
 void StringPart::DisableBone() {
-  if (myBoneRigidbody) myBoneRigidbody->gameObject()->SetActive(false);
+  if (myBoneRigidbody) myBoneRigidbody->GetGameObject()->SetActive(false);
 }
 
 // ---------------------------------------------------------------- trail and swing rope
@@ -441,7 +441,7 @@ void StringPart::UpdateColorTexture(const std::shared_ptr<Texture2D>& targetText
 
 void StringPart::SetPointsColor(const Gradient& gradientColor, float from, float to) {
   if (hasCustomTexture || !myColorTexture) return;
-  int h = myColorTexture->height();
+  int h = myColorTexture->Height();
   for (int k = 0; k < h; ++k) {
     int row = shouldFlipColorTexture ? h - 1 - k : k;
     float along = h > 1 ? static_cast<float>(k) / static_cast<float>(h - 1) : 0.0f;
@@ -461,7 +461,7 @@ void StringPart::SetStringTickness(float tickness, bool) {
 }
 
 void StringPart::GetPartSettings() {
-  if (!dynamicMesh || dynamicMesh->channelCount() == 0) return;
+  if (!dynamicMesh || dynamicMesh->ChannelCount() == 0) return;
   originalCount = dynamicMesh->GetChannel(0)->count;
   dynamicMesh->SetAutoCount(0, false);
 }

@@ -34,8 +34,8 @@ void BarrelScript::UpdateBarrelsSettings(float barrelAStartPoint, float barrelBS
   barrelSpotB = targetB;
   if (trigger) {
     engine::SplineSample s = levelSpline->Evaluate(1.0 - triggerPosition);
-    trigger->transform()->SetPosition(s.position);
-    trigger->transform()->SetForward(s.forward);
+    trigger->GetTransform()->SetPosition(s.position);
+    trigger->GetTransform()->SetForward(s.forward);
   }
   targetAP = levelSpline->EvaluatePosition(targetA);
   targetBP = levelSpline->EvaluatePosition(targetB);

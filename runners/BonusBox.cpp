@@ -44,7 +44,7 @@ void BonusBox::OpenBox() {
 }
 
 void BonusBox::ResetMe() {
-  if (myAnimator && gameObject()->activeInHierarchy()) myAnimator->SetBool("Open", false);
+  if (myAnimator && GetGameObject()->ActiveInHierarchy()) myAnimator->SetBool("Open", false);
 }
 
 void BonusBox::UpdateText() {

@@ -33,8 +33,8 @@ void BrickCluster::Break(const engine::Vector3& otherPosition) {
   engine::Physics::SyncTransforms();
   for (const auto& brick : bodies) {
     if (!brick) continue;
-    float d = engine::Vec3::Distance(otherPosition, brick->transform()->Position());
-    brick->AddForce(brick->transform()->Forward() * BrickImpulse(d), engine::ForceMode::Impulse);
+    float d = engine::Vec3::Distance(otherPosition, brick->GetTransform()->Position());
+    brick->AddForce(brick->GetTransform()->Forward() * BrickImpulse(d), engine::ForceMode::Impulse);
   }
   if (auto* own = GetComponent<engine::Collider>()) own->SetEnabled(false);
   AudioController::PlaySFX(SFX_Type::WallBreak);

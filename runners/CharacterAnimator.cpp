@@ -121,13 +121,13 @@ void CharacterAnimator::GetOnBike() {
   if (CurrentVehicle() == 0) return;
   CharacterManager* manager = Manager();
   CharacterMovement* movement = Movement();
-  if (myAnimator && myAnimator->layerCount() > 1) myAnimator->SetLayerWeight(1, 0.0f);
+  if (myAnimator && myAnimator->LayerCount() > 1) myAnimator->SetLayerWeight(1, 0.0f);
   if (movement) movement->onMotoTime = 0.0f;
   if (StringMotocycle* vehicle = manager ? manager->StringMotocycle.Get() : nullptr) {
-    vehicle->gameObject()->SetActive(true);
+    vehicle->GetGameObject()->SetActive(true);
     // Back on its mount in its own pose: a dismount left it detached wherever it was dropped.
     if (vehicle->cachedTransformParent) {
-      engine::Transform* t = vehicle->transform();
+      engine::Transform* t = vehicle->GetTransform();
       t->SetParent(vehicle->cachedTransformParent.Get(), false);
       t->SetLocalPosition(vehicle->cachedLocalPosition);
       t->SetLocalEulerAngles(vehicle->cachedLocalRotation);
@@ -139,8 +139,8 @@ void CharacterAnimator::GetOnBike() {
     manager->myRigidbody->SetConstraints(engine::RigidbodyConstraints::FreezeRotation |
                                          engine::RigidbodyConstraints::FreezePositionX |
                                          engine::RigidbodyConstraints::FreezePositionZ);
-  engine::Vector3 p = transform()->LocalPosition();
-  if (p.y < 0.0f) transform()->SetLocalPosition(engine::Vector3(p.x, 0.0f, p.z));
+  engine::Vector3 p = GetTransform()->LocalPosition();
+  if (p.y < 0.0f) GetTransform()->SetLocalPosition(engine::Vector3(p.x, 0.0f, p.z));
   if (movement) movement->isOnBike = true;
   if (myAnimator) myAnimator->SetTrigger(manager && manager->isPlaying ? "Get On Bike" : "Idle On Moto");
   FitCharacterToMoto();
@@ -159,7 +159,7 @@ void CharacterAnimator::GetRidOfBike(bool destroyStrings) {
   }
   if (FXManager* fx = FXManager::agent.Get()) fx->SetWheelieSmoeke(false);
   if (FXManager* fx = FXManager::agent.Get()) fx->SetSpeedLines(0.0f);
-  if (vehicle) vehicle->transform()->SetParent(nullptr, true);
+  if (vehicle) vehicle->GetTransform()->SetParent(nullptr, true);
   if (movement) movement->isOnBike = false;
   if (myAnimator) myAnimator->SetTrigger("Fall off Bike");
   ApplyRootMotion(true);
@@ -244,7 +244,7 @@ void CharacterAnimator::Shine(bool replaceMaterial) {
              bool fever = owner->PowerUpsController && owner->PowerUpsController->isFever;
              if (fever) return;
              for (const auto& m : ShineTargets(owner.Get(), replaceMaterial))
-               m->SetFloat(ShaderProprieties::ShinePos, v - self->transform()->Position().y);
+               m->SetFloat(ShaderProprieties::ShinePos, v - self->GetTransform()->Position().y);
            },
            -8.61f, 1.0f)
         .From(from)
@@ -260,7 +260,7 @@ void CharacterAnimator::Shine(bool replaceMaterial) {
   }
   bool fever = manager && manager->PowerUpsController && manager->PowerUpsController->isFever;
   if (FXManager* fx = FXManager::agent.Get())
-    fx->CreateChangedColorFX(transform()->Position(), Colors::Blue, transform(), fever);
+    fx->CreateChangedColorFX(GetTransform()->Position(), Colors::Blue, GetTransform(), fever);
 }
 
 void CharacterAnimator::SetSwingingPose() {
@@ -328,7 +328,7 @@ void CharacterAnimator::OnDie() {
 void CharacterAnimator::OnReset() {
   didWheelie = isInRollPose = createdRope = false;
   if (myAnimator) {
-    for (const auto& p : myAnimator->parameters())
+    for (const auto& p : myAnimator->Parameters())
       if (p.type == engine::AnimatorControllerParameterType::Trigger) myAnimator->ResetTrigger(p.name);
     myAnimator->SetFloat(Blend(), 0.0f);
     myAnimator->Play("Idle random", 0);

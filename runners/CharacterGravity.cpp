@@ -22,7 +22,7 @@ void CharacterGravity::Start() {
 }
 
 bool CharacterGravity::isSlideing() const {
-  return transform()->Forward().y < -0.2f;
+  return GetTransform()->Forward().y < -0.2f;
 }
 
 bool CharacterGravity::isGrounded() {
@@ -30,7 +30,7 @@ bool CharacterGravity::isGrounded() {
     isOnSpline = true;
     return true;
   }
-  engine::Transform* t = transform();
+  engine::Transform* t = GetTransform();
   engine::Vector3 up = t->Up();
   engine::Vector3 down =
       engine::Vec3::Magnitude(up) > 1e-5f ? -engine::Vec3::Normalized(up) : engine::Vector3(0.0f);
@@ -39,17 +39,17 @@ bool CharacterGravity::isGrounded() {
   // and only the ray tells (the road and the fake ground under the follower are both "Ground").
   bool overGround = engine::Physics::Raycast(t->Position() + up * 2.5f, down, hit, 3.5f, groundMask);
   if (follower) {
-    const engine::SplineSample& sample = follower->result();
+    const engine::SplineSample& sample = follower->Result();
     LevelManager* levels = LevelManager::agent.Get();
     bool road = !levels || levels->HasRoadBelow(static_cast<float>(sample.percent));
     if (road) {
-      if (fakeGround && !fakeGround->activeSelf()) fakeGround->SetActive(true);
+      if (fakeGround && !fakeGround->ActiveSelf()) fakeGround->SetActive(true);
       isOnSpline = overGround && std::fabs(t->Position().y - sample.position.y) < errorMargin;
       if (isOnSpline || (overGround && isSlideing())) {
         groundLevel = sample.position.y;
         return true;
       }
-    } else if (fakeGround && fakeGround->activeSelf()) {
+    } else if (fakeGround && fakeGround->ActiveSelf()) {
       fakeGround->SetActive(false);
     }
   }

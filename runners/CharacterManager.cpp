@@ -61,7 +61,7 @@ void CharacterManager::Start() {
 void CharacterManager::UpdateScale() {
   int level = UpgradeManager::agent ? UpgradeManager::agent->scaleLevel : 1;
   additionalScale = AdditionalScaleForLevel(level);
-  transform()->SetLocalScale(engine::Vector3(0.74f + additionalScale));
+  GetTransform()->SetLocalScale(engine::Vector3(0.74f + additionalScale));
 }
 
 void CharacterManager::UpdateNormal() {
@@ -109,7 +109,7 @@ void CharacterManager::StartWithMoto(bool fromMainMenu) {
     UIManager::agent->HandleStartWithMoto();
     UIManager::agent->SetMotorButton(false);
   }
-  if (fromMainMenu) transform()->SetLocalEulerAngles(engine::Vector3(0.0f, 148.651f, 0.0f));
+  if (fromMainMenu) GetTransform()->SetLocalEulerAngles(engine::Vector3(0.0f, 148.651f, 0.0f));
   if (CharacterAnimator) CharacterAnimator->GetOnBike();
 }
 
@@ -136,7 +136,7 @@ void CharacterManager::Die(bool isFalling) {
   if (StringCharacter) StringCharacter->OnDie();
   if (isFalling) {
     if (myRigidbody) myRigidbody->SetConstraints(engine::RigidbodyConstraints::None);
-    transform()->SetParent(nullptr, true);
+    GetTransform()->SetParent(nullptr, true);
   } else if (StringCharacter) {
     StringCharacter->Freeze(false);
   }
@@ -161,14 +161,14 @@ void CharacterManager::ResetMy() {
     myRigidbody->SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
   }
   engine::SplineFollower* follower = CharacterMovement ? CharacterMovement->follower.Get() : nullptr;
-  engine::Transform* followerT = follower ? follower->transform() : nullptr;
+  engine::Transform* followerT = follower ? follower->GetTransform() : nullptr;
   // The runner sits on the follower's second child; a fall death had detached it.
   if (followerT && followerT->ChildCount() > 1) {
-    transform()->SetParent(followerT->GetChild(1), false);
-    transform()->SetLocalPosition(engine::Vector3(0.0f));
-    transform()->SetLocalEulerAngles(engine::Vector3(0.0f, 180.0f, 0.0f));
+    GetTransform()->SetParent(followerT->GetChild(1), false);
+    GetTransform()->SetLocalPosition(engine::Vector3(0.0f));
+    GetTransform()->SetLocalEulerAngles(engine::Vector3(0.0f, 180.0f, 0.0f));
   }
-  gameObject()->SetActive(true);
+  GetGameObject()->SetActive(true);
   UpdateScale();
 }
 
@@ -199,9 +199,9 @@ Bounds CharacterManager::CalculateLocalBounds() const {
 }
 
 Bounds CharacterManager::FigureBounds(bool local) const {
-  const Vector3 root = transform()->Position();
+  const Vector3 root = GetTransform()->Position();
   const game::StringCharacter* figure = StringCharacter.Get();
-  auto boxOf = [local](const engine::MeshRenderer& r) { return local ? r.localBounds() : r.bounds(); };
+  auto boxOf = [local](const engine::MeshRenderer& r) { return local ? r.LocalBounds() : r.GetBounds(); };
   bool started = false;
   Bounds box;
   auto grow = [&](const Bounds& b) {
@@ -218,7 +218,7 @@ Bounds CharacterManager::FigureBounds(bool local) const {
     const StringPart* part = figure->stringParts[static_cast<size_t>(i)].Get();
     if (i == Slot::head || !part || !part->myRenderer || part->FillAmount() <= 0.0f) continue;
     // Only limbs still on the body count: a limb left far from the root is not part of the figure.
-    if (engine::Vec3::Distance(part->myRenderer->bounds().center, root) < 1.0f)
+    if (engine::Vec3::Distance(part->myRenderer->GetBounds().center, root) < 1.0f)
       grow(boxOf(*part->myRenderer));
   }
   // A runner without a figure measures as a point at its root.

@@ -99,13 +99,13 @@ float CharacterMovement::FollowSpeed() const {
 void CharacterMovement::SetLayer1Weight(float weight) {
   CharacterManager* m = Manager();
   engine::Animator* a = m && m->CharacterAnimator ? m->CharacterAnimator->myAnimator.Get() : nullptr;
-  if (a && a->layerCount() > 1) a->SetLayerWeight(1, weight);
+  if (a && a->LayerCount() > 1) a->SetLayerWeight(1, weight);
 }
 
 float CharacterMovement::Layer1Weight() const {
   CharacterManager* m = Manager();
   engine::Animator* a = m && m->CharacterAnimator ? m->CharacterAnimator->myAnimator.Get() : nullptr;
-  return a && a->layerCount() > 1 ? a->GetLayerWeight(1) : 0.0f;
+  return a && a->LayerCount() > 1 ? a->GetLayerWeight(1) : 0.0f;
 }
 
 void CharacterMovement::DecaySpeedlaneBoost(float dt) {
@@ -113,11 +113,11 @@ void CharacterMovement::DecaySpeedlaneBoost(float dt) {
 }
 
 bool CharacterMovement::PrimaryPointerDown() const {
-  return engine::Input::touchCount() > 0;
+  return engine::Input::TouchCount() > 0;
 }
 
 bool CharacterMovement::IsInRange() const {
-  float x = transform()->LocalPosition().x;
+  float x = GetTransform()->LocalPosition().x;
   return x < maxX - 0.1f && x > minX + 0.1f;
 }
 
@@ -126,7 +126,7 @@ bool CharacterMovement::IsInRange() const {
 void CharacterMovement::_Update() {
   CharacterManager* manager = Manager();
   if (!manager || !manager->isPlaying) return;
-  const float dt = engine::Time::deltaTime();
+  const float dt = engine::Time::DeltaTime();
 
   if (PrimaryPointerDown() && canMove) {
     const auto& touches = InputHelper::GetTouches();
@@ -145,7 +145,7 @@ void CharacterMovement::_Update() {
     GameManager* gm = GameManager::agent.Get();
     bool finishActive = gm && gm->isFinish;
     if (!startedSwing && !manager->isGameOver && manager->isPlaying && !finishActive &&
-        transform()->LocalPosition().y < -0.8f) {
+        GetTransform()->LocalPosition().y < -0.8f) {
       manager->Die(true);
       deadByFall = true;
     }
@@ -153,7 +153,7 @@ void CharacterMovement::_Update() {
 
   if (isOnBike) {
     if (!manager->pauseRunning) {
-      onMotoTime += engine::Time::unscaledDeltaTime();
+      onMotoTime += engine::Time::UnscaledDeltaTime();
       if (onMotoTime >= 0.01f && animator) animator->DoAWheelie();
     }
     float target = 0.5f;
@@ -168,9 +168,9 @@ void CharacterMovement::_Update() {
 
   if (animator) animator->SetGrounded(grounded);
   if (UIManager::agent && follower)
-    UIManager::agent->SetSlider(1.0f - static_cast<float>(follower->percent()));
+    UIManager::agent->SetSlider(1.0f - static_cast<float>(follower->Percent()));
   if (manager->PowerUpsController && manager->PowerUpsController->isFever && manager->characterMaterial) {
-    engine::Vector3 p = transform()->Position();
+    engine::Vector3 p = GetTransform()->Position();
     manager->characterMaterial->SetVector(Offset(), engine::Vector4(-p.x, -p.y, 0.0f, 0.0f));
   }
 }
@@ -181,7 +181,7 @@ void CharacterMovement::_FixedUpdate() {
   CharacterManager* manager = Manager();
   GameManager* gm = GameManager::agent.Get();
   if (!manager || manager->isGameOver || !manager->isPlaying || (gm && gm->isFinish)) return;
-  const float dt = engine::Time::fixedDeltaTime();
+  const float dt = engine::Time::FixedDeltaTime();
 
   MoveCharacter(false);
   RedrawSwingRope();
@@ -216,8 +216,8 @@ void CharacterMovement::OnStartPlaying() {
 
 void CharacterMovement::MoveCharacter(bool setZPosition) {
   CharacterManager* manager = Manager();
-  engine::Transform* t = transform();
-  const float step = engine::Time::fixedDeltaTime();
+  engine::Transform* t = GetTransform();
+  const float step = engine::Time::FixedDeltaTime();
   bool paused = manager && manager->pauseRunning;
 
   if (setZPosition || !paused) {
@@ -235,7 +235,7 @@ void CharacterMovement::MoveCharacter(bool setZPosition) {
   t->SetLocalPosition(local);
   if (isGrounded() && !isSwinging && !setZPosition && follower) {
     engine::Transform* parent = t->Parent();
-    engine::Vector3 sample = follower->result().position;
+    engine::Vector3 sample = follower->Result().position;
     if (parent) sample = parent->InverseTransformPoint(sample);
     // A grown figure may sink deeper into the road, by a tenth of a unit at full growth.
     float growth = manager && manager->StringCharacter ? manager->StringCharacter->ScaleLevel() : 0.0f;
@@ -249,7 +249,7 @@ void CharacterMovement::MoveCharacter(bool setZPosition) {
 }
 
 void CharacterMovement::CheckForWalls() {
-  engine::Transform* t = transform();
+  engine::Transform* t = GetTransform();
   if (isSwinging) {
     if (!hangPoint || swingRopeLenght <= 0.0f) return;
     float d = std::fabs(t->Position().z - hangPoint->Position().z);
@@ -259,7 +259,7 @@ void CharacterMovement::CheckForWalls() {
     return;
   }
   engine::Vector3 origin = t->Position() + engine::Vector3(0.0f, 0.5f, 0.0f);
-  engine::Vector3 axis = follower ? follower->transform()->Right() : t->Right();
+  engine::Vector3 axis = follower ? follower->GetTransform()->Right() : t->Right();
   axis = engine::Vec3::Magnitude(axis) > 1e-5f ? engine::Vec3::Normalized(axis) : engine::Vec3::zero;
   engine::Transform* parent = t->Parent();
   auto toParentX = [parent](const engine::Vector3& p) {
@@ -279,8 +279,8 @@ void CharacterMovement::CheckForWalls() {
 
 void CharacterMovement::UpdateRotation(const engine::Vector3& forwardVector) {
   CharacterManager* manager = Manager();
-  engine::Transform* t = transform();
-  const float step = engine::Time::fixedDeltaTime();
+  engine::Transform* t = GetTransform();
+  const float step = engine::Time::FixedDeltaTime();
   if (isSwinging) {
     if (!hangPoint) return;
     engine::Vector3 up = hangPoint->Position() - t->Position();
@@ -300,7 +300,7 @@ void CharacterMovement::UpdateRotation(const engine::Vector3& forwardVector) {
 void CharacterMovement::CheckForSlidingZone() {
   CharacterManager* manager = Manager();
   CharacterAnimator* animator = manager ? manager->CharacterAnimator.Get() : nullptr;
-  float y = transform()->Forward().y;
+  float y = GetTransform()->Forward().y;
   if (y < -0.2f && !isSlideing) {
     if (animator) animator->SetSlideingPose(true);
     isSlideing = true;
@@ -314,7 +314,7 @@ void CharacterMovement::CheckForSlidingZone() {
 void CharacterMovement::UpdateFollowerSpeed() {
   CharacterManager* manager = Manager();
   if (!manager) return;
-  const float dt = engine::Time::fixedDeltaTime();
+  const float dt = engine::Time::FixedDeltaTime();
   CharacterAnimator* animator = manager->CharacterAnimator.Get();
   engine::Animator* anim = animator ? animator->myAnimator.Get() : nullptr;
   StringCharacter* figure = manager->StringCharacter.Get();
@@ -343,7 +343,7 @@ void CharacterMovement::UpdateFollowerSpeed() {
     bool injured = anim && (anim->GetBool("No Legs") || anim->GetBool("One Leg Injuried"));
     if (!injured && !shouldStopSmooth && FollowSpeed() > 5.0f) {
       shouldStopSmooth = true;
-      if (anim && anim->layerCount() > 1) anim->Play("def", 1);
+      if (anim && anim->LayerCount() > 1) anim->Play("def", 1);
     }
     smoothStart = 0.0f;
   }
@@ -358,7 +358,7 @@ void CharacterMovement::PauseRunning() {
 void CharacterMovement::UnpauseRunning() {
   CharacterManager* manager = Manager();
   if (!manager) return;
-  const float dt = engine::Time::fixedDeltaTime();
+  const float dt = engine::Time::FixedDeltaTime();
   bool fever = manager->PowerUpsController && manager->PowerUpsController->isFever;
   if (fever && isOnBike) {
     SetFollowSpeed(speedlaneBoost + 24.0f);
@@ -369,8 +369,8 @@ void CharacterMovement::UnpauseRunning() {
     if (FXManager* fx = FXManager::agent.Get()) fx->SetSpeedLines(1.0f + Clamp01(speedlaneBoost / 16.0f));
     SetFollowSpeed(speedlaneBoost + 24.0f);
     DecaySpeedlaneBoost(dt);
-    engine::Vector3 p = transform()->LocalPosition();
-    if (p.y < 0.0f) transform()->SetLocalPosition(engine::Vector3(p.x, 0.0f, p.z));
+    engine::Vector3 p = GetTransform()->LocalPosition();
+    if (p.y < 0.0f) GetTransform()->SetLocalPosition(engine::Vector3(p.x, 0.0f, p.z));
   } else {
     CheckForSlidingZone();
   }
@@ -413,20 +413,20 @@ engine::Launcher* FindLauncher(engine::GameObject* g) {
 }
 
 engine::Vector3 LaunchPoint(CharacterManager* manager, engine::Transform* t) {
-  if (manager && manager->characterCollider) return manager->characterCollider->bounds().center;
+  if (manager && manager->characterCollider) return manager->characterCollider->GetBounds().center;
   return t->Position();
 }
 }  // namespace
 
 void CharacterMovement::PropulsateAt(const engine::Vector3& position, float targetPercent, float time) {
-  engine::Launcher* launcher = FindLauncher(gameObject());
+  engine::Launcher* launcher = FindLauncher(GetGameObject());
   if (!launcher || !follower || !follower->spline) return;
   CharacterManager* manager = Manager();
   AudioController::PlaySFX(SFX_Type::Jump);
   if (!isOnBike && manager && manager->CharacterAnimator) manager->CharacterAnimator->SetJumpPose();
   if (time <= 0.0f) time = kMinimumJumpTime;
-  float vy = engine::Trajectory::LaunchVelocity(LaunchPoint(manager, transform()), position, time,
-                                                engine::Physics::gravity())
+  float vy = engine::Trajectory::LaunchVelocity(LaunchPoint(manager, GetTransform()), position, time,
+                                                engine::Physics::Gravity())
                  .y;
   launcher->Launch(engine::Vector3(0.0f, vy, 0.0f));
   double length = follower->spline->CalculateLength();
@@ -436,7 +436,7 @@ void CharacterMovement::PropulsateAt(const engine::Vector3& position, float targ
 }
 
 void CharacterMovement::PropulsateForward(float forwardDistance, float time) {
-  engine::Launcher* launcher = FindLauncher(gameObject());
+  engine::Launcher* launcher = FindLauncher(GetGameObject());
   if (!launcher || !follower || !follower->spline) return;
   CharacterManager* manager = Manager();
   AudioController::PlaySFX(SFX_Type::Jump);
@@ -444,12 +444,12 @@ void CharacterMovement::PropulsateForward(float forwardDistance, float time) {
   if (time <= 0.0f) time = kMinimumJumpTime;
   double length = follower->spline->CalculateLength();
   if (length <= 0.0) return;
-  double q = follower->percent() - forwardDistance / length;
+  double q = follower->Percent() - forwardDistance / length;
   double target = q < 0.0 ? 0.0 : q - 1.5 / length;
   engine::Vector3 landing = follower->spline->EvaluatePosition(target);
   TweenPercent(target, 0.85f * time);
-  float vy = engine::Trajectory::LaunchVelocity(LaunchPoint(manager, transform()), landing, 0.85f * time,
-                                                engine::Physics::gravity())
+  float vy = engine::Trajectory::LaunchVelocity(LaunchPoint(manager, GetTransform()), landing, 0.85f * time,
+                                                engine::Physics::Gravity())
                  .y;
   launcher->Launch(engine::Vector3(0.0f, vy, 0.0f));
   RootMotionAfter(0.85f * time);
@@ -470,10 +470,10 @@ void CharacterMovement::Swing(float landPoint, float swingTime_, engine::Transfo
       if (engine::Physics::Raycast(s.position + engine::Vector3(0, 100, 0), engine::Vec3::down, hit, 100.0f,
                                    engine::LayerMask::GetMask({"Ground"})))
         target = hit.point;
-      float seconds = engine::Vec3::Distance(vehicle->transform()->Position(), target) / 30.0f;
-      tw::Move(vehicle->transform(), target, seconds).SetEase(tw::Ease::Linear);
+      float seconds = engine::Vec3::Distance(vehicle->GetTransform()->Position(), target) / 30.0f;
+      tw::Move(vehicle->GetTransform(), target, seconds).SetEase(tw::Ease::Linear);
       engine::Vector3 euler = engine::Quat::ToEuler(s.rotation);
-      vehicle->transform()->SetEulerAngles(engine::Vector3(euler.x, euler.y - 90.0f, euler.z));
+      vehicle->GetTransform()->SetEulerAngles(engine::Vector3(euler.x, euler.y - 90.0f, euler.z));
     }
     wasOnBike = true;
   }
@@ -483,7 +483,7 @@ void CharacterMovement::Swing(float landPoint, float swingTime_, engine::Transfo
   startedSwing = true;
   if (CameraMan::agent) CameraMan::agent->SetCamera(ActionCameraType::SwingCamera, true);
   if (manager && manager->CharacterAnimator) manager->CharacterAnimator->SetSwingingPose();
-  swingRopeLenght = engine::Vec3::Distance(transform()->Position(), hangP->Position());
+  swingRopeLenght = engine::Vec3::Distance(GetTransform()->Position(), hangP->Position());
 }
 
 void CharacterMovement::StartSwinging() {
@@ -492,10 +492,10 @@ void CharacterMovement::StartSwinging() {
   if (manager && manager->myRigidbody)
     manager->myRigidbody->SetConstraints(engine::RigidbodyConstraints::FreezeRotation |
                                          engine::RigidbodyConstraints::FreezePositionX);
-  float from = static_cast<float>(follower->percent());
+  float from = static_cast<float>(follower->Percent());
   startedSwing = true;
 
-  engine::Ref<engine::Transform> t(transform());
+  engine::Ref<engine::Transform> t(GetTransform());
   engine::Ref<engine::Transform> hang = hangPoint;
   engine::Vector3 upFrom = t->Up();
   engine::Vector3 upTo = hang->Position() - t->Position();
@@ -509,7 +509,7 @@ void CharacterMovement::StartSwinging() {
   engine::Ref<CharacterMovement> self(this);
   tw::DelayedCall(0.2f, [self, from] {
     if (!self || !self->follower) return;
-    if (self->follower->percent() != from) self->follower->SetPercent(from);
+    if (self->follower->Percent() != from) self->follower->SetPercent(from);
     TweenFollowerPercent(self->follower, self->swingLandPoint, self->swingTime)
         .OnUpdate([self] {
           if (!self) return;

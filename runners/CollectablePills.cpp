@@ -7,28 +7,28 @@ namespace game {
 
 namespace {
 void ShowModel(engine::Transform* slot, PillType type) {
-  slot->gameObject()->SetActive(true);
+  slot->GetGameObject()->SetActive(true);
   int index = static_cast<int>(type);
   if (type != PillType::None && index < slot->ChildCount())
-    slot->GetChild(index)->gameObject()->SetActive(true);
+    slot->GetChild(index)->GetGameObject()->SetActive(true);
 }
 }  // namespace
 
 void CollectablePills::Start() {
-  gameObject()->SetActive(false);
-  engine::Transform* t = transform();
+  GetGameObject()->SetActive(false);
+  engine::Transform* t = GetTransform();
   if (t->ChildCount() < 2) {
-    engine::LogF("CollectablePills: ", gameObject()->name, " needs two model slots, has ", t->ChildCount());
+    engine::LogF("CollectablePills: ", GetGameObject()->name, " needs two model slots, has ", t->ChildCount());
     return;
   }
   engine::Transform* a = t->GetChild(0);
   engine::Transform* b = t->GetChild(1);
   for (int i = 0; i < a->ChildCount(); ++i) {
-    a->GetChild(i)->gameObject()->SetActive(false);
-    if (i < b->ChildCount()) b->GetChild(i)->gameObject()->SetActive(false);
+    a->GetChild(i)->GetGameObject()->SetActive(false);
+    if (i < b->ChildCount()) b->GetChild(i)->GetGameObject()->SetActive(false);
   }
-  a->gameObject()->SetActive(false);
-  b->gameObject()->SetActive(false);
+  a->GetGameObject()->SetActive(false);
+  b->GetGameObject()->SetActive(false);
   if (myTypeB != PillType::None) ShowModel(b, myTypeB);
   ShowModel(a, myTypeA);
 }

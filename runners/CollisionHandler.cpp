@@ -40,8 +40,8 @@ constexpr int kYarnLayer = 12;
 
 template <class T>
 T* InSelfOrParents(engine::GameObject* g) {
-  for (engine::Transform* t = g->transform(); t; t = t->Parent())
-    if (auto* c = t->gameObject()->GetComponent<T>()) return c;
+  for (engine::Transform* t = g->GetTransform(); t; t = t->Parent())
+    if (auto* c = t->GetGameObject()->GetComponent<T>()) return c;
   return nullptr;
 }
 }  // namespace
@@ -57,7 +57,7 @@ CharacterManager* CollisionHandler::Manager() const {
 void CollisionHandler::OnTriggerEnter(engine::Collider& other) {
   CharacterManager* manager = Manager();
   if (!manager || !manager->isPlaying) return;
-  engine::GameObject* g = other.gameObject();
+  engine::GameObject* g = other.GetGameObject();
   // The tests are independent: one object can match more than one of them.
   if (g->layer == kYarnLayer) YarnCollectEvent(g);
   if (g->CompareTag("Super Rope")) YarnCollectEvent(g);
@@ -75,9 +75,9 @@ void CollisionHandler::OnTriggerEnter(engine::Collider& other) {
     g->SetActive(false);
     if (manager->StringCharacter) manager->StringCharacter->CollectScrissors();
   }
-  if (g->CompareTag("RV_Bike") && g->activeSelf()) RewardedBike(g);
-  if (g->CompareTag("RV_Skin") && g->activeSelf()) RewardedSkin(g);
-  if (g->CompareTag("RV_Skate") && g->activeSelf()) RewardedSkate(g);
+  if (g->CompareTag("RV_Bike") && g->ActiveSelf()) RewardedBike(g);
+  if (g->CompareTag("RV_Skin") && g->ActiveSelf()) RewardedSkin(g);
+  if (g->CompareTag("RV_Skate") && g->ActiveSelf()) RewardedSkate(g);
 }
 
 void CollisionHandler::OnCollisionEnter(const engine::Collision& collision) {
@@ -89,7 +89,7 @@ void CollisionHandler::OnCollisionEnter(const engine::Collision& collision) {
     if (auto* box = g->GetComponent<BonusBox>()) ChestHitEvent(box);
   if (g->CompareTag("Finish Lane")) {
     PlaySceneManager* scene = PlaySceneManager::agent.Get();
-    if (scene && scene->myFinishLineRun) scene->myFinishLineRun->ColorLane(g->transform()->GetSiblingIndex());
+    if (scene && scene->myFinishLineRun) scene->myFinishLineRun->ColorLane(g->GetTransform()->GetSiblingIndex());
   }
 }
 
@@ -100,21 +100,21 @@ void CollisionHandler::YarnCollectEvent(engine::GameObject* yarn) {
 }
 
 void CollisionHandler::WallHitEvent(engine::GameObject* wall) {
-  if (auto* bricks = wall->GetComponent<BrickCluster>()) bricks->Break(transform()->Position());
+  if (auto* bricks = wall->GetComponent<BrickCluster>()) bricks->Break(GetTransform()->Position());
   wall->tag = "Untagged";
   CharacterManager* manager = Manager();
   if (manager && manager->StringCharacter) manager->StringCharacter->DecressScale(0.25f);
 }
 
 void CollisionHandler::JumpEvent(engine::GameObject* zone) {
-  engine::Transform* parent = zone->transform()->Parent();
-  JumpPad* pad = parent ? parent->gameObject()->GetComponent<JumpPad>() : nullptr;
+  engine::Transform* parent = zone->GetTransform()->Parent();
+  JumpPad* pad = parent ? parent->GetGameObject()->GetComponent<JumpPad>() : nullptr;
   CharacterManager* manager = Manager();
-  if (!pad || !pad->mySpline || pad->mySpline->pointCount() == 0 || !manager || !manager->CharacterMovement)
+  if (!pad || !pad->mySpline || pad->mySpline->PointCount() == 0 || !manager || !manager->CharacterMovement)
     return;
   if (auto* animator = zone->GetComponent<engine::Animator>()) animator->SetEnabled(true);
   engine::Vector3 p = pad->mySpline->GetPoint(0).position;
-  manager->CharacterMovement->PropulsateAt(p, pad->targetPercent, JumpTime(transform()->Position(), p));
+  manager->CharacterMovement->PropulsateAt(p, pad->targetPercent, JumpTime(GetTransform()->Position(), p));
 }
 
 void CollisionHandler::SwingEvent(engine::GameObject* trigger) {
@@ -132,7 +132,7 @@ void CollisionHandler::HatCollectEvent(engine::GameObject* hat) {
 }
 
 void CollisionHandler::GemCollectEvent(engine::GameObject* gem) {
-  engine::Vector3 p = gem->transform()->Position();
+  engine::Vector3 p = gem->GetTransform()->Position();
   if (UIManager::agent) UIManager::agent->CreateScreenDiamond(p);
   if (FXManager* fx = FXManager::agent.Get()) fx->CreateCollectedColorGemFX(p);
   gem->SetActive(false);
@@ -144,7 +144,7 @@ void CollisionHandler::LevelFinishLineReachedEvent(engine::GameObject* finish) {
 
 void CollisionHandler::ChestHitEvent(BonusBox* box) {
   CharacterManager* manager = Manager();
-  engine::Vector3 p = transform()->Position();
+  engine::Vector3 p = GetTransform()->Position();
   if (FXManager* fx = FXManager::agent.Get()) fx->CreateCollectedWrongFX(p, Colors::Blue, 100, 2.0f);
   if (manager) manager->isPlaying = false;
   if (box->myReward == 100)

@@ -11,10 +11,10 @@ namespace game {
 namespace tw = engine::tween;
 
 void ColorLine::Start() {
-  engine::Transform* t = transform();
-  if (!PoolManager::agent) engine::LogF("ColorLine '", name(), "': no object pools; its pickups stay empty");
+  engine::Transform* t = GetTransform();
+  if (!PoolManager::agent) engine::LogF("ColorLine '", Name(), "': no object pools; its pickups stay empty");
   if (shouldMove && movementPositions.size() < static_cast<size_t>(t->ChildCount()))
-    engine::LogF("ColorLine '", name(), "': ", t->ChildCount(), " spots but ", movementPositions.size(),
+    engine::LogF("ColorLine '", Name(), "': ", t->ChildCount(), " spots but ", movementPositions.size(),
                  " movement positions; the spots without one stay put");
   for (int i = 0; i < t->ChildCount(); ++i) {
     engine::Transform* spot = t->GetChild(i);

@@ -6,7 +6,7 @@ engine::tween::Tween TweenFollowerPercent(const engine::Ref<engine::SplineFollow
                                           float seconds) {
   namespace tw = engine::tween;
   engine::Ref<engine::SplineFollower> f = follower;
-  float from = f ? static_cast<float>(f->percent()) : 0.0f;
+  float from = f ? static_cast<float>(f->Percent()) : 0.0f;
   return tw::To([from] { return from; },
                 [f](float v) {
                   if (f) f->SetPercent(v);

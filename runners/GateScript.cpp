@@ -24,9 +24,9 @@ void GateScript::ConsumeGate(const engine::Vector3& position) {
 }
 
 void GateScript::OnTriggerEnter(engine::Collider& other) {
-  if (!other.gameObject()->CompareTag("Player")) return;
-  if (shouldDisable) gameObject()->SetActive(false);
-  ConsumeGate(other.transform()->Position());
+  if (!other.GetGameObject()->CompareTag("Player")) return;
+  if (shouldDisable) GetGameObject()->SetActive(false);
+  ConsumeGate(other.GetTransform()->Position());
 }
 
 }  // namespace game

@@ -25,7 +25,7 @@ class GemSpinner : public engine::Behaviour {
   void AddGem(engine::Transform* t) { gems.emplace_back(t); }
   void _Update() {
     for (const auto& g : gems)
-      if (g) g->Rotate(g->Up() * 180.0f * engine::Time::deltaTime(), engine::Space::World);
+      if (g) g->Rotate(g->Up() * 180.0f * engine::Time::DeltaTime(), engine::Space::World);
   }
   static void Describe(engine::Fields<GemSpinner>&) {}
 

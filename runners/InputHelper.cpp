@@ -5,9 +5,9 @@
 namespace game {
 
 const std::vector<engine::Touch>& InputHelper::GetTouches() {
-  int frame = engine::Time::frameCount();
+  int frame = engine::Time::FrameCount();
   if (frame != cachedFrame) {
-    cachedTouches = engine::Input::touches();
+    cachedTouches = engine::Input::Touches();
     cachedFrame = frame;
   }
   return cachedTouches;

@@ -9,7 +9,7 @@ namespace game {
 void Level::Awake() {
   auto* road = GetComponent<engine::SplineMesh>();
   if (!road) {
-    engine::LogF("Level '", name(), "': no spline mesh on the track object; nothing to set");
+    engine::LogF("Level '", Name(), "': no spline mesh on the track object; nothing to set");
     return;
   }
   for (engine::SplineMeshChannel& channel : road->channels) {
@@ -18,7 +18,7 @@ void Level::Awake() {
     channel.meshes[0].scale = engine::Vector3(1.0f, 3.0f, 1.0f);
   }
   // A road that has not started yet builds with these; one built already needs building again.
-  if (road->mesh()->vertexCount() > 0) road->Rebuild();
+  if (road->GetMesh()->VertexCount() > 0) road->Rebuild();
 }
 
 void Level::Describe(engine::Fields<Level>& f) {

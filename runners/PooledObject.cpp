@@ -9,10 +9,10 @@ namespace game {
 void PooledObject::Start() {
   PoolManager* pools = PoolManager::agent.Get();
   if (!pools) {
-    engine::LogF("PooledObject '", name(), "': no object pools; its yarn stays empty");
+    engine::LogF("PooledObject '", Name(), "': no object pools; its yarn stays empty");
     return;
   }
-  engine::Transform* t = transform();
+  engine::Transform* t = GetTransform();
   for (int i = 0; i < t->ChildCount(); ++i) pools->CreateYarn(t->GetChild(i));
 }
 

@@ -16,23 +16,23 @@ void PortalBehaivour::Describe(engine::Fields<PortalBehaivour>& f) {
 
 // Hidden until the level's own scene events show it.
 void PortalBehaivour::Start() {
-  gameObject()->SetActive(false);
+  GetGameObject()->SetActive(false);
 }
 
 void PortalBehaivour::OnTriggerEnter(engine::Collider& other) {
-  if (passedThrough || !other.gameObject()->CompareTag("Player")) return;
+  if (passedThrough || !other.GetGameObject()->CompareTag("Player")) return;
   passedThrough = true;
   if (myInTrigger) myInTrigger->SetEnabled(false);
-  StartCoroutine(TransitionWhenPast(engine::Ref<engine::Transform>(other.transform())));
+  StartCoroutine(TransitionWhenPast(engine::Ref<engine::Transform>(other.GetTransform())));
 }
 
 engine::Routine PortalBehaivour::TransitionWhenPast(engine::Ref<engine::Transform> player) {
   auto distance = [this, player] {
-    return player ? std::fabs(transform()->Position().z - player->Position().z) : 2.0f;
+    return player ? std::fabs(GetTransform()->Position().z - player->Position().z) : 2.0f;
   };
   while (distance() < 2.0f) co_await engine::WaitForFixedUpdate();
   if (ThemeManager* themes = ThemeManager::agent.Get()) themes->SetTheme(themes->currentPortalTheme);
-  gameObject()->SetActive(false);
+  GetGameObject()->SetActive(false);
   onTransitionEnd.Invoke();
 }
 

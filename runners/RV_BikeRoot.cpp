@@ -9,15 +9,15 @@
 namespace game {
 
 void ShowRewardedPickup(engine::Transform* pickup, bool on) {
-  if (pickup && pickup->gameObject()->activeSelf() != on) pickup->gameObject()->SetActive(on);
+  if (pickup && pickup->GetGameObject()->ActiveSelf() != on) pickup->GetGameObject()->SetActive(on);
 }
 
 void RV_BikeRoot::Start() {
   if (LevelManager* levels = LevelManager::agent.Get()) {
     if (isSkate)
-      levels->SetRVSkatePosition(transform());
+      levels->SetRVSkatePosition(GetTransform());
     else
-      levels->SetRVBikePosition(transform());
+      levels->SetRVBikePosition(GetTransform());
   }
 }
 

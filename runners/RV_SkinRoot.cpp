@@ -8,7 +8,7 @@
 namespace game {
 
 void RV_SkinRoot::Start() {
-  if (LevelManager* levels = LevelManager::agent.Get()) levels->SetRVSkinPosition(transform());
+  if (LevelManager* levels = LevelManager::agent.Get()) levels->SetRVSkinPosition(GetTransform());
 }
 
 void RV_SkinRoot::Update() {

@@ -10,7 +10,7 @@ namespace game {
 
 class TargetBooser : public engine::Behaviour {
  public:
-  engine::Color originalColor = engine::Color::white();
+  engine::Color originalColor = engine::Color::White();
   float multiplier = 1.0f;
 
   static void Describe(engine::Fields<TargetBooser>& f);

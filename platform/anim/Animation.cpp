@@ -19,7 +19,7 @@ void Animation::Awake() {
   if (!registered_) AnimationSystem::Get().Add(this);
   registered_ = true;
   // Legacy clips move their own object like any bone: there is no root motion here.
-  pose_.Bind(transform(), "Animation on '" + name() + "'", false);
+  pose_.Bind(GetTransform(), "Animation on '" + Name() + "'", false);
 }
 
 void Animation::OnEnable() {
@@ -69,7 +69,7 @@ bool Animation::Play() {
 bool Animation::Play(std::string_view clipName) {
   AnimationState* target = GetState(clipName);
   if (!target) {
-    LogF("Animation on '", name(), "': no clip named '", clipName, "'");
+    LogF("Animation on '", Name(), "': no clip named '", clipName, "'");
     return false;
   }
   for (auto& s : states_)
@@ -97,7 +97,7 @@ void Animation::Stop(std::string_view clipName) {
   }
 }
 
-bool Animation::isPlaying() const {
+bool Animation::IsPlaying() const {
   for (const auto& s : states_)
     if (s.enabled) return true;
   return false;
@@ -156,8 +156,8 @@ void Animation::Evaluate(float deltaTime) {
   }
   Ref<Animation> self(this);
   for (const AnimationEvent& e : events) {
-    if (!self || !isActiveAndEnabled()) break;
-    dispatcher_.Send(gameObject(), e, "Animation on '" + name() + "'");
+    if (!self || !IsActiveAndEnabled()) break;
+    dispatcher_.Send(GetGameObject(), e, "Animation on '" + Name() + "'");
   }
 }
 

@@ -29,9 +29,9 @@ struct AnimationState {
   float weight = 1.0f;
   bool enabled = false;
 
-  float length() const { return clip ? clip->length : 0.0f; }
-  float normalizedTime() const { return length() > 0.0f ? time / length() : 0.0f; }
-  void SetNormalizedTime(float t) { time = t * length(); }
+  float Length() const { return clip ? clip->length : 0.0f; }
+  float NormalizedTime() const { return Length() > 0.0f ? time / Length() : 0.0f; }
+  void SetNormalizedTime(float t) { time = t * Length(); }
 
   bool fresh = true;  // kept by Animation: the first update since Play also fires an event at the start time
 };
@@ -50,7 +50,7 @@ class Animation : public Behaviour {
   bool Play(std::string_view clipName);
   void Stop();
   void Stop(std::string_view clipName);
-  bool isPlaying() const;
+  bool IsPlaying() const;
   bool IsPlaying(std::string_view clipName) const;
   // Poses the bones from the enabled states at their current times, without advancing them.
   void Sample();

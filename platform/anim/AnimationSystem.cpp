@@ -44,16 +44,16 @@ void AnimationSystem::Step(bool fixedStep) {
   size_t count = animators_.size();
   for (size_t i = 0; i < count; ++i) {
     Animator* a = animators_[i].Get();
-    if (!a || !a->isActiveAndEnabled()) continue;
+    if (!a || !a->IsActiveAndEnabled()) continue;
     if ((a->updateMode == AnimatorUpdateMode::AnimatePhysics) != fixedStep) continue;
-    a->Evaluate(a->updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime()
-                                                                  : Time::deltaTime());
+    a->Evaluate(a->updateMode == AnimatorUpdateMode::UnscaledTime ? Time::UnscaledDeltaTime()
+                                                                  : Time::DeltaTime());
   }
   count = animations_.size();
   for (size_t i = 0; i < count; ++i) {
     Animation* a = animations_[i].Get();
-    if (!a || !a->isActiveAndEnabled() || a->animatePhysics != fixedStep) continue;
-    a->Evaluate(Time::deltaTime());
+    if (!a || !a->IsActiveAndEnabled() || a->animatePhysics != fixedStep) continue;
+    a->Evaluate(Time::DeltaTime());
   }
 }
 

@@ -68,7 +68,7 @@ bool Animator::Ready() const {
 void Animator::EnsureReady() {
   if (!controller || readyFor_ == controller) return;
   readyFor_ = controller;
-  pose_.Bind(transform(), "Animator on '" + name() + "'", true);
+  pose_.Bind(GetTransform(), "Animator on '" + Name() + "'", true);
   // Every bone any state animates is bound now, so one that the playing state leaves alone is
   // held at its rest pose rather than at whatever the last state left.
   for (const auto& layer : controller->layers)
@@ -109,12 +109,12 @@ void Animator::ResetState() {
 }
 
 void Animator::WarnOnce(const std::string& message) const {
-  if (warned_.insert(message).second) LogF("Animator on '", name(), "': ", message);
+  if (warned_.insert(message).second) LogF("Animator on '", Name(), "': ", message);
 }
 
 // ---------------------------------------------------------------- parameters
 
-const std::vector<AnimatorControllerParameter>& Animator::parameters() const {
+const std::vector<AnimatorControllerParameter>& Animator::Parameters() const {
   return controller ? controller->parameters : kNoParameters;
 }
 
@@ -154,12 +154,12 @@ float Animator::GetValue(int param, Kind kind) const {
 
 // ---------------------------------------------------------------- layers and states
 
-int Animator::layerCount() const {
+int Animator::LayerCount() const {
   return controller ? int(controller->layers.size()) : 0;
 }
 
 std::string Animator::GetLayerName(int layer) const {
-  return layer >= 0 && layer < layerCount() ? controller->layers[size_t(layer)].name : std::string();
+  return layer >= 0 && layer < LayerCount() ? controller->layers[size_t(layer)].name : std::string();
 }
 
 int Animator::GetLayerIndex(std::string_view n) const {
@@ -277,7 +277,7 @@ bool Animator::IsInTransition(int layer) const {
   return Ready() && layer >= 0 && layer < int(layers_.size()) && layers_[size_t(layer)].next >= 0;
 }
 
-bool Animator::hasRootMotion() const {
+bool Animator::HasRootMotion() const {
   if (!controller) return false;
   for (const auto& l : controller->layers)
     for (const auto& s : l.states) {
@@ -462,12 +462,12 @@ void Animator::Evaluate(float deltaTime) {
   pose_.Apply();
 
   deltaPosition_ = PoseMixer::RootDelta(basePlaybacks);
-  if (applyRootMotion && deltaPosition_ != Vector3(0.0f)) transform()->Translate(deltaPosition_, Space::Self);
+  if (applyRootMotion && deltaPosition_ != Vector3(0.0f)) GetTransform()->Translate(deltaPosition_, Space::Self);
 
   Ref<Animator> self(this);
   for (const AnimationEvent& e : events) {
-    if (!self || !isActiveAndEnabled()) break;
-    dispatcher_.Send(gameObject(), e, "Animator on '" + name() + "'");
+    if (!self || !IsActiveAndEnabled()) break;
+    dispatcher_.Send(GetGameObject(), e, "Animator on '" + Name() + "'");
   }
 }
 

@@ -77,8 +77,8 @@ class Animator : public Behaviour {
   void ResetTrigger(std::string_view name) { SetValue(FindParam(name), Kind::Trigger, 0.0f); }
   void ResetTrigger(int id) { SetValue(FindParam(id), Kind::Trigger, 0.0f); }
   // The controller's parameters (names, types, defaults), e.g. to reset every trigger.
-  const std::vector<AnimatorControllerParameter>& parameters() const;
-  int parameterCount() const { return int(parameters().size()); }
+  const std::vector<AnimatorControllerParameter>& Parameters() const;
+  int ParameterCount() const { return int(Parameters().size()); }
 
   // Jumps to a state at once. layer -1: the first layer that has it. normalizedTime left at its
   // default keeps a state that already plays where it is and starts any other from 0.
@@ -96,15 +96,15 @@ class Animator : public Behaviour {
   bool IsInTransition(int layer) const;
 
   // Layer 0, the base layer, always plays at full weight.
-  int layerCount() const;
+  int LayerCount() const;
   std::string GetLayerName(int layer) const;
   int GetLayerIndex(std::string_view name) const;
   float GetLayerWeight(int layer) const;
   void SetLayerWeight(int layer, float weight);
 
   // The root-motion travel of the last update (object space), whether or not it was applied.
-  Vector3 deltaPosition() const { return deltaPosition_; }
-  bool hasRootMotion() const;
+  Vector3 DeltaPosition() const { return deltaPosition_; }
+  bool HasRootMotion() const;
 
   // Re-reads the bones' rest pose and returns to the default states and parameter values.
   void Rebind();

@@ -44,7 +44,7 @@ int PoseMixer::ChannelFor(const ClipCurve& curve, const AnimationClip& clip) {
   if (!bone) {
     if (missingLogged_.insert(curve.path).second)
       LogF(owner_, ": clip '", clip.name, "' animates '", curve.path, "', which is not below '",
-           root_ ? root_->gameObject()->name : std::string("?"), "'");
+           root_ ? root_->GetGameObject()->name : std::string("?"), "'");
     return -1;
   }
   int index = int(channels_.size());

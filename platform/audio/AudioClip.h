@@ -15,13 +15,13 @@ class AudioClip {
  public:
   std::string name;
 
-  int frequency() const { return frequency_; }
-  int channels() const { return channels_; }
+  int Frequency() const { return frequency_; }
+  int Channels() const { return channels_; }
   // Sample frames (one sample per channel each).
-  int samples() const { return channels_ > 0 ? int(data_.size() / size_t(channels_)) : 0; }
-  float length() const { return frequency_ > 0 ? float(samples()) / float(frequency_) : 0.0f; }
+  int Samples() const { return channels_ > 0 ? int(data_.size() / size_t(channels_)) : 0; }
+  float Length() const { return frequency_ > 0 ? float(Samples()) / float(frequency_) : 0.0f; }
   // Interleaved samples in [-1, 1].
-  const std::vector<float>& data() const { return data_; }
+  const std::vector<float>& Data() const { return data_; }
 
   // A clip made in code (tests, generated sounds). `data` is interleaved.
   static std::shared_ptr<AudioClip> Create(std::string name, int channels, int frequency,

@@ -4,14 +4,14 @@
 
 namespace engine {
 
-float AudioListener::volume() {
-  return AudioMixer::Get().masterVolume();
+float AudioListener::Volume() {
+  return AudioMixer::Get().MasterVolume();
 }
 void AudioListener::SetVolume(float volume) {
   AudioMixer::Get().SetMasterVolume(volume);
 }
-bool AudioListener::pause() {
-  return AudioMixer::Get().paused();
+bool AudioListener::Pause() {
+  return AudioMixer::Get().Paused();
 }
 void AudioListener::SetPause(bool paused) {
   AudioMixer::Get().SetPaused(paused);

@@ -11,9 +11,9 @@ namespace engine {
 
 class AudioListener : public Behaviour {
  public:
-  static float volume();
+  static float Volume();
   static void SetVolume(float volume);
-  static bool pause();
+  static bool Pause();
   static void SetPause(bool paused);
 };
 

@@ -28,12 +28,12 @@ void AudioMixer::UseDevice(std::unique_ptr<AudioDevice> device) {
     std::lock_guard lock(mutex_);
     old = std::move(device_);
     device_ = std::move(device);
-    rate_ = device_ ? device_->sampleRate() : kDefaultRate;
+    rate_ = device_ ? device_->SampleRate() : kDefaultRate;
     carry_ = 0.0;
   }
 }
 
-float AudioMixer::masterVolume() const {
+float AudioMixer::MasterVolume() const {
   std::lock_guard lock(mutex_);
   return master_;
 }
@@ -43,7 +43,7 @@ void AudioMixer::SetMasterVolume(float volume) {
   master_ = std::max(0.0f, volume);
 }
 
-bool AudioMixer::paused() const {
+bool AudioMixer::Paused() const {
   std::lock_guard lock(mutex_);
   return paused_;
 }
@@ -67,7 +67,7 @@ const AudioMixer::Voice* AudioMixer::Find(int voice) const {
 
 int AudioMixer::Play(int owner, std::shared_ptr<AudioClip> clip, const VoiceSettings& settings,
                      double startFrame) {
-  if (!clip || clip->samples() == 0) return 0;
+  if (!clip || clip->Samples() == 0) return 0;
   std::lock_guard lock(mutex_);
   int id = nextId_++;
   voices_.push_back({id, owner, std::move(clip), std::max(0.0, startFrame), settings});
@@ -116,20 +116,20 @@ double AudioMixer::Position(int voice) const {
 
 void AudioMixer::SetPosition(int voice, double frame) {
   std::lock_guard lock(mutex_);
-  if (Voice* v = Find(voice)) v->position = std::clamp(frame, 0.0, double(v->clip->samples()));
+  if (Voice* v = Find(voice)) v->position = std::clamp(frame, 0.0, double(v->clip->Samples()));
 }
 
-int AudioMixer::voiceCount() const {
+int AudioMixer::VoiceCount() const {
   std::lock_guard lock(mutex_);
   return int(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.done; }));
 }
 
 void AudioMixer::MixVoice(Voice& v, float* out, int frames, float master) {
   const AudioClip& clip = *v.clip;
-  const std::vector<float>& d = clip.data();
-  const int channels = clip.channels();
-  const double length = clip.samples();
-  const double step = double(clip.frequency()) * std::max(0.0f, v.settings.pitch) / double(rate_);
+  const std::vector<float>& d = clip.Data();
+  const int channels = clip.Channels();
+  const double length = clip.Samples();
+  const double step = double(clip.Frequency()) * std::max(0.0f, v.settings.pitch) / double(rate_);
   const float gain = v.settings.volume * master;
   for (int i = 0; i < frames; ++i) {
     if (v.position >= length) {
@@ -179,10 +179,10 @@ void AudioMixer::EndOfFrame() {
   bool pulled;
   {
     std::lock_guard lock(mutex_);
-    pulled = device_ && device_->pullsFrames();
+    pulled = device_ && device_->PullsFrames();
   }
   if (pulled) return;
-  double owed = double(Time::unscaledDeltaTime()) * rate_ + carry_;
+  double owed = double(Time::UnscaledDeltaTime()) * rate_ + carry_;
   int frames = int(std::floor(owed));
   carry_ = owed - frames;
   scratch_.resize(size_t(frames) * 2);

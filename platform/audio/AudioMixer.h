@@ -31,9 +31,9 @@ struct VoiceSettings {
 class AudioDevice {
  public:
   virtual ~AudioDevice() = default;
-  virtual int sampleRate() const = 0;
+  virtual int SampleRate() const = 0;
   // True when the device pulls frames itself; otherwise the mixer consumes them with game time.
-  virtual bool pullsFrames() const = 0;
+  virtual bool PullsFrames() const = 0;
 };
 
 class AudioMixer {
@@ -47,13 +47,13 @@ class AudioMixer {
 
   static AudioMixer& Get();
 
-  int sampleRate() const { return rate_; }
+  int SampleRate() const { return rate_; }
   void UseDevice(std::unique_ptr<AudioDevice> device);
 
   // Listener-wide volume and pause of every voice (except those that ignore the pause).
-  float masterVolume() const;
+  float MasterVolume() const;
   void SetMasterVolume(float volume);
-  bool paused() const;
+  bool Paused() const;
   void SetPaused(bool paused);
 
   // Voices, by the id Play returns. `owner` groups the voices of one source.
@@ -68,7 +68,7 @@ class AudioMixer {
   // Playback position in frames of the voice's clip.
   double Position(int voice) const;
   void SetPosition(int voice, double frame);
-  int voiceCount() const;
+  int VoiceCount() const;
 
   // Adds `frames` stereo frames of every voice into `out` (interleaved L, R; cleared first) and
   // advances them. Output is clamped to [-1, 1].

@@ -43,13 +43,13 @@ void AudioSource::Play() {
   AudioMixer& mixer = AudioMixer::Get();
   mixer.Stop(voice_);
   voice_ = 0;
-  if (!clip || !isActiveAndEnabled()) return;
+  if (!clip || !IsActiveAndEnabled()) return;
   voice_ = mixer.Play(GetInstanceID(), clip,
                       {EffectiveVolume(), std::clamp(pitch, 0.0f, 3.0f), loop, ignoreListenerPause});
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
-  if (!oneShot || !isActiveAndEnabled()) return;
+  if (!oneShot || !IsActiveAndEnabled()) return;
   AudioMixer& mixer = AudioMixer::Get();
   int id = mixer.Play(
       GetInstanceID(), std::move(oneShot),
@@ -70,20 +70,20 @@ void AudioSource::UnPause() {
   AudioMixer::Get().SetOwnerPaused(GetInstanceID(), false);
 }
 
-bool AudioSource::isPlaying() const {
+bool AudioSource::IsPlaying() const {
   return AudioMixer::Get().IsOwnerPlaying(GetInstanceID());
 }
 
-float AudioSource::time() const {
-  if (!clip || clip->frequency() <= 0) return 0.0f;
-  return float(AudioMixer::Get().Position(voice_) / clip->frequency());
+float AudioSource::Time() const {
+  if (!clip || clip->Frequency() <= 0) return 0.0f;
+  return float(AudioMixer::Get().Position(voice_) / clip->Frequency());
 }
 
 void AudioSource::SetTime(float seconds) {
-  if (clip) AudioMixer::Get().SetPosition(voice_, double(seconds) * clip->frequency());
+  if (clip) AudioMixer::Get().SetPosition(voice_, double(seconds) * clip->Frequency());
 }
 
-int AudioSource::timeSamples() const {
+int AudioSource::TimeSamples() const {
   return int(AudioMixer::Get().Position(voice_));
 }
 

@@ -35,11 +35,11 @@ class AudioSource : public Behaviour {
   void UnPause();
   void PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale = 1.0f);
   // True while the clip or a one-shot plays (false while paused).
-  bool isPlaying() const;
+  bool IsPlaying() const;
   // Playback position of the clip in seconds (and in samples of the clip).
-  float time() const;
+  float Time() const;
   void SetTime(float seconds);
-  int timeSamples() const;
+  int TimeSamples() const;
 
   // Pushes the authored fields into the playing voices (the mixer calls it every frame).
   void SyncVoices();

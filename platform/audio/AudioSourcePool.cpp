@@ -17,7 +17,7 @@ void AudioSourcePool::Awake() {
 }
 
 AudioSource* AudioSourcePool::AddSource() {
-  auto* s = gameObject()->AddComponent<AudioSource>();
+  auto* s = GetGameObject()->AddComponent<AudioSource>();
   s->playOnAwake = false;
   sources_.emplace_back(s);
   return s;
@@ -28,7 +28,7 @@ AudioSource* AudioSourcePool::Acquire() {
       std::remove_if(sources_.begin(), sources_.end(), [](const Ref<AudioSource>& s) { return !s; }),
       sources_.end());
   auto free = std::find_if(sources_.begin(), sources_.end(),
-                           [](const Ref<AudioSource>& s) { return !s->isPlaying(); });
+                           [](const Ref<AudioSource>& s) { return !s->IsPlaying(); });
   Ref<AudioSource> chosen;
   if (free != sources_.end()) {
     chosen = *free;
@@ -45,7 +45,7 @@ AudioSource* AudioSourcePool::Acquire() {
 }
 
 AudioSource* AudioSourcePool::Play(std::shared_ptr<AudioClip> clip, float volume, float pitch, bool loop) {
-  if (!clip || !isActiveAndEnabled()) return nullptr;
+  if (!clip || !IsActiveAndEnabled()) return nullptr;
   AudioSource* s = Acquire();
   s->clip = std::move(clip);
   s->volume = volume;

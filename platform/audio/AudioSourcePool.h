@@ -24,7 +24,7 @@ class AudioSourcePool : public Behaviour {
   AudioSource* Play(std::shared_ptr<AudioClip> clip, float volume = 1.0f, float pitch = 1.0f,
                     bool loop = false);
   void StopAll();
-  int count() const { return int(sources_.size()); }
+  int Count() const { return int(sources_.size()); }
 
  protected:
   void Awake() override;

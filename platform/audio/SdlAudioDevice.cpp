@@ -16,8 +16,8 @@ class SdlAudioDevice : public AudioDevice {
     SDL_CloseAudioDevice(id_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
-  int sampleRate() const override { return rate_; }
-  bool pullsFrames() const override { return true; }
+  int SampleRate() const override { return rate_; }
+  bool PullsFrames() const override { return true; }
 
  private:
   SDL_AudioDeviceID id_;

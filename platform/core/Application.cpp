@@ -16,7 +16,7 @@ bool g_quit = false;
 std::string g_failure;
 }  // namespace
 
-const std::string& dataPath() { return Project::DataRoot(); }
+const std::string& DataPath() { return Project::DataRoot(); }
 
 void SetDataPath(const std::string& path) { Project::SetDataRoot(path); }
 
@@ -26,7 +26,7 @@ std::string DefaultPersistentDataPath() {
   return ".rope-run";
 }
 
-const std::string& persistentDataPath() {
+const std::string& PersistentDataPath() {
   if (g_persistent.empty()) g_persistent = DefaultPersistentDataPath();
   std::error_code ec;
   std::filesystem::create_directories(g_persistent, ec);
@@ -35,7 +35,7 @@ const std::string& persistentDataPath() {
 
 void SetPersistentDataPath(const std::string& path) { g_persistent = path; }
 
-const std::string& temporaryCachePath() {
+const std::string& TemporaryCachePath() {
   if (g_temporary.empty()) {
     std::error_code ec;
     auto tmp = std::filesystem::temp_directory_path(ec);
@@ -45,7 +45,7 @@ const std::string& temporaryCachePath() {
   return g_temporary;
 }
 
-int targetFrameRate() { return g_targetFrameRate; }
+int TargetFrameRate() { return g_targetFrameRate; }
 void SetTargetFrameRate(int fps) { g_targetFrameRate = fps; }
 
 void Quit() {
@@ -57,8 +57,8 @@ void Fail(const std::string& message) {
   Log(message);
   Quit();
 }
-const std::string& failure() { return g_failure; }
+const std::string& Failure() { return g_failure; }
 
-bool quitRequested() { return g_quit || (Runtime::Current() && Runtime::Current()->quitRequested); }
+bool QuitRequested() { return g_quit || (Runtime::Current() && Runtime::Current()->quitRequested); }
 
 }  // namespace engine::Application

@@ -38,11 +38,11 @@ bool Color::TryParse(std::string_view text, Color& out) {
     Color color;
   };
   static const Named names[] = {
-      {"white", white()},   {"black", black()},   {"red", red()},         {"green", Color(0, 0.5f, 0)},
-      {"blue", blue()},     {"yellow", Color(1, 1, 0)}, {"grey", gray()}, {"gray", gray()},
+      {"white", White()},   {"black", Black()},   {"red", Red()},         {"green", Color(0, 0.5f, 0)},
+      {"blue", Blue()},     {"yellow", Color(1, 1, 0)}, {"grey", Gray()}, {"gray", Gray()},
       {"orange", Color(1, 0.647f, 0)}, {"purple", Color(0.5f, 0, 0.5f)}, {"cyan", Color(0, 1, 1)},
       {"magenta", Color(1, 0, 1)}, {"lime", Color(0, 1, 0)}, {"brown", Color(0.647f, 0.165f, 0.165f)},
-      {"clear", clear()},
+      {"clear", Clear()},
   };
   std::string lower(text);
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -14,14 +14,14 @@ struct Color {
   constexpr Color() = default;
   constexpr Color(float r_, float g_, float b_, float a_ = 1.0f) : r(r_), g(g_), b(b_), a(a_) {}
 
-  static constexpr Color white() { return {1, 1, 1, 1}; }
-  static constexpr Color black() { return {0, 0, 0, 1}; }
-  static constexpr Color clear() { return {0, 0, 0, 0}; }
-  static constexpr Color red() { return {1, 0, 0, 1}; }
-  static constexpr Color green() { return {0, 1, 0, 1}; }
-  static constexpr Color blue() { return {0, 0, 1, 1}; }
-  static constexpr Color yellow() { return {1, 0.92156863f, 0.015686275f, 1}; }
-  static constexpr Color gray() { return {0.5f, 0.5f, 0.5f, 1}; }
+  static constexpr Color White() { return {1, 1, 1, 1}; }
+  static constexpr Color Black() { return {0, 0, 0, 1}; }
+  static constexpr Color Clear() { return {0, 0, 0, 0}; }
+  static constexpr Color Red() { return {1, 0, 0, 1}; }
+  static constexpr Color Green() { return {0, 1, 0, 1}; }
+  static constexpr Color Blue() { return {0, 0, 1, 1}; }
+  static constexpr Color Yellow() { return {1, 0.92156863f, 0.015686275f, 1}; }
+  static constexpr Color Gray() { return {0.5f, 0.5f, 0.5f, 1}; }
 
   static Color Lerp(const Color& a, const Color& b, float t);
   static Color LerpUnclamped(const Color& a, const Color& b, float t);

@@ -10,19 +10,19 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+Transform* Component::GetTransform() const { return gameObject_ ? gameObject_->GetTransform() : nullptr; }
 
-const std::string& Component::name() const {
+const std::string& Component::Name() const {
   static const std::string empty;
   return gameObject_ ? gameObject_->name : empty;
 }
 
-const std::string& Component::tag() const {
+const std::string& Component::Tag() const {
   static const std::string untagged = "Untagged";
   return gameObject_ ? gameObject_->tag : untagged;
 }
 
-bool Component::CompareTag(std::string_view t) const { return tag() == t; }
+bool Component::CompareTag(std::string_view t) const { return Tag() == t; }
 
 std::string Component::TypeName() const {
   if (const ComponentType* type = ComponentRegistry::Get().Find(std::type_index(typeid(*this)))) return type->name;
@@ -32,8 +32,8 @@ std::string Component::TypeName() const {
 void Behaviour::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
-  GameObject* g = gameObject();
-  if (!g || !g->activeInHierarchy() || !IsAlive()) return;
+  GameObject* g = GetGameObject();
+  if (!g || !g->ActiveInHierarchy() || !IsAlive()) return;
   if (on && !enableCalled_) {
     enableCalled_ = true;
     OnEnable();
@@ -44,13 +44,13 @@ void Behaviour::SetEnabled(bool on) {
   }
 }
 
-bool Behaviour::isActiveAndEnabled() const {
-  return enabled_ && gameObject() && gameObject()->activeInHierarchy() && IsAlive();
+bool Behaviour::IsActiveAndEnabled() const {
+  return enabled_ && GetGameObject() && GetGameObject()->ActiveInHierarchy() && IsAlive();
 }
 
 RoutineHandle Behaviour::StartCoroutine(Routine routine) {
-  if (!gameObject() || !gameObject()->activeInHierarchy() || !IsAlive()) {
-    LogF("Coroutine couldn't be started because the game object '", name(), "' is inactive");
+  if (!GetGameObject() || !GetGameObject()->ActiveInHierarchy() || !IsAlive()) {
+    LogF("Coroutine couldn't be started because the game object '", Name(), "' is inactive");
     return {};
   }
   return RuntimeInternal::StartRoutine(Runtime::Get(), this, std::move(routine));

@@ -21,10 +21,10 @@ class Component : public Object {
  public:
   ~Component() override;
 
-  GameObject* gameObject() const { return gameObject_; }
-  Transform* transform() const;
-  const std::string& name() const;
-  const std::string& tag() const;
+  GameObject* GetGameObject() const { return gameObject_; }
+  Transform* GetTransform() const;
+  const std::string& Name() const;
+  const std::string& Tag() const;
   bool CompareTag(std::string_view tag) const;
 
   template <class T>
@@ -54,10 +54,10 @@ class Component : public Object {
 // A component that can be switched on and off and receives the per-frame hooks.
 class Behaviour : public Component {
  public:
-  bool enabled() const { return enabled_; }
+  bool Enabled() const { return enabled_; }
   void SetEnabled(bool on);
   // Enabled and on an object that is active in the hierarchy.
-  bool isActiveAndEnabled() const;
+  bool IsActiveAndEnabled() const;
 
   // Routines: started at once, running until their first wait. They stop when the object is
   // deactivated or destroyed (not when only this behaviour is disabled).

@@ -61,7 +61,7 @@ bool ComponentRegistry::InvokeMethod(Component* c, std::string_view method, cons
 int SendMessage(GameObject* target, std::string_view method, const Json& argument) {
   if (!target) return 0;
   std::vector<Ref<Component>> comps;
-  for (const auto& c : target->components()) comps.emplace_back(c.get());
+  for (const auto& c : target->Components()) comps.emplace_back(c.get());
   int called = 0;
   for (auto& c : comps) {
     // Disabled components are called too; only a destroyed one is skipped.

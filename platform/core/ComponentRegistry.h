@@ -43,9 +43,9 @@ class ComponentRegistry {
     if constexpr (requires(Fields<T>& f) { T::Describe(f); }) {
       Fields<T> f;
       T::Describe(f);
-      type.fields = std::move(f.fields());
-      type.methods = std::move(f.methods());
-      type.validate = std::move(f.validator());
+      type.fields = std::move(f.GetFields());
+      type.methods = std::move(f.Methods());
+      type.validate = std::move(f.Validator());
     }
     Add(std::move(type));
   }

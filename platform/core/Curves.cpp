@@ -96,7 +96,7 @@ Value EvaluateKeys(const std::vector<Key>& input, float time, GradientMode mode,
 }  // namespace
 
 Color Gradient::Evaluate(float time) const {
-  Color rgb = EvaluateKeys(colorKeys, time, mode, Color::white(), [](const GradientColorKey& k) { return k.color; });
+  Color rgb = EvaluateKeys(colorKeys, time, mode, Color::White(), [](const GradientColorKey& k) { return k.color; });
   float a = EvaluateKeys(alphaKeys, time, mode, 1.0f, [](const GradientAlphaKey& k) { return k.alpha; });
   return Color(rgb.r, rgb.g, rgb.b, a);
 }

@@ -30,7 +30,7 @@ class AnimationCurve {
   // Clamps outside the first and last key; 0 for a curve without keys.
   float Evaluate(float time) const;
   void AddKey(const Keyframe& k);
-  int length() const { return static_cast<int>(keys.size()); }
+  int Length() const { return static_cast<int>(keys.size()); }
 
   static void Describe(Fields<AnimationCurve>& f);
 };
@@ -53,7 +53,7 @@ ENGINE_ENUM_NAMES(GradientMode, "Blend", "Fixed")
 class Gradient {
  public:
   // At most 8 of each, as authored data allows; more are ignored past the eighth.
-  std::vector<GradientColorKey> colorKeys{{Color::white(), 0.0f}, {Color::white(), 1.0f}};
+  std::vector<GradientColorKey> colorKeys{{Color::White(), 0.0f}, {Color::White(), 1.0f}};
   std::vector<GradientAlphaKey> alphaKeys{{1.0f, 0.0f}, {1.0f, 1.0f}};
   GradientMode mode = GradientMode::Blend;
 

@@ -179,9 +179,9 @@ class Fields {
     return *this;
   }
 
-  std::vector<FieldInfo>& fields() { return fields_; }
-  std::vector<MethodInfo>& methods() { return methods_; }
-  std::function<std::string(const void*)>& validator() { return validate_; }
+  std::vector<FieldInfo>& GetFields() { return fields_; }
+  std::vector<MethodInfo>& Methods() { return methods_; }
+  std::function<std::string(const void*)>& Validator() { return validate_; }
 
  private:
   std::vector<FieldInfo> fields_;
@@ -195,7 +195,7 @@ void ReadRecord(const Json& j, T& out, LoadContext& ctx) {
   static const std::vector<FieldInfo> fields = [] {
     Fields<T> f;
     T::Describe(f);
-    return f.fields();
+    return f.GetFields();
   }();
   if (!j.is_object()) ctx.Fail("expected an object");
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -212,7 +212,7 @@ Json WriteRecord(const T& value, SaveContext& ctx) {
   Fields<T> f;
   T::Describe(f);
   Json j = Json::object();
-  for (const auto& fi : f.fields()) j[fi.name] = fi.write(&value, ctx);
+  for (const auto& fi : f.GetFields()) j[fi.name] = fi.write(&value, ctx);
   return j;
 }
 

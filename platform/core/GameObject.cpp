@@ -28,12 +28,12 @@ GameObject* GameObject::Create(std::string name, Scene* scene) {
 
 GameObject* GameObject::Find(std::string_view name) {
   for (const auto& scene : Runtime::Get().Scenes()) {
-    std::vector<Transform*> stack(scene->roots().rbegin(), scene->roots().rend());
+    std::vector<Transform*> stack(scene->Roots().rbegin(), scene->Roots().rend());
     while (!stack.empty()) {
       Transform* t = stack.back();
       stack.pop_back();
-      GameObject* g = t->gameObject();
-      if (g->activeInHierarchy() && g->name == name) return g;
+      GameObject* g = t->GetGameObject();
+      if (g->ActiveInHierarchy() && g->name == name) return g;
       for (auto it = t->Children().rbegin(); it != t->Children().rend(); ++it) stack.push_back(*it);
     }
   }
@@ -81,7 +81,7 @@ void GameObject::SetActive(bool active) {
   if (activeSelf_ == active || destroyed_) return;
   activeSelf_ = active;
   Transform* parent = transform_->Parent();
-  UpdateActiveInHierarchy(parent ? parent->gameObject()->activeInHierarchy_ : true);
+  UpdateActiveInHierarchy(parent ? parent->GetGameObject()->activeInHierarchy_ : true);
 }
 
 void GameObject::UpdateActiveInHierarchy(bool parentActive) {
@@ -119,13 +119,13 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
   for (Transform* child : children) {
     if (!self) return;
     Ref<Transform> guard(child);
-    if (guard) child->gameObject()->UpdateActiveInHierarchy(activeInHierarchy_);
+    if (guard) child->GetGameObject()->UpdateActiveInHierarchy(activeInHierarchy_);
   }
 }
 
 void GameObject::SetSceneRecursive(Scene* scene) {
   scene_ = scene;
-  for (Transform* child : transform_->Children()) child->gameObject()->SetSceneRecursive(scene);
+  for (Transform* child : transform_->Children()) child->GetGameObject()->SetSceneRecursive(scene);
 }
 
 void Destroy(GameObject* object, float delay) {

@@ -26,10 +26,10 @@ class GameObject : public Object {
   std::string tag = "Untagged";
   int layer = 0;
 
-  Transform* transform() const { return transform_; }
-  Scene* scene() const { return scene_; }
-  bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const { return activeInHierarchy_; }
+  Transform* GetTransform() const { return transform_; }
+  Scene* GetScene() const { return scene_; }
+  bool ActiveSelf() const { return activeSelf_; }
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
   bool CompareTag(std::string_view t) const { return tag == t; }
 
@@ -66,7 +66,7 @@ class GameObject : public Object {
     if (!includeInactive && !activeInHierarchy_) return nullptr;
     if (auto* t = GetComponent<T>()) return t;
     for (int i = 0; i < transform_->ChildCount(); ++i)
-      if (auto* t = transform_->GetChild(i)->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
+      if (auto* t = transform_->GetChild(i)->GetGameObject()->GetComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
   }
   template <class T>
@@ -77,12 +77,12 @@ class GameObject : public Object {
   }
   template <class T>
   T* GetComponentInParent() const {
-    for (const GameObject* g = this; g; g = g->transform_->Parent() ? g->transform_->Parent()->gameObject() : nullptr)
+    for (const GameObject* g = this; g; g = g->transform_->Parent() ? g->transform_->Parent()->GetGameObject() : nullptr)
       if (auto* t = g->GetComponent<T>()) return t;
     return nullptr;
   }
 
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
   // Moves the object and its children to `scene` (kept by the scene manager).
   void SetSceneRecursive(Scene* scene);
 
@@ -97,7 +97,7 @@ class GameObject : public Object {
     if (!includeInactive && !activeInHierarchy_) return;
     for (T* t : GetComponents<T>()) out.push_back(t);
     for (int i = 0; i < transform_->ChildCount(); ++i)
-      transform_->GetChild(i)->gameObject()->CollectInChildren<T>(out, includeInactive);
+      transform_->GetChild(i)->GetGameObject()->CollectInChildren<T>(out, includeInactive);
   }
 
   Component* Attach(std::unique_ptr<Component> component);

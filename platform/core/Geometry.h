@@ -15,29 +15,29 @@ struct Bounds {
   Bounds() = default;
   Bounds(const Vector3& c, const Vector3& size) : center(c), extents(size * 0.5f) {}
 
-  Vector3 size() const { return extents * 2.0f; }
+  Vector3 Size() const { return extents * 2.0f; }
   void SetSize(const Vector3& s) { extents = s * 0.5f; }
-  Vector3 min() const { return center - extents; }
-  Vector3 max() const { return center + extents; }
+  Vector3 Min() const { return center - extents; }
+  Vector3 Max() const { return center + extents; }
   void SetMinMax(const Vector3& mn, const Vector3& mx) {
     center = (mn + mx) * 0.5f;
     extents = (mx - mn) * 0.5f;
   }
-  void Encapsulate(const Vector3& p) { SetMinMax(glm::min(min(), p), glm::max(max(), p)); }
+  void Encapsulate(const Vector3& p) { SetMinMax(glm::min(Min(), p), glm::max(Max(), p)); }
   void Encapsulate(const Bounds& b) {
-    Encapsulate(b.min());
-    Encapsulate(b.max());
+    Encapsulate(b.Min());
+    Encapsulate(b.Max());
   }
   void Expand(float amount) { extents += Vector3(amount * 0.5f); }
   bool Contains(const Vector3& p) const {
-    Vector3 mn = min(), mx = max();
+    Vector3 mn = Min(), mx = Max();
     return p.x >= mn.x && p.x <= mx.x && p.y >= mn.y && p.y <= mx.y && p.z >= mn.z && p.z <= mx.z;
   }
   bool Intersects(const Bounds& o) const {
-    Vector3 a0 = min(), a1 = max(), b0 = o.min(), b1 = o.max();
+    Vector3 a0 = Min(), a1 = Max(), b0 = o.Min(), b1 = o.Max();
     return a0.x <= b1.x && a1.x >= b0.x && a0.y <= b1.y && a1.y >= b0.y && a0.z <= b1.z && a1.z >= b0.z;
   }
-  Vector3 ClosestPoint(const Vector3& p) const { return glm::clamp(p, min(), max()); }
+  Vector3 ClosestPoint(const Vector3& p) const { return glm::clamp(p, Min(), Max()); }
   float SqrDistance(const Vector3& p) const {
     Vector3 d = p - ClosestPoint(p);
     return glm::dot(d, d);
@@ -85,16 +85,16 @@ struct Rect {
   Rect() = default;
   Rect(float x_, float y_, float w, float h) : x(x_), y(y_), width(w), height(h) {}
   static Rect MinMax(float xmin, float ymin, float xmax, float ymax) { return {xmin, ymin, xmax - xmin, ymax - ymin}; }
-  float xMin() const { return std::min(x, x + width); }
-  float yMin() const { return std::min(y, y + height); }
-  float xMax() const { return std::max(x, x + width); }
-  float yMax() const { return std::max(y, y + height); }
-  Vector2 position() const { return {x, y}; }
-  Vector2 size() const { return {width, height}; }
-  Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-  bool Contains(const Vector2& p) const { return p.x >= xMin() && p.x < xMax() && p.y >= yMin() && p.y < yMax(); }
+  float XMin() const { return std::min(x, x + width); }
+  float YMin() const { return std::min(y, y + height); }
+  float XMax() const { return std::max(x, x + width); }
+  float YMax() const { return std::max(y, y + height); }
+  Vector2 Position() const { return {x, y}; }
+  Vector2 Size() const { return {width, height}; }
+  Vector2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+  bool Contains(const Vector2& p) const { return p.x >= XMin() && p.x < XMax() && p.y >= YMin() && p.y < YMax(); }
   bool Overlaps(const Rect& o) const {
-    return o.xMax() > xMin() && o.xMin() < xMax() && o.yMax() > yMin() && o.yMin() < yMax();
+    return o.XMax() > XMin() && o.XMin() < XMax() && o.YMax() > YMin() && o.YMin() < YMax();
   }
   bool operator==(const Rect& o) const = default;
 };

@@ -4,13 +4,13 @@ namespace engine {
 
 const std::vector<uint32_t>& Mesh::GetTriangles(int submesh) const {
   static const std::vector<uint32_t> empty;
-  if (submesh < 0 || submesh >= subMeshCount()) return empty;
+  if (submesh < 0 || submesh >= SubMeshCount()) return empty;
   return submeshes_[static_cast<size_t>(submesh)];
 }
 
 void Mesh::SetTriangles(std::vector<uint32_t> indices, int submesh, bool recalculateBounds) {
   if (submesh < 0) return;
-  if (submesh >= subMeshCount()) SetSubMeshCount(submesh + 1);
+  if (submesh >= SubMeshCount()) SetSubMeshCount(submesh + 1);
   submeshes_[static_cast<size_t>(submesh)] = std::move(indices);
   if (recalculateBounds) RecalculateBounds();
   MarkModified();

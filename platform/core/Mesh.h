@@ -23,14 +23,14 @@ class Mesh : public Object {
   std::vector<Vector2> uv2;  // uv1: the rope shader reads the spline percent from here
   std::vector<Color> colors;
 
-  int subMeshCount() const { return static_cast<int>(submeshes_.size()); }
+  int SubMeshCount() const { return static_cast<int>(submeshes_.size()); }
   void SetSubMeshCount(int n) { submeshes_.resize(static_cast<size_t>(n < 1 ? 1 : n)); }
   const std::vector<uint32_t>& GetTriangles(int submesh = 0) const;
   void SetTriangles(std::vector<uint32_t> indices, int submesh = 0, bool recalculateBounds = true);
   // All indices of every submesh, in order.
   std::vector<uint32_t> AllTriangles() const;
 
-  const Bounds& bounds() const { return bounds_; }
+  const Bounds& GetBounds() const { return bounds_; }
   void SetBounds(const Bounds& b) { bounds_ = b; }
   void RecalculateBounds();
   // Area-weighted smooth normals from the triangles.
@@ -38,8 +38,8 @@ class Mesh : public Object {
   void Clear();
   // Call after changing vertex data in place; the renderer re-uploads when it changes.
   void MarkModified() { ++version_; }
-  uint64_t version() const { return version_; }
-  int vertexCount() const { return static_cast<int>(vertices.size()); }
+  uint64_t Version() const { return version_; }
+  int VertexCount() const { return static_cast<int>(vertices.size()); }
 
  private:
   std::vector<std::vector<uint32_t>> submeshes_ = std::vector<std::vector<uint32_t>>(1);

@@ -349,7 +349,7 @@ class Store {
 
  private:
   void EnsureOpen() {
-    if (!opened_) Open(Application::persistentDataPath());
+    if (!opened_) Open(Application::PersistentDataPath());
   }
   // `readTheLog`: the values came through SQLite's write-ahead log, not around it.
   void ReportCannotWrite(int rc, const std::string& userDataDir, bool readTheLog) const;

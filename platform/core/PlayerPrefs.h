@@ -20,7 +20,7 @@
 namespace engine {
 namespace PlayerPrefs {
 // Opens (creating when missing) the store in `userDataDir`. Without a call, the first use opens
-// the store in Application::persistentDataPath().
+// the store in Application::PersistentDataPath().
 void Open(const std::string& userDataDir);
 // Saves pending writes and closes the file.
 void Close();

@@ -26,7 +26,7 @@ int Random::Range(int min, int max) {
 float Random::Range(float min, float max) { return min + (max - min) * Value(); }
 
 Random& Random::Global() {
-  if (auto* rt = Runtime::Current()) return rt->random();
+  if (auto* rt = Runtime::Current()) return rt->GetRandom();
   static Random fallback;
   return fallback;
 }

@@ -10,7 +10,7 @@ class Random {
  public:
   explicit Random(uint64_t seed = 0x5eed);
   void Seed(uint64_t seed);
-  uint64_t seed() const { return seed_; }
+  uint64_t Seed() const { return seed_; }
   // In [0, 1], both ends included.
   float Value();
   // min included, max excluded; returns min when max <= min.

@@ -43,7 +43,7 @@ Routine::~Routine() {
 
 bool WaitAwaiter::await_ready() const noexcept {
   if (request.kind == WaitKind::Until) return request.until();
-  if (request.kind == WaitKind::Async) return !request.operation || request.operation->isDone();
+  if (request.kind == WaitKind::Async) return !request.operation || request.operation->IsDone();
   return false;
 }
 
@@ -53,9 +53,9 @@ void WaitAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> h) 
   Runtime& rt = Runtime::Get();
   s->leaf = h;
   s->wait = request;
-  s->startFrame = rt.time().frameCount;
+  s->startFrame = rt.Time().frameCount;
   s->startPhase = RuntimeInternal::CurrentPhase(rt);
-  s->startTime = request.kind == WaitKind::SecondsRealtime ? rt.time().unscaledTime : rt.time().time;
+  s->startTime = request.kind == WaitKind::SecondsRealtime ? rt.Time().unscaledTime : rt.Time().time;
   s->fixedStepAtWait = rt.FixedStepCount();
 }
 
@@ -96,7 +96,7 @@ RoutineHandle Runtime::StartRoutine(Behaviour* owner, Routine routine) {
   if (!routine.Valid()) return {};
   auto state = std::make_shared<RoutineState>();
   state->owner.Reset(owner);
-  state->ownerObject = owner ? owner->gameObject() : nullptr;
+  state->ownerObject = owner ? owner->GetGameObject() : nullptr;
   state->top = routine.Release();
   state->top.promise().state = state.get();
   state->leaf = state->top;
@@ -141,7 +141,7 @@ bool Runtime::RoutineReady(const RoutineState& s) const {
     case WaitKind::Until:
       return w.until();
     case WaitKind::Async:
-      return !w.operation || w.operation->isDone();
+      return !w.operation || w.operation->IsDone();
   }
   return false;
 }
@@ -159,7 +159,7 @@ void Runtime::ResumeRoutines(WaitKind which) {
     if (!matches) continue;
     if (which == WaitKind::NextFrame && phase_ != kPhaseRoutines && kind != WaitKind::Async) continue;
     Behaviour* owner = s->owner.Get();
-    if (s->ownerObject && (!owner || !owner->gameObject()->activeInHierarchy())) {
+    if (s->ownerObject && (!owner || !owner->GetGameObject()->ActiveInHierarchy())) {
       StopRoutine(s);
       continue;
     }

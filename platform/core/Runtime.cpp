@@ -46,8 +46,8 @@ Runtime::~Runtime() {
   pendingInvokes_.clear();
   pendingDestroys_.clear();
   for (auto& scene : scenes_) {
-    std::vector<Transform*> roots = scene->roots();
-    for (Transform* t : roots) DestroyNow(t->gameObject());
+    std::vector<Transform*> roots = scene->Roots();
+    for (Transform* t : roots) DestroyNow(t->GetGameObject());
   }
   CollectGarbage();
   objects_.clear();
@@ -81,14 +81,14 @@ Scene* Runtime::DontDestroyOnLoadScene() {
 
 void Runtime::UnloadScene(Scene* scene) {
   if (!scene || scene == dontDestroyScene_) return;
-  std::vector<Transform*> roots = scene->roots();
-  for (Transform* t : roots) DestroyNow(t->gameObject());
+  std::vector<Transform*> roots = scene->Roots();
+  for (Transform* t : roots) DestroyNow(t->GetGameObject());
   scene->SetLoaded(false);
   // The scene object itself stays until no destroyed object points at it.
   if (activeScene_ == scene) {
     activeScene_ = nullptr;
     for (auto& s : scenes_)
-      if (s.get() != scene && s.get() != dontDestroyScene_ && s->isLoaded()) activeScene_ = s.get();
+      if (s.get() != scene && s.get() != dontDestroyScene_ && s->IsLoaded()) activeScene_ = s.get();
     if (!activeScene_) activeScene_ = CreateScene("Untitled");
   }
 }
@@ -100,7 +100,7 @@ GameObject* Runtime::NewObject(std::string name, Scene* scene) {
   std::unique_ptr<GameObject> g(new GameObject(std::move(name), scene));
   GameObject* raw = g.get();
   objects_.push_back(std::move(g));
-  scene->roots().push_back(raw->transform());
+  scene->Roots().push_back(raw->GetTransform());
   return raw;
 }
 
@@ -157,16 +157,16 @@ void Runtime::DestroyNow(GameObject* g) {
   if (!g || g->destroyed_ || !g->IsAlive()) return;
   DestroyObjectTree(g);
   // Detach the root of the destroyed tree from its parent or scene.
-  Transform* t = g->transform();
-  auto& siblings = t->Parent() ? const_cast<std::vector<Transform*>&>(t->Parent()->Children()) : g->scene()->roots();
+  Transform* t = g->GetTransform();
+  auto& siblings = t->Parent() ? const_cast<std::vector<Transform*>&>(t->Parent()->Children()) : g->GetScene()->Roots();
   siblings.erase(std::remove(siblings.begin(), siblings.end(), t), siblings.end());
   t->parent_ = nullptr;
 }
 
 void Runtime::DestroyObjectTree(GameObject* g) {
   g->destroyed_ = true;
-  std::vector<Transform*> children = g->transform()->Children();
-  for (Transform* c : children) DestroyObjectTree(c->gameObject());
+  std::vector<Transform*> children = g->GetTransform()->Children();
+  for (Transform* c : children) DestroyObjectTree(c->GetGameObject());
   StopRoutinesOf(g);
   for (size_t i = g->components_.size(); i-- > 1;) {
     Component* c = g->components_[i].get();
@@ -174,7 +174,7 @@ void Runtime::DestroyObjectTree(GameObject* g) {
     DestroyNow(c);
   }
   g->MarkDead();
-  g->transform()->MarkDead();
+  g->GetTransform()->MarkDead();
   graveyard_.push_back(g);
 }
 
@@ -183,7 +183,7 @@ void Runtime::CollectGarbage() {
     std::vector<Component*> dead;
     dead.swap(componentGraveyard_);
     for (Component* c : dead) {
-      GameObject* g = c->gameObject();
+      GameObject* g = c->GetGameObject();
       if (!g || g->IsAlive() == false) continue;  // freed with its object below
       auto& comps = g->components_;
       comps.erase(std::remove_if(comps.begin(), comps.end(), [c](const auto& p) { return p.get() == c; }),
@@ -391,7 +391,7 @@ void Runtime::RunInvokes() {
   pendingInvokes_ = std::move(later);
   for (auto& p : due) {
     Behaviour* b = p.owner.Get();
-    if (!b || !b->isActiveAndEnabled()) continue;
+    if (!b || !b->IsActiveAndEnabled()) continue;
     if (!ComponentRegistry::Get().InvokeMethod(b, p.method, {}))
       LogF("Invoke: '", b->TypeName(), "' has no method '", p.method, "'");
   }

@@ -80,8 +80,8 @@ class Runtime {
   // Runs frames until `done` holds (true) or `maxFrames` ran (false).
   bool RunUntil(const std::function<bool()>& done, int maxFrames, float dt = 1.0f / 60.0f);
 
-  TimeState& time() { return time_; }
-  Random& random() { return random_; }
+  TimeState& Time() { return time_; }
+  Random& GetRandom() { return random_; }
 
   // Engine modules hook into the frame. Lower `order` runs first within a phase.
   int AddHook(Phase phase, std::function<void()> fn, int order = 0);

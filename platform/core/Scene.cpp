@@ -6,7 +6,7 @@ namespace engine {
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
   std::vector<GameObject*> out;
-  for (Transform* t : roots_) out.push_back(t->gameObject());
+  for (Transform* t : roots_) out.push_back(t->GetGameObject());
   return out;
 }
 
@@ -14,9 +14,9 @@ GameObject* Scene::FindByPath(std::string_view path) const {
   size_t slash = path.find('/');
   std::string_view first = path.substr(0, slash);
   for (Transform* t : roots_) {
-    if (t->gameObject()->name != first) continue;
-    if (slash == std::string_view::npos) return t->gameObject();
-    if (Transform* found = t->Find(path.substr(slash + 1))) return found->gameObject();
+    if (t->GetGameObject()->name != first) continue;
+    if (slash == std::string_view::npos) return t->GetGameObject();
+    if (Transform* found = t->Find(path.substr(slash + 1))) return found->GetGameObject();
   }
   return nullptr;
 }

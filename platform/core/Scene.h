@@ -13,16 +13,16 @@ class Scene {
  public:
   Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
 
-  const std::string& name() const { return name_; }
-  int buildIndex() const { return buildIndex_; }
-  bool isLoaded() const { return loaded_; }
+  const std::string& Name() const { return name_; }
+  int BuildIndex() const { return buildIndex_; }
+  bool IsLoaded() const { return loaded_; }
   // Root objects in hierarchy order.
   std::vector<GameObject*> GetRootGameObjects() const;
   // An object by a path of names from a root ("UI/MainMenu/PlayButton"), active or not.
   GameObject* FindByPath(std::string_view path) const;
 
   // --- kept by Transform and the runtime ---
-  std::vector<Transform*>& roots() { return roots_; }
+  std::vector<Transform*>& Roots() { return roots_; }
   void SetLoaded(bool loaded) { loaded_ = loaded; }
 
  private:

@@ -76,7 +76,7 @@ class Builder : public LoadContext {
         Fail("unknown key '" + it.key() + "'");
 
     GameObject* g = GameObject::Create(name, scene_);
-    g->transform()->SetParent(parent, false);
+    g->GetTransform()->SetParent(parent, false);
     holder_ = g;
     ApplyObjectKeys(node, g);
     RegisterId(node, g);
@@ -162,9 +162,9 @@ class Builder : public LoadContext {
       pointer_.push_back(std::to_string(oi));
       if (!o.is_object()) Fail("an override must be an object");
       std::string path = StringAt(o, "path", "");
-      Transform* t = path.empty() ? root->transform() : root->transform()->Find(path);
+      Transform* t = path.empty() ? root->GetTransform() : root->GetTransform()->Find(path);
       if (!t) Fail("override path '" + path + "' names no child of the template");
-      GameObject* target = t->gameObject();
+      GameObject* target = t->GetGameObject();
       holder_ = target;
       for (auto it = o.begin(); it != o.end(); ++it) {
         const std::string& k = it.key();
@@ -181,7 +181,7 @@ class Builder : public LoadContext {
         const ComponentType* type = ComponentRegistry::Get().Find(typeName);
         if (!type) Fail("unknown component type '" + typeName + "'");
         Component* found = nullptr;
-        for (const auto& c : target->components())
+        for (const auto& c : target->Components())
           if (c->IsAlive() && ComponentRegistry::Get().Find(c.get()) == type) {
             found = c.get();
             break;
@@ -206,7 +206,7 @@ class Builder : public LoadContext {
     if (!children.is_array()) Fail("'children' must be an array");
     for (size_t j = 0; j < children.size(); ++j) {
       pointer_.push_back(std::to_string(j));
-      BuildNode(children[j], g->transform(), depth);
+      BuildNode(children[j], g->GetTransform(), depth);
       pointer_.pop_back();
     }
     pointer_.pop_back();
@@ -265,7 +265,7 @@ class Builder : public LoadContext {
       if (layer < 0 || layer > 31) Fail("unknown layer " + l.dump());
       g->layer = layer;
     }
-    Transform* t = g->transform();
+    Transform* t = g->GetTransform();
     fieldStack.push_back("position");
     if (node.contains("position")) {
       Vector3 p;
@@ -316,8 +316,8 @@ class Builder : public LoadContext {
     }
     if (!base) return nullptr;
     if (rest.empty()) return base;
-    Transform* t = base->transform()->Find(rest);
-    return t ? t->gameObject() : nullptr;
+    Transform* t = base->GetTransform()->Find(rest);
+    return t ? t->GetGameObject() : nullptr;
   }
 
   std::string StringAt(const Json& node, const char* key, const std::string& fallback) {
@@ -351,7 +351,7 @@ std::vector<GameObject*> Staged(Scene* scene, Transform* parent, BuildFn&& build
   staging->SetActive(false);
   std::vector<GameObject*> roots;
   try {
-    build(staging->transform(), roots);
+    build(staging->GetTransform(), roots);
   } catch (...) {
     DestroyImmediate(staging);
     throw;
@@ -360,10 +360,10 @@ std::vector<GameObject*> Staged(Scene* scene, Transform* parent, BuildFn&& build
     if (!g->IsAlive()) continue;
     if (pose) {
       // The staging object sits at the origin, so this local pose is the world pose kept below.
-      g->transform()->SetLocalPosition(pose->position);
-      g->transform()->SetLocalRotation(pose->rotation);
+      g->GetTransform()->SetLocalPosition(pose->position);
+      g->GetTransform()->SetLocalRotation(pose->rotation);
     }
-    g->transform()->SetParent(parent, pose != nullptr);
+    g->GetTransform()->SetParent(parent, pose != nullptr);
   }
   DestroyImmediate(staging);
   return roots;
@@ -402,7 +402,7 @@ std::vector<GameObject*> BuildScene(Scene& scene, const Json& document, const st
 }
 
 GameObject* BuildTemplate(const Json& node, const std::string& file, Transform* parent, const Pose* pose) {
-  Scene* scene = parent ? parent->gameObject()->scene() : Runtime::Get().ActiveScene();
+  Scene* scene = parent ? parent->GetGameObject()->GetScene() : Runtime::Get().ActiveScene();
   Builder b(file, scene);
   auto roots = Staged(
       scene, parent,
@@ -432,7 +432,7 @@ class CopyWriter : public SaveContext {
   void AssignIds(const GameObject& g) {
     int id = static_cast<int>(ids.size());
     ids[&g] = id;
-    for (Transform* c : g.transform()->Children()) AssignIds(*c->gameObject());
+    for (Transform* c : g.GetTransform()->Children()) AssignIds(*c->GetGameObject());
   }
 
   Json Write(const GameObject& g) {
@@ -441,13 +441,13 @@ class CopyWriter : public SaveContext {
     node["name"] = g.name;
     node["tag"] = g.tag;
     node["layer"] = g.layer;
-    node["active"] = g.activeSelf();
-    Transform* t = g.transform();
+    node["active"] = g.ActiveSelf();
+    Transform* t = g.GetTransform();
     node["position"] = FieldCodec<Vector3>::Write(t->LocalPosition(), *this);
     node["rotation"] = FieldCodec<Quaternion>::Write(t->LocalRotation(), *this);
     node["scale"] = FieldCodec<Vector3>::Write(t->LocalScale(), *this);
     Json comps = Json::array();
-    for (const auto& c : g.components()) {
+    for (const auto& c : g.Components()) {
       if (!c->IsAlive()) continue;
       const ComponentType* type = ComponentRegistry::Get().Find(c.get());
       if (!type) {
@@ -459,14 +459,14 @@ class CopyWriter : public SaveContext {
       }
       Json cj = Json::object();
       cj["type"] = type->name;
-      if (auto* b = dynamic_cast<const Behaviour*>(c.get())) cj["enabled"] = b->enabled();
+      if (auto* b = dynamic_cast<const Behaviour*>(c.get())) cj["enabled"] = b->Enabled();
       void* obj = type->cast(c.get());
       for (const auto& f : type->fields) cj[f.name] = f.write(obj, *this);
       comps.push_back(std::move(cj));
     }
     node["components"] = std::move(comps);
     Json children = Json::array();
-    for (Transform* c : t->Children()) children.push_back(Write(*c->gameObject()));
+    for (Transform* c : t->Children()) children.push_back(Write(*c->GetGameObject()));
     node["children"] = std::move(children);
     return node;
   }
@@ -481,7 +481,7 @@ Json Serialise(const GameObject& root, std::vector<GameObject*>& externalRefs) {
 }
 
 GameObject* BuildCopy(const Json& node, const std::vector<GameObject*>& externalRefs, Transform* parent) {
-  Scene* scene = parent ? parent->gameObject()->scene() : Runtime::Get().ActiveScene();
+  Scene* scene = parent ? parent->GetGameObject()->GetScene() : Runtime::Get().ActiveScene();
   Builder b("(copy)", scene);
   b.external = &externalRefs;
   auto roots = Staged(scene, parent, [&](Transform* staging, std::vector<GameObject*>& out) {
@@ -497,7 +497,7 @@ namespace detail {
 Json RefToJson(const Object* target, SaveContext& ctx) {
   if (!target) return nullptr;
   if (auto* g = dynamic_cast<const GameObject*>(target)) return ctx.RefTo(g);
-  if (auto* c = dynamic_cast<const Component*>(target)) return ctx.RefTo(c->gameObject());
+  if (auto* c = dynamic_cast<const Component*>(target)) return ctx.RefTo(c->GetGameObject());
   return nullptr;
 }
 }  // namespace detail
@@ -509,7 +509,7 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
   GameObject* copy = SceneLoader::BuildCopy(node, external, parent);
   if (copy && !parent) {
     // A copy at the root keeps the original's world pose.
-    copy->transform()->SetPositionAndRotation(original->transform()->Position(), original->transform()->Rotation());
+    copy->GetTransform()->SetPositionAndRotation(original->GetTransform()->Position(), original->GetTransform()->Rotation());
   }
   return copy;
 }

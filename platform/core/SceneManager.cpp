@@ -46,7 +46,7 @@ Scene* Activate(const Json& document, const std::string& file, int buildIndex, L
     std::vector<Scene*> old;
     Scene* kept = rt.DontDestroyOnLoadScene();
     for (const auto& s : rt.Scenes())
-      if (s.get() != scene && s.get() != kept && s->isLoaded()) old.push_back(s.get());
+      if (s.get() != scene && s.get() != kept && s->IsLoaded()) old.push_back(s.get());
     rt.SetActiveScene(scene);
     for (Scene* s : old) rt.UnloadScene(s);
   }
@@ -67,7 +67,7 @@ void TickLoads() {
   if (st.loads.empty()) return;
   auto loads = st.loads;
   for (auto& op : loads) {
-    if (op->isDone()) continue;
+    if (op->IsDone()) continue;
     try {
       switch (op->stage) {
         case 0: {
@@ -94,7 +94,7 @@ void TickLoads() {
       op->Finish(nullptr);
     }
   }
-  std::erase_if(st.loads, [](const auto& op) { return op->isDone(); });
+  std::erase_if(st.loads, [](const auto& op) { return op->IsDone(); });
 }
 
 }  // namespace
@@ -124,28 +124,28 @@ Scene* GetActiveScene() { return Runtime::Get().ActiveScene(); }
 
 Scene* GetSceneByBuildIndex(int buildIndex) {
   for (const auto& s : Runtime::Get().Scenes())
-    if (s->isLoaded() && s->buildIndex() == buildIndex) return s.get();
+    if (s->IsLoaded() && s->BuildIndex() == buildIndex) return s.get();
   return nullptr;
 }
 
-int sceneCountInBuildSettings() { return static_cast<int>(Project::Settings().buildScenes.size()); }
+int SceneCountInBuildSettings() { return static_cast<int>(Project::Settings().buildScenes.size()); }
 
 Scene* ReloadActiveScene() {
   Scene* active = GetActiveScene();
-  if (!active || active->buildIndex() < 0) return nullptr;
-  return LoadScene(active->buildIndex(), LoadSceneMode::Single);
+  if (!active || active->BuildIndex() < 0) return nullptr;
+  return LoadScene(active->BuildIndex(), LoadSceneMode::Single);
 }
 
 void DontDestroyOnLoad(GameObject* object) {
   if (!object) return;
-  Transform* root = object->transform()->Root();
+  Transform* root = object->GetTransform()->Root();
   Runtime& rt = Runtime::Get();
   Scene* keep = rt.DontDestroyOnLoadScene();
-  GameObject* g = root->gameObject();
-  if (g->scene() == keep) return;
-  auto& roots = g->scene()->roots();
+  GameObject* g = root->GetGameObject();
+  if (g->GetScene() == keep) return;
+  auto& roots = g->GetScene()->Roots();
   std::erase(roots, root);
-  keep->roots().push_back(root);
+  keep->Roots().push_back(root);
   g->SetSceneRecursive(keep);
 }
 

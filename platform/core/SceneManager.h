@@ -18,13 +18,13 @@ class Transform;
 enum class LoadSceneMode { Single, Additive };
 
 // A scene load under way. Progress climbs to 0.9 while the file is read and stays there until
-// `allowSceneActivation` is set; activation then completes and `isDone()` turns true.
+// `allowSceneActivation` is set; activation then completes and `IsDone()` turns true.
 class AsyncOperation {
  public:
-  float progress() const { return progress_; }
-  bool isDone() const { return done_; }
+  float Progress() const { return progress_; }
+  bool IsDone() const { return done_; }
   bool allowSceneActivation = true;
-  Scene* scene() const { return scene_; }
+  Scene* GetScene() const { return scene_; }
   // Called once the load is done (on the frame it completes).
   std::function<void(AsyncOperation&)> completed;
 
@@ -49,7 +49,7 @@ Scene* LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
 std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
 Scene* GetActiveScene();
 Scene* GetSceneByBuildIndex(int buildIndex);
-int sceneCountInBuildSettings();
+int SceneCountInBuildSettings();
 // Reloads the active scene (single mode).
 Scene* ReloadActiveScene();
 // Keeps a root object alive across single-mode loads.

@@ -21,7 +21,7 @@ bool ClaimSingleton(Ref<T>& agent, T* self, SingletonPolicy policy) {
         Destroy(static_cast<Component*>(current));
         break;
       case SingletonPolicy::KeepFirst:
-        Destroy(self->gameObject());
+        Destroy(self->GetGameObject());
         return false;
       case SingletonPolicy::TakeNewest:
         break;

@@ -4,18 +4,18 @@
 
 namespace engine::Time {
 
-float deltaTime() { return Runtime::Get().time().deltaTime; }
-float unscaledDeltaTime() { return Runtime::Get().time().unscaledDeltaTime; }
-float fixedDeltaTime() { return Runtime::Get().time().fixedDeltaTime; }
-void SetFixedDeltaTime(float step) { Runtime::Get().time().fixedDeltaTime = step > 0.0f ? step : 0.02f; }
-float time() { return Runtime::Get().time().time; }
-float unscaledTime() { return Runtime::Get().time().unscaledTime; }
-float fixedTime() { return Runtime::Get().time().fixedTime; }
-int frameCount() { return Runtime::Get().time().frameCount; }
-float timeScale() { return Runtime::Get().time().timeScale; }
-void SetTimeScale(float scale) { Runtime::Get().time().timeScale = scale < 0.0f ? 0.0f : scale; }
-float maximumDeltaTime() { return Runtime::Get().time().maximumDeltaTime; }
-void SetMaximumDeltaTime(float seconds) { Runtime::Get().time().maximumDeltaTime = seconds; }
-bool inFixedTimeStep() { return Runtime::Get().time().inFixedStep; }
+float DeltaTime() { return Runtime::Get().Time().deltaTime; }
+float UnscaledDeltaTime() { return Runtime::Get().Time().unscaledDeltaTime; }
+float FixedDeltaTime() { return Runtime::Get().Time().fixedDeltaTime; }
+void SetFixedDeltaTime(float step) { Runtime::Get().Time().fixedDeltaTime = step > 0.0f ? step : 0.02f; }
+float Time() { return Runtime::Get().Time().time; }
+float UnscaledTime() { return Runtime::Get().Time().unscaledTime; }
+float FixedTime() { return Runtime::Get().Time().fixedTime; }
+int FrameCount() { return Runtime::Get().Time().frameCount; }
+float TimeScale() { return Runtime::Get().Time().timeScale; }
+void SetTimeScale(float scale) { Runtime::Get().Time().timeScale = scale < 0.0f ? 0.0f : scale; }
+float MaximumDeltaTime() { return Runtime::Get().Time().maximumDeltaTime; }
+void SetMaximumDeltaTime(float seconds) { Runtime::Get().Time().maximumDeltaTime = seconds; }
+bool InFixedTimeStep() { return Runtime::Get().Time().inFixedStep; }
 
 }  // namespace engine::Time

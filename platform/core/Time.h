@@ -4,19 +4,19 @@
 namespace engine {
 namespace Time {
 // Inside fixed updates and the physics step this is the fixed step.
-float deltaTime();
-float unscaledDeltaTime();
-float fixedDeltaTime();
+float DeltaTime();
+float UnscaledDeltaTime();
+float FixedDeltaTime();
 void SetFixedDeltaTime(float step);
-float time();
-float unscaledTime();
-float fixedTime();
-int frameCount();
-float timeScale();
+float Time();
+float UnscaledTime();
+float FixedTime();
+int FrameCount();
+float TimeScale();
 // The one pause switch: 0 stops fixed steps, scaled waits and scaled tweens.
 void SetTimeScale(float scale);
-float maximumDeltaTime();
+float MaximumDeltaTime();
 void SetMaximumDeltaTime(float seconds);
-bool inFixedTimeStep();
+bool InFixedTimeStep();
 }  // namespace Time
 }  // namespace engine

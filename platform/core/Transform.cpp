@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 std::vector<Transform*>& SiblingsOf(Transform* t, Transform* parent) {
   if (parent) return const_cast<std::vector<Transform*>&>(parent->Children());
-  return t->gameObject()->scene()->roots();
+  return t->GetGameObject()->GetScene()->Roots();
 }
 }  // namespace
 
@@ -139,12 +139,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   auto& oldSiblings = SiblingsOf(this, parent_);
   oldSiblings.erase(std::remove(oldSiblings.begin(), oldSiblings.end(), this), oldSiblings.end());
   parent_ = parent;
-  GameObject* g = gameObject();
+  GameObject* g = GetGameObject();
   if (parent) {
     parent->children_.push_back(this);
-    if (parent->gameObject()->scene() != g->scene()) g->SetSceneRecursive(parent->gameObject()->scene());
+    if (parent->GetGameObject()->GetScene() != g->GetScene()) g->SetSceneRecursive(parent->GetGameObject()->GetScene());
   } else {
-    g->scene()->roots().push_back(this);
+    g->GetScene()->Roots().push_back(this);
   }
 
   if (worldPositionStays) {
@@ -162,7 +162,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   MarkDirty();
   OnHierarchyChanged();
-  g->UpdateActiveInHierarchy(parent ? parent->gameObject()->activeInHierarchy() : true);
+  g->UpdateActiveInHierarchy(parent ? parent->GetGameObject()->ActiveInHierarchy() : true);
 }
 
 Transform* Transform::Root() {
@@ -183,7 +183,7 @@ Transform* Transform::Find(std::string_view path) const {
     std::string_view part = path.substr(0, slash);
     const Transform* next = nullptr;
     for (Transform* c : at->children_)
-      if (c->gameObject()->name == part) {
+      if (c->GetGameObject()->name == part) {
         next = c;
         break;
       }

@@ -1,7 +1,7 @@
 #pragma once
 // What the player does this frame: touches, the mouse, keys and the two movement axes.
 //
-//   for (int i = 0; i < engine::Input::touchCount(); ++i) {
+//   for (int i = 0; i < engine::Input::TouchCount(); ++i) {
 //     engine::Touch t = engine::Input::GetTouch(i);
 //     if (t.phase == engine::TouchPhase::Moved) Steer(t.deltaPosition.x);
 //   }
@@ -35,13 +35,13 @@ struct Touch {
 
 namespace Input {
 
-int touchCount();
+int TouchCount();
 // Touch `index` of this frame (0..touchCount-1); an index out of range is logged and gives a
 // default touch.
 Touch GetTouch(int index);
-const std::vector<Touch>& touches();
+const std::vector<Touch>& Touches();
 
-Vector3 mousePosition();
+Vector3 MousePosition();
 // Buttons: 0 left, 1 right, 2 middle.
 bool GetMouseButton(int button);
 bool GetMouseButtonDown(int button);
@@ -50,8 +50,8 @@ bool GetMouseButtonUp(int button);
 bool GetKey(KeyCode key);
 bool GetKeyDown(KeyCode key);
 bool GetKeyUp(KeyCode key);
-bool anyKey();
-bool anyKeyDown();
+bool AnyKey();
+bool AnyKeyDown();
 
 // "Horizontal" (left/right arrows, A/D) and "Vertical" (up/down arrows, W/S). GetAxis eases towards
 // the keys held (3 units a second, snapping through 0 on a reversal); GetAxisRaw is -1, 0 or 1.
@@ -65,8 +65,8 @@ void ResetInputAxes();
 // text typed since the previous frame. Editing keys (Backspace, arrows, Return) stay keys.
 void StartTextInput();
 void StopTextInput();
-bool textInputActive();
-const std::string& inputString();
+bool TextInputActive();
+const std::string& InputString();
 
 }  // namespace Input
 }  // namespace engine

@@ -187,8 +187,8 @@ class ScriptPlayer {
   void Step() {
     if (stopped_) return;
     // This runs before the frame's time advance: frameCount and unscaledTime are the previous frame's.
-    int frame = Time::frameCount() + 1;
-    double now = Time::unscaledTime();
+    int frame = Time::FrameCount() + 1;
+    double now = Time::UnscaledTime();
     StepDrags(now);
     due_.clear();
     while (nextByFrame_ < byFrame_.size() && frame >= script_.events[byFrame_[nextByFrame_]].frame)
@@ -249,7 +249,7 @@ class ScriptPlayer {
     if (!target) return Stop(where + "no object has that path in the loaded scenes");
     std::optional<Rect> rect = Resolver() ? Resolver()(*target) : std::nullopt;
     if (!rect) return Stop(where + "the object has no screen rect to click");
-    Vector2 centre = rect->center();
+    Vector2 centre = rect->Center();
     PointerDown(0, centre);
     PointerUp(0, centre);  // the input state holds the release over to the next frame
     pointer_[0] = centre;
@@ -259,7 +259,7 @@ class ScriptPlayer {
     if (Scene* active = runtime_->ActiveScene())
       if (GameObject* g = active->FindByPath(path)) return g;
     for (const auto& scene : runtime_->Scenes())
-      if (scene->isLoaded())
+      if (scene->IsLoaded())
         if (GameObject* g = scene->FindByPath(path)) return g;
     return nullptr;
   }

@@ -46,7 +46,7 @@ Touch* InputSystem::FindTouch(int finger) {
 }
 
 void InputSystem::BeginTouch(int finger, Vector2 position) {
-  float now = Time::unscaledTime();
+  float now = Time::UnscaledTime();
   Touch t;
   t.fingerId = finger;
   t.position = position;
@@ -94,7 +94,7 @@ bool InputSystem::ApplyPointer(EventKind kind, int finger, Vector2 position) {
         t->position = position;
       }
       t->phase = kind == EventKind::PointerUp ? TouchPhase::Ended : TouchPhase::Canceled;
-      lastTapTime_ = Time::unscaledTime();
+      lastTapTime_ = Time::UnscaledTime();
       lastTapPosition_ = t->position;
       lastTapCount_ = t->tapCount;
       changedThisFrame_.insert(finger);
@@ -142,7 +142,7 @@ bool InputSystem::Apply(const Event& e) {
 }
 
 void InputSystem::BeginFrame() {
-  frameDelta_ = Time::unscaledDeltaTime();
+  frameDelta_ = Time::UnscaledDeltaTime();
   touches.erase(std::remove_if(touches.begin(), touches.end(),
                                [](const Touch& t) {
                                  return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -181,9 +181,9 @@ float InputSystem::Axis(std::string_view name, bool raw) {
   }
   if (raw) return target;
   // The easing advances once per frame, on the frame's first read.
-  if (axis->frame != Time::frameCount()) {
-    axis->frame = Time::frameCount();
-    float step = Time::unscaledDeltaTime();
+  if (axis->frame != Time::FrameCount()) {
+    axis->frame = Time::FrameCount();
+    float step = Time::UnscaledDeltaTime();
     if (target != 0.0f && axis->value != 0.0f && (target > 0.0f) != (axis->value > 0.0f)) axis->value = 0.0f;
     axis->value =
         Mathf::MoveTowards(axis->value, target, (target != 0.0f ? kAxisSensitivity : kAxisGravity) * step);
@@ -238,7 +238,7 @@ Vector2Int ScreenSize() {
 
 namespace Input {
 
-int touchCount() {
+int TouchCount() {
   return int(InputSystem::Get().touches.size());
 }
 
@@ -251,11 +251,11 @@ Touch GetTouch(int index) {
   return s.touches[size_t(index)];
 }
 
-const std::vector<Touch>& touches() {
+const std::vector<Touch>& Touches() {
   return InputSystem::Get().touches;
 }
 
-Vector3 mousePosition() {
+Vector3 MousePosition() {
   return Vector3(InputSystem::Get().mousePosition, 0.0f);
 }
 
@@ -291,11 +291,11 @@ bool GetKeyUp(KeyCode key) {
   return KeyIn(InputSystem::Get().keyUp, key);
 }
 
-bool anyKey() {
+bool AnyKey() {
   InputSystem& s = InputSystem::Get();
   return AnyOf(s.keyHeld) || std::find(s.mouseHeld.begin(), s.mouseHeld.end(), true) != s.mouseHeld.end();
 }
-bool anyKeyDown() {
+bool AnyKeyDown() {
   InputSystem& s = InputSystem::Get();
   return AnyOf(s.keyDown) || std::find(s.mouseDown.begin(), s.mouseDown.end(), true) != s.mouseDown.end();
 }
@@ -318,10 +318,10 @@ void StopTextInput() {
   InputSystem::Get().textInputActive = false;
   input::SetSdlTextInput(false);
 }
-bool textInputActive() {
+bool TextInputActive() {
   return InputSystem::Get().textInputActive;
 }
-const std::string& inputString() {
+const std::string& InputString() {
   return InputSystem::Get().inputString;
 }
 

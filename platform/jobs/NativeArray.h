@@ -45,7 +45,7 @@ class NativeArray {
 
   int Length() const { return length_; }
   bool IsCreated() const { return data_ != nullptr; }
-  Allocator allocator() const { return allocator_; }
+  Allocator GetAllocator() const { return allocator_; }
   // Frees the memory; the array then reads as not created, with length 0. Disposing twice is harmless.
   void Dispose() {
     data_.reset();

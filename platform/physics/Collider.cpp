@@ -64,12 +64,12 @@ Json FieldCodec<RigidbodyConstraints>::Write(RigidbodyConstraints v, SaveContext
   return static_cast<uint32_t>(v);
 }
 
-Rigidbody* RaycastHit::rigidbody() const {
-  return collider ? collider->attachedRigidbody() : nullptr;
+Rigidbody* RaycastHit::GetRigidbody() const {
+  return collider ? collider->AttachedRigidbody() : nullptr;
 }
-Transform* RaycastHit::transform() const {
-  if (Rigidbody* b = rigidbody()) return b->transform();
-  return collider ? collider->transform() : nullptr;
+Transform* RaycastHit::GetTransform() const {
+  if (Rigidbody* b = GetRigidbody()) return b->GetTransform();
+  return collider ? collider->GetTransform() : nullptr;
 }
 
 // ---------------------------------------------------------------- Collider
@@ -87,11 +87,11 @@ void Collider::ShapeChanged() {
   if (world_) world_->MarkShapeDirty(*this);
 }
 
-Rigidbody* Collider::attachedRigidbody() const {
+Rigidbody* Collider::AttachedRigidbody() const {
   if (world_) return attached_;
-  for (const Transform* t = transform(); t; t = t->Parent())
-    for (Rigidbody* b : t->gameObject()->GetComponents<Rigidbody>())
-      if (b->isActiveAndEnabled()) return b;
+  for (const Transform* t = GetTransform(); t; t = t->Parent())
+    for (Rigidbody* b : t->GetGameObject()->GetComponents<Rigidbody>())
+      if (b->IsActiveAndEnabled()) return b;
   return nullptr;
 }
 
@@ -107,13 +107,13 @@ void Collider::OnDisable() {
 }
 
 void Collider::ShapePose(Vector3& position, Quaternion& rotation) const {
-  const Transform* t = transform();
+  const Transform* t = GetTransform();
   position = t->TransformPoint(ShapeLocalCenter());
   rotation = t->Rotation();
 }
 
-Bounds Collider::bounds() const {
-  Vector3 scale = transform()->LossyScale();
+Bounds Collider::GetBounds() const {
+  Vector3 scale = GetTransform()->LossyScale();
   std::unique_ptr<btCollisionShape> temp;
   const btCollisionShape* shape = shape_.get();
   if (!shape || shapeDirty_ || scale != seenScale_) {
@@ -132,12 +132,12 @@ Bounds Collider::bounds() const {
 }
 
 const std::vector<Ref<Behaviour>>& Collider::CurrentListeners() {
-  const GameObject* own = gameObject();
-  const GameObject* body = attached_ ? attached_->gameObject() : nullptr;
+  const GameObject* own = GetGameObject();
+  const GameObject* body = attached_ ? attached_->GetGameObject() : nullptr;
   if (body == own) body = nullptr;
   auto stamp = [](const GameObject* g, size_t& count, int& last) {
-    count = g ? g->components().size() : 0;
-    last = g && count ? g->components().back()->GetInstanceID() : 0;
+    count = g ? g->Components().size() : 0;
+    last = g && count ? g->Components().back()->GetInstanceID() : 0;
   };
   size_t ownCount, bodyCount;
   int ownLast, bodyLast;
@@ -151,7 +151,7 @@ const std::vector<Ref<Behaviour>>& Collider::CurrentListeners() {
   l.list.clear();
   for (const GameObject* g : {own, body}) {
     if (!g) continue;
-    for (const auto& c : g->components()) {
+    for (const auto& c : g->Components()) {
       auto* b = dynamic_cast<Behaviour*>(c.get());
       if (!b || !b->IsAlive() || dynamic_cast<Collider*>(b) || dynamic_cast<Rigidbody*>(b)) continue;
       l.list.emplace_back(b);
@@ -187,7 +187,7 @@ Vector3 BoxCollider::ClosestPoint(const Vector3& position) const {
   Vector3 c;
   Quaternion q;
   ShapePose(c, q);
-  Vector3 half = AbsScale(size_ * transform()->LossyScale()) * 0.5f;
+  Vector3 half = AbsScale(size_ * GetTransform()->LossyScale()) * 0.5f;
   Vector3 local = glm::inverse(q) * (position - c);
   Vector3 clamped = glm::clamp(local, -half, half);
   if (clamped == local) return position;
@@ -216,7 +216,7 @@ Vector3 SphereCollider::ClosestPoint(const Vector3& position) const {
   Vector3 c;
   Quaternion q;
   ShapePose(c, q);
-  float r = std::fabs(radius_) * MaxComponent(AbsScale(transform()->LossyScale()));
+  float r = std::fabs(radius_) * MaxComponent(AbsScale(GetTransform()->LossyScale()));
   Vector3 d = position - c;
   float len = glm::length(d);
   if (len <= r) return position;
@@ -273,7 +273,7 @@ Vector3 CapsuleCollider::ClosestPoint(const Vector3& position) const {
   Quaternion q;
   ShapePose(c, q);
   float r, half;
-  ScaledDimensions(transform()->LossyScale(), r, half);
+  ScaledDimensions(GetTransform()->LossyScale(), r, half);
   Vector3 axis(0.0f);
   axis[static_cast<int>(direction_)] = 1.0f;
   axis = q * axis;

@@ -26,13 +26,13 @@ class Collider : public Behaviour {
   Collider();
   ~Collider() override;
 
-  bool isTrigger() const { return isTrigger_; }
+  bool IsTrigger() const { return isTrigger_; }
   void SetIsTrigger(bool on);
 
   // The body this collider belongs to (its own object's or a parent's), or null when static.
-  Rigidbody* attachedRigidbody() const;
+  Rigidbody* AttachedRigidbody() const;
   // World-space bounds of the shape at the transform's current pose and scale.
-  virtual Bounds bounds() const;
+  virtual Bounds GetBounds() const;
   // The point of the shape closest to `position`; `position` itself when it lies inside.
   virtual Vector3 ClosestPoint(const Vector3& position) const = 0;
 
@@ -90,7 +90,7 @@ class Collider : public Behaviour {
 // A collider with a centre of its own (box, sphere, capsule), in the transform's local space.
 class PrimitiveCollider : public Collider {
  public:
-  Vector3 center() const { return center_; }
+  Vector3 Center() const { return center_; }
   void SetCenter(const Vector3& c);
 
  protected:
@@ -100,7 +100,7 @@ class PrimitiveCollider : public Collider {
 
 class BoxCollider : public PrimitiveCollider {
  public:
-  Vector3 size() const { return size_; }
+  Vector3 Size() const { return size_; }
   void SetSize(const Vector3& s);
 
   Vector3 ClosestPoint(const Vector3& position) const override;
@@ -115,7 +115,7 @@ class BoxCollider : public PrimitiveCollider {
 
 class SphereCollider : public PrimitiveCollider {
  public:
-  float radius() const { return radius_; }
+  float Radius() const { return radius_; }
   void SetRadius(float r);
 
   Vector3 ClosestPoint(const Vector3& position) const override;
@@ -130,12 +130,12 @@ class SphereCollider : public PrimitiveCollider {
 
 class CapsuleCollider : public PrimitiveCollider {
  public:
-  float radius() const { return radius_; }
+  float Radius() const { return radius_; }
   void SetRadius(float r);
   // End to end, both caps included.
-  float height() const { return height_; }
+  float Height() const { return height_; }
   void SetHeight(float h);
-  CapsuleDirection direction() const { return direction_; }
+  CapsuleDirection Direction() const { return direction_; }
   void SetDirection(CapsuleDirection d);
 
   Vector3 ClosestPoint(const Vector3& position) const override;

@@ -67,14 +67,14 @@ void MeshCollider::BuildTriangleTree() const {
 
 std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(const Vector3& scale, bool dynamicBody) const {
   if (!mesh_ || mesh_->vertices.empty()) {
-    builtVersion_ = mesh_ ? mesh_->version() : 0;
+    builtVersion_ = mesh_ ? mesh_->Version() : 0;
     return nullptr;
   }
-  builtVersion_ = mesh_->version();
+  builtVersion_ = mesh_->Version();
   bool hull = convex_ || dynamicBody;
   if (dynamicBody && !convex_ && !warnedDynamic_) {
     warnedDynamic_ = true;
-    LogF("MeshCollider on '", name(), "': a moving body cannot use a triangle mesh; using its convex hull");
+    LogF("MeshCollider on '", Name(), "': a moving body cannot use a triangle mesh; using its convex hull");
   }
   if (hull) {
     auto shape = std::make_unique<btConvexHullShape>();
@@ -92,8 +92,8 @@ std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(const Vector3& scale,
   return std::make_unique<btScaledBvhTriangleMeshShape>(tree_.get(), ToBt(scale));
 }
 
-Bounds MeshCollider::bounds() const {
-  if (!mesh_) return Bounds(transform()->Position(), Vec3::zero);
+Bounds MeshCollider::GetBounds() const {
+  if (!mesh_) return Bounds(GetTransform()->Position(), Vec3::zero);
   Bounds local;
   bool first = true;
   for (const Vector3& p : mesh_->vertices) {
@@ -101,12 +101,12 @@ Bounds MeshCollider::bounds() const {
     local.Encapsulate(p);
     first = false;
   }
-  return local.Transformed(transform()->LocalToWorldMatrix());
+  return local.Transformed(GetTransform()->LocalToWorldMatrix());
 }
 
 Vector3 MeshCollider::ClosestPoint(const Vector3& position) const {
-  if (!mesh_ || mesh_->vertices.empty()) return transform()->Position();
-  const Matrix4x4& m = transform()->LocalToWorldMatrix();
+  if (!mesh_ || mesh_->vertices.empty()) return GetTransform()->Position();
+  const Matrix4x4& m = GetTransform()->LocalToWorldMatrix();
   if (convex_) {
     btConvexHullShape hull;
     for (const Vector3& p : mesh_->vertices) hull.addPoint(ToBt(MultiplyPoint(m, p)), false);

@@ -22,21 +22,21 @@ class MeshCollider : public Collider, public MeshReceiver {
   MeshCollider();
   ~MeshCollider() override;
 
-  const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
+  const std::shared_ptr<Mesh>& SharedMesh() const { return mesh_; }
   void SetSharedMesh(std::shared_ptr<Mesh> mesh);
-  bool convex() const { return convex_; }
+  bool Convex() const { return convex_; }
   void SetConvex(bool on);
 
   void ReceiveMesh(const std::shared_ptr<Mesh>& mesh) override { SetSharedMesh(mesh); }
 
-  Bounds bounds() const override;
+  Bounds GetBounds() const override;
   Vector3 ClosestPoint(const Vector3& position) const override;
 
   static void Describe(Fields<MeshCollider>& f);
 
  protected:
   std::unique_ptr<btCollisionShape> BuildShape(const Vector3& scale, bool dynamicBody) const override;
-  bool ShapeOutdated() const override { return mesh_ && mesh_->version() != builtVersion_; }
+  bool ShapeOutdated() const override { return mesh_ && mesh_->Version() != builtVersion_; }
 
  private:
   // The unscaled triangle tree, shared by every scaled shape built from it.

@@ -11,13 +11,13 @@ PhysicsWorld& World() {
   return Runtime::Get().Service<PhysicsWorld>();
 }
 
-Vector3 gravity() {
-  return World().gravity();
+Vector3 Gravity() {
+  return World().Gravity();
 }
 void SetGravity(const Vector3& g) {
   World().SetGravity(g);
 }
-bool queriesHitTriggers() {
+bool QueriesHitTriggers() {
   return World().queriesHitTriggers;
 }
 void SetQueriesHitTriggers(bool on) {

@@ -24,9 +24,9 @@ inline constexpr float MaxQueryDistance = 10000.0f;
 
 PhysicsWorld& World();
 
-Vector3 gravity();
+Vector3 Gravity();
 void SetGravity(const Vector3& g);
-bool queriesHitTriggers();
+bool QueriesHitTriggers();
 void SetQueriesHitTriggers(bool on);
 void SyncTransforms();
 

@@ -55,8 +55,8 @@ struct RaycastHit {
   // Valid until the collider is destroyed; keep a Ref<Collider> to hold on to it longer.
   Collider* collider = nullptr;
 
-  Rigidbody* rigidbody() const;
-  Transform* transform() const;
+  Rigidbody* GetRigidbody() const;
+  Transform* GetTransform() const;
 };
 
 struct ContactPoint {
@@ -82,7 +82,7 @@ struct Collision {
   Vector3 impulse{0.0f};
   std::vector<ContactPoint> contacts;
 
-  int contactCount() const { return static_cast<int>(contacts.size()); }
+  int ContactCount() const { return static_cast<int>(contacts.size()); }
   const ContactPoint& GetContact(int index) const { return contacts.at(static_cast<size_t>(index)); }
 };
 

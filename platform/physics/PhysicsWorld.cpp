@@ -52,7 +52,7 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bullet>()), world_(&bt_->wor
   SetGravity(Project::Settings().gravity);
   runtime_ = Runtime::Current();
   if (runtime_)
-    hookId_ = runtime_->AddHook(Phase::Physics, [this] { Step(runtime_->time().fixedDeltaTime); });
+    hookId_ = runtime_->AddHook(Phase::Physics, [this] { Step(runtime_->Time().fixedDeltaTime); });
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -37,7 +37,7 @@ class PhysicsWorld {
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  Vector3 gravity() const { return gravity_; }
+  Vector3 Gravity() const { return gravity_; }
   void SetGravity(const Vector3& g);
   bool queriesHitTriggers = true;
 
@@ -65,7 +65,7 @@ class PhysicsWorld {
   int CollisionObjectCount() const;
   int ContactPairCount() const { return static_cast<int>(pairs_.size()); }
   int BodyCount() const { return static_cast<int>(bodies_.size()); }
-  btDiscreteDynamicsWorld& bullet() { return *world_; }
+  btDiscreteDynamicsWorld& GetBullet() { return *world_; }
 
   // --- kept by the components ---
   void AddCollider(Collider& c);

@@ -23,9 +23,9 @@ struct PhysicsWorld::Event {
 namespace {
 void DescribeOther(Collider& other, Collision& out) {
   out.collider = &other;
-  out.rigidbody = other.attachedRigidbody();
-  out.gameObject = other.gameObject();
-  out.transform = out.rigidbody ? out.rigidbody->transform() : other.transform();
+  out.rigidbody = other.AttachedRigidbody();
+  out.gameObject = other.GetGameObject();
+  out.transform = out.rigidbody ? out.rigidbody->GetTransform() : other.GetTransform();
 }
 }  // namespace
 
@@ -37,7 +37,7 @@ void PhysicsWorld::BuildCollision(const Touch& t, bool forA, Collision& out) con
   auto velocityOf = [](const Collider* c) {
     const Rigidbody* b = c->attached_;
     if (!b) return Vec3::zero;
-    return b->isKinematic_ ? b->velocity() : b->velocityBeforeStep_;
+    return b->isKinematic_ ? b->Velocity() : b->velocityBeforeStep_;
   };
   out.relativeVelocity = velocityOf(other) - velocityOf(self);
   bool selfIsBody0 = forA == t.aIsBody0;
@@ -116,14 +116,14 @@ void PhysicsWorld::DispatchContacts() {
 
 void PhysicsWorld::Deliver(Collider& self, Collider& other, Kind kind, bool trigger,
                            const Collision* collision) {
-  if (!self.gameObject() || !self.gameObject()->activeInHierarchy()) return;
+  if (!self.GetGameObject() || !self.GetGameObject()->ActiveInHierarchy()) return;
   // Copied: a hook may add or remove components.
   std::vector<Ref<Behaviour>> listeners = self.CurrentListeners();
   Ref<Collider> selfRef(&self), otherRef(&other);
   for (const Ref<Behaviour>& r : listeners) {
     Behaviour* h = r.Get();
     if (!selfRef || !otherRef) return;
-    if (!h || !h->gameObject()->activeInHierarchy()) continue;
+    if (!h || !h->GetGameObject()->ActiveInHierarchy()) continue;
     if (trigger) {
       if (kind == Kind::Enter) h->OnTriggerEnter(other);
       if (kind == Kind::Stay) h->OnTriggerStay(other);
@@ -146,7 +146,7 @@ void PhysicsWorld::EndPairsOf(Collider& c) {
       pairs_.end());
   // The collider's own object hears it only when the collider alone was switched off; an object
   // being destroyed or deactivated hears nothing.
-  bool ownSideHears = !c.enabled();
+  bool ownSideHears = !c.Enabled();
   Ref<Collider> self(&c);
   for (auto& [otherRef, trigger] : ended) {
     Collider* other = otherRef.Get();

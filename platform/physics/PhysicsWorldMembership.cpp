@@ -44,7 +44,7 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
   b.SetSleepThreshold(b.sleepThreshold_);
   b.body_->activate(true);
   // Colliders below now belong to this body (they were static or part of a body further up).
-  for (Collider* c : b.gameObject()->GetComponentsInChildren<Collider>(false))
+  for (Collider* c : b.GetGameObject()->GetComponentsInChildren<Collider>(false))
     if (c->world_ == this) MarkShapeDirty(*c);
   dirty_ = true;
 }
@@ -105,8 +105,8 @@ void PhysicsWorld::Detach(Collider& c) {
 }
 
 Rigidbody* PhysicsWorld::FindOwner(const Collider& c) const {
-  for (const Transform* t = c.transform(); t; t = t->Parent())
-    for (const auto& comp : t->gameObject()->components())
+  for (const Transform* t = c.GetTransform(); t; t = t->Parent())
+    for (const auto& comp : t->GetGameObject()->Components())
       if (auto* b = dynamic_cast<Rigidbody*>(comp.get()); b && b->world_ == this && b->IsAlive()) return b;
   return nullptr;
 }
@@ -127,8 +127,8 @@ void PhysicsWorld::Rehome(Collider& c) {
   Detach(c);
   Rigidbody* owner = FindOwner(c);
   c.attached_ = owner;
-  c.seenVersion_ = c.transform()->WorldVersion();
-  c.seenLayer_ = c.gameObject()->layer;
+  c.seenVersion_ = c.GetTransform()->WorldVersion();
+  c.seenLayer_ = c.GetGameObject()->layer;
   if (c.isTrigger_ || !owner) {
     MakeStandalone(c, owner);
   } else {
@@ -139,7 +139,7 @@ void PhysicsWorld::Rehome(Collider& c) {
 
 void PhysicsWorld::EnsureShape(Collider& c, bool dynamicBody) {
   c.shape_.reset();
-  c.seenScale_ = c.transform()->LossyScale();
+  c.seenScale_ = c.GetTransform()->LossyScale();
   c.shape_ = c.BuildShape(c.seenScale_, dynamicBody);
   c.builtForDynamic_ = dynamicBody;
   c.shapeDirty_ = false;
@@ -169,7 +169,7 @@ void PhysicsWorld::MakeStandalone(Collider& c, Rigidbody* follow) {
   c.ShapePose(p, q);
   o.setWorldTransform(ToBt(p, q));
   int group, mask;
-  LayerFilter(c.gameObject()->layer, group, mask);
+  LayerFilter(c.GetGameObject()->layer, group, mask);
   world_->addCollisionObject(&o, group, mask);
   if (!follow) Settle(c);
 }

@@ -14,7 +14,7 @@ namespace engine {
 using namespace physics_detail;
 
 bool PhysicsWorld::Passes(const Collider& c, uint32_t layerMask, QueryTriggerInteraction triggers) const {
-  int layer = c.gameObject()->layer;
+  int layer = c.GetGameObject()->layer;
   if (layer < 0 || layer > 31 || !((layerMask >> layer) & 1u)) return false;
   if (!c.isTrigger_) return true;
   if (triggers == QueryTriggerInteraction::UseGlobal) return queriesHitTriggers;

@@ -34,10 +34,10 @@ Rigidbody* DynamicBodyOf(const btCollisionObject* o) {
 
 // An overlap separates no faster than the body allows: the velocity along the normal is clamped.
 void ClampSeparation(Rigidbody* b, btRigidBody& rb, const btVector3& towardsBody) {
-  if (!b || !std::isfinite(b->maxDepenetrationVelocity())) return;
+  if (!b || !std::isfinite(b->MaxDepenetrationVelocity())) return;
   btVector3 v = rb.getLinearVelocity();
   float along = v.dot(towardsBody);
-  float limit = b->maxDepenetrationVelocity();
+  float limit = b->MaxDepenetrationVelocity();
   if (along > limit) rb.setLinearVelocity(v - towardsBody * (along - limit));
 }
 }  // namespace
@@ -140,10 +140,10 @@ void PhysicsWorld::WriteBack(Rigidbody& b) {
   btQuaternion q;
   pose.getBasis().getRotation(q);
   Quaternion rot = glm::normalize(FromBt(q));
-  Transform* t = b.transform();
+  Transform* t = b.GetTransform();
   t->SetPositionAndRotation(FromBt(pose.getOrigin()) - rot * b.comShift_, rot);
   b.seenVersion_ = t->WorldVersion();
-  for (Collider* c : b.solids_) c->seenVersion_ = c->transform()->WorldVersion();
+  for (Collider* c : b.solids_) c->seenVersion_ = c->GetTransform()->WorldVersion();
 }
 
 }  // namespace engine

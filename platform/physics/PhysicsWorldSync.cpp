@@ -17,9 +17,9 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::SyncStandalone(Collider& c) {
-  const Transform* t = c.transform();
+  const Transform* t = c.GetTransform();
   if (c.object_) SetFlag(*c.object_, kListens, !c.CurrentListeners().empty());
-  if (c.gameObject()->layer != c.seenLayer_ || c.ShapeOutdated()) {
+  if (c.GetGameObject()->layer != c.seenLayer_ || c.ShapeOutdated()) {
     MarkShapeDirty(c);
     return;
   }
@@ -41,22 +41,22 @@ void PhysicsWorld::SyncStandalone(Collider& c) {
 }
 
 void PhysicsWorld::SyncBody(Rigidbody& b) {
-  const Transform* bt = b.transform();
+  const Transform* bt = b.GetTransform();
   bool listens = false;
   for (Collider* c : b.solids_) {
     listens = listens || !c->CurrentListeners().empty();
-    if (c->gameObject()->layer != c->seenLayer_ || c->ShapeOutdated()) {
+    if (c->GetGameObject()->layer != c->seenLayer_ || c->ShapeOutdated()) {
       MarkShapeDirty(*c);
       continue;
     }
-    uint64_t v = c->transform()->WorldVersion();
+    uint64_t v = c->GetTransform()->WorldVersion();
     if (v == c->seenVersion_) continue;
     c->seenVersion_ = v;
-    if (c->transform()->LossyScale() != c->seenScale_) {
+    if (c->GetTransform()->LossyScale() != c->seenScale_) {
       b.shapeDirty_ = true;
       continue;
     }
-    if (c->transform() == bt) continue;
+    if (c->GetTransform() == bt) continue;
     if (FindOwner(*c) != &b) {
       MarkShapeDirty(*c);
       continue;
@@ -76,7 +76,7 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
 }
 
 void PhysicsWorld::PlaceBodyFromTransform(Rigidbody& b, bool teleport) {
-  const Transform* t = b.transform();
+  const Transform* t = b.GetTransform();
   Quaternion q = t->Rotation();
   btTransform pose = ToBt(t->Position() + q * b.comShift_, q);
   btRigidBody& rb = *b.body_;
@@ -97,7 +97,7 @@ void PhysicsWorld::FilterFor(const std::vector<Collider*>& colliders, int fallba
   mask = 0;
   for (const Collider* c : colliders) {
     int g, m;
-    LayerFilter(c->gameObject()->layer, g, m);
+    LayerFilter(c->GetGameObject()->layer, g, m);
     group |= g;
     mask |= m;
   }
@@ -110,7 +110,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   rb.setCollisionShape(b.placeholder_.get());
   b.compound_.reset();
   bool dynamic = !b.isKinematic_;
-  const Transform* bt = b.transform();
+  const Transform* bt = b.GetTransform();
   Vector3 bodyPos = bt->Position();
   Quaternion inv = glm::inverse(bt->Rotation());
   b.children_.clear();
@@ -123,8 +123,8 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
     c->ShapePose(p, q);
     c->localPosition_ = inv * (p - bodyPos);
     c->localRotation_ = glm::normalize(inv * q);
-    c->seenVersion_ = c->transform()->WorldVersion();
-    c->seenLayer_ = c->gameObject()->layer;
+    c->seenVersion_ = c->GetTransform()->WorldVersion();
+    c->seenLayer_ = c->GetGameObject()->layer;
     c->listeners_.valid = false;
     if (!c->shape_) continue;
     c->childIndex_ = static_cast<int>(b.children_.size());
@@ -166,7 +166,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   PlaceBodyFromTransform(b, true);
   b.seenVersion_ = bt->WorldVersion();
   int group, mask;
-  FilterFor(b.children_, b.gameObject()->layer, group, mask);
+  FilterFor(b.children_, b.GetGameObject()->layer, group, mask);
   world_->addRigidBody(&rb, group, mask);
   if (b.isKinematic_) rb.setActivationState(ACTIVE_TAG);
   b.inBullet_ = true;
@@ -180,15 +180,15 @@ void PhysicsWorld::SyncAll(bool forStep) {
   for (Rigidbody* b : bodies_) {
     if (b->shapeDirty_ || !b->inBullet_) {
       RebuildBody(*b);
-    } else if (b->transform()->WorldVersion() != b->seenVersion_) {
+    } else if (b->GetTransform()->WorldVersion() != b->seenVersion_) {
       // Game code moved it: a kinematic body sweeps there, a dynamic one is teleported.
       PlaceBodyFromTransform(*b, !b->isKinematic_);
-      b->seenVersion_ = b->transform()->WorldVersion();
+      b->seenVersion_ = b->GetTransform()->WorldVersion();
     }
     if (b->movePosition_ || b->moveRotation_) {
       btTransform pose = b->body_->getWorldTransform();
-      Quaternion q = b->moveRotation_ ? *b->moveRotation_ : b->rotation();
-      Vector3 p = b->movePosition_ ? *b->movePosition_ : b->position();
+      Quaternion q = b->moveRotation_ ? *b->moveRotation_ : b->Rotation();
+      Vector3 p = b->movePosition_ ? *b->movePosition_ : b->Position();
       pose = ToBt(p + q * b->comShift_, q);
       b->body_->setWorldTransform(pose);
       if (!b->isKinematic_) b->body_->setInterpolationWorldTransform(pose);

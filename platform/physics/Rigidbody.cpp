@@ -127,14 +127,14 @@ void Rigidbody::ApplyMassProperties() {
     body_->setFlags(body_->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
   else
     body_->setFlags(body_->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-  body_->setGravity(useGravity_ && !isKinematic_ && world_ ? ToBt(world_->gravity()) : btVector3(0, 0, 0));
+  body_->setGravity(useGravity_ && !isKinematic_ && world_ ? ToBt(world_->Gravity()) : btVector3(0, 0, 0));
   body_->updateInertiaTensor();
   ApplyConstraints();
 }
 
 // ---------------------------------------------------------------- motion
 
-Vector3 Rigidbody::velocity() const {
+Vector3 Rigidbody::Velocity() const {
   return FromBt(body_->getLinearVelocity());
 }
 
@@ -144,7 +144,7 @@ void Rigidbody::SetVelocity(const Vector3& v) {
   body_->activate();
 }
 
-Vector3 Rigidbody::angularVelocity() const {
+Vector3 Rigidbody::AngularVelocity() const {
   return FromBt(body_->getAngularVelocity());
 }
 
@@ -170,11 +170,11 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
 }
 
 void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) {
-  Push(rotation() * force, mode, Vec3::zero);
+  Push(Rotation() * force, mode, Vec3::zero);
 }
 
 void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode) {
-  Push(force, mode, position - worldCenterOfMass());
+  Push(force, mode, position - WorldCenterOfMass());
 }
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
@@ -203,7 +203,7 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
 void Rigidbody::AddExplosionForce(float force, const Vector3& position, float radius, float upwardsModifier,
                                   ForceMode mode) {
   if (isKinematic_) return;
-  Vector3 centre = worldCenterOfMass();
+  Vector3 centre = WorldCenterOfMass();
   Vector3 at = centre;
   float distance = Vec3::Distance(position, centre);
   for (Collider* c : solids_) {
@@ -225,7 +225,7 @@ void Rigidbody::AddExplosionForce(float force, const Vector3& position, float ra
 
 void Rigidbody::MovePosition(const Vector3& position) {
   if (!world_) {
-    transform()->SetPosition(position);
+    GetTransform()->SetPosition(position);
     return;
   }
   movePosition_ = position;
@@ -234,29 +234,29 @@ void Rigidbody::MovePosition(const Vector3& position) {
 
 void Rigidbody::MoveRotation(const Quaternion& rotation) {
   if (!world_) {
-    transform()->SetRotation(rotation);
+    GetTransform()->SetRotation(rotation);
     return;
   }
   moveRotation_ = glm::normalize(rotation);
   world_->MarkDirty();
 }
 
-Vector3 Rigidbody::position() const {
-  if (!inBullet_) return transform()->Position();
+Vector3 Rigidbody::Position() const {
+  if (!inBullet_) return GetTransform()->Position();
   const btTransform& t = body_->getWorldTransform();
   return FromBt(t.getOrigin() - t.getBasis() * ToBt(comShift_));
 }
 
-Quaternion Rigidbody::rotation() const {
-  if (!inBullet_) return transform()->Rotation();
+Quaternion Rigidbody::Rotation() const {
+  if (!inBullet_) return GetTransform()->Rotation();
   btQuaternion q;
   body_->getWorldTransform().getBasis().getRotation(q);
   return FromBt(q);
 }
 
-Vector3 Rigidbody::centerOfMass() const {
+Vector3 Rigidbody::CenterOfMass() const {
   if (centerOfMass_) return *centerOfMass_;
-  Vector3 s = transform()->LossyScale();
+  Vector3 s = GetTransform()->LossyScale();
   auto safe = [](float a, float b) { return std::fabs(b) > 1e-7f ? a / b : 0.0f; };
   return Vector3(safe(comShift_.x, s.x), safe(comShift_.y, s.y), safe(comShift_.z, s.z));
 }
@@ -273,9 +273,9 @@ void Rigidbody::ResetCenterOfMass() {
   if (world_) world_->MarkDirty();
 }
 
-Vector3 Rigidbody::worldCenterOfMass() const {
+Vector3 Rigidbody::WorldCenterOfMass() const {
   if (inBullet_) return FromBt(body_->getCenterOfMassPosition());
-  return transform()->Position() + transform()->Rotation() * comShift_;
+  return GetTransform()->Position() + GetTransform()->Rotation() * comShift_;
 }
 
 bool Rigidbody::IsSleeping() const {

@@ -27,24 +27,24 @@ class Rigidbody : public Behaviour {
   Rigidbody();
   ~Rigidbody() override;
 
-  float mass() const { return mass_; }
+  float Mass() const { return mass_; }
   void SetMass(float mass);
-  bool isKinematic() const { return isKinematic_; }
+  bool IsKinematic() const { return isKinematic_; }
   void SetIsKinematic(bool on);
-  bool useGravity() const { return useGravity_; }
+  bool UseGravity() const { return useGravity_; }
   void SetUseGravity(bool on);
-  RigidbodyConstraints constraints() const { return constraints_; }
+  RigidbodyConstraints Constraints() const { return constraints_; }
   void SetConstraints(RigidbodyConstraints c);
   // Linear and angular damping per second.
-  float drag() const { return drag_; }
+  float Drag() const { return drag_; }
   void SetDrag(float d);
-  float angularDrag() const { return angularDrag_; }
+  float AngularDrag() const { return angularDrag_; }
   void SetAngularDrag(float d);
 
-  Vector3 velocity() const;
+  Vector3 Velocity() const;
   void SetVelocity(const Vector3& v);
   // Radians per second, world space.
-  Vector3 angularVelocity() const;
+  Vector3 AngularVelocity() const;
   void SetAngularVelocity(const Vector3& w);
 
   void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
@@ -62,25 +62,25 @@ class Rigidbody : public Behaviour {
   void MovePosition(const Vector3& position);
   void MoveRotation(const Quaternion& rotation);
   // The body's pose in the simulation (the transform's, once synced).
-  Vector3 position() const;
-  Quaternion rotation() const;
+  Vector3 Position() const;
+  Quaternion Rotation() const;
 
   // Centre of mass in the transform's local space. Computed from the colliders until set.
-  Vector3 centerOfMass() const;
+  Vector3 CenterOfMass() const;
   void SetCenterOfMass(const Vector3& local);
-  Vector3 worldCenterOfMass() const;
+  Vector3 WorldCenterOfMass() const;
   // Back to the centre computed from the colliders.
   void ResetCenterOfMass();
 
   // The most speed the body separates from an overlap with after a step (infinite by default).
-  float maxDepenetrationVelocity() const { return maxDepenetrationVelocity_; }
+  float MaxDepenetrationVelocity() const { return maxDepenetrationVelocity_; }
   void SetMaxDepenetrationVelocity(float v) { maxDepenetrationVelocity_ = v; }
 
   bool IsSleeping() const;
   void Sleep();
   void WakeUp();
   // Mass-normalised kinetic energy below which a body may fall asleep.
-  float sleepThreshold() const { return sleepThreshold_; }
+  float SleepThreshold() const { return sleepThreshold_; }
   void SetSleepThreshold(float t);
 
   static void Describe(Fields<Rigidbody>& f);

@@ -29,12 +29,12 @@ class Camera : public Behaviour {
   Rect rect{0, 0, 1, 1};
 
   // The enabled camera tagged "MainCamera" (else the first enabled camera), or null.
-  static Camera* main();
-  static std::vector<Camera*> allCameras();
+  static Camera* Main();
+  static std::vector<Camera*> AllCameras();
 
   // The viewport in pixels of the current screen.
-  Rect pixelRect() const;
-  float aspect() const;
+  Rect PixelRect() const;
+  float Aspect() const;
 
   Vector3 WorldToScreenPoint(const Vector3& world) const;
   // `screen.z` is the distance in front of the camera.
@@ -44,10 +44,10 @@ class Camera : public Behaviour {
   Vector3 WorldToViewportPoint(const Vector3& world) const;
 
   // World to camera space (left-handed, +z forward, no scale).
-  Matrix4x4 worldToCameraMatrix() const;
+  Matrix4x4 WorldToCameraMatrix() const;
   // Camera space to OpenGL clip space (the z flip into the right-handed view happens here).
-  Matrix4x4 projectionMatrix() const;
-  Matrix4x4 ViewProjection() const { return projectionMatrix() * worldToCameraMatrix(); }
+  Matrix4x4 ProjectionMatrix() const;
+  Matrix4x4 ViewProjection() const { return ProjectionMatrix() * WorldToCameraMatrix(); }
   // The distance beyond which an object on `layer` is not drawn.
   float CullDistance(int layer) const;
   // False when the bounds lie outside the view (frustum, culling mask, layer distance).

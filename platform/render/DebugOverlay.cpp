@@ -71,7 +71,7 @@ void DebugOverlay::Submit(const RenderStats& last) {
     for (int k = 0; k < 4; ++k) {
       const EasyVertex& v = quads[static_cast<size_t>(q * 4 + k)];
       // The font lays out with y down from the top; screen space has y up from the bottom.
-      b.vertices.push_back({{margin + v.x * scale, top - v.y * scale}, {0, 0}, Color::white()});
+      b.vertices.push_back({{margin + v.x * scale, top - v.y * scale}, {0, 0}, Color::White()});
     }
     b.indices.insert(b.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
   }

@@ -25,7 +25,7 @@ namespace engine {
 struct UIVertex {
   Vector2 position;  // screen pixels, origin bottom-left
   Vector2 uv;
-  Color color = Color::white();
+  Color color = Color::White();
 };
 
 enum class UIMaterial {

@@ -4,7 +4,7 @@
 // handle holds 0.
 //
 //   gl::Buffer vbo = gl::NewBuffer();
-//   glBindBuffer(GL_ARRAY_BUFFER, vbo.id());
+//   glBindBuffer(GL_ARRAY_BUFFER, vbo.Id());
 //
 // The context goes with the window: once no window is open there is nothing left to free, and a
 // handle dropped then deletes nothing.
@@ -35,7 +35,7 @@ class Handle {
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
 
-  GLuint id() const { return id_; }
+  GLuint Id() const { return id_; }
   explicit operator bool() const { return id_ != 0; }
   void Reset() {
     if (id_ && ContextAlive()) Delete(id_);

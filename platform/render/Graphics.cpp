@@ -40,7 +40,7 @@ class Device {
     stats_.triangles = 0;
     size_ = Draw2D::ScreenSize();
     EnsureTarget();
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_.id());
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_.Id());
     glViewport(0, 0, size_.x, size_.y);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
@@ -49,7 +49,7 @@ class Device {
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
     for (Camera* c : cameras)
-      if (c->isActiveAndEnabled()) scene_.Render(*c, stats_);
+      if (c->IsActiveAndEnabled()) scene_.Render(*c, stats_);
     ui_.Render(size_, stats_);
     ++stats_.framesDrawn;
     cache_.CollectMeshes();
@@ -57,7 +57,7 @@ class Device {
 
   std::shared_ptr<Texture2D> ReadPixels() {
     if (!fbo_) return nullptr;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_.id());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_.Id());
     std::vector<Color32> px(static_cast<size_t>(size_.x) * static_cast<size_t>(size_.y));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     // GL rows start at the bottom, as Texture2D's do.
@@ -68,9 +68,9 @@ class Device {
   }
 
   void Present(Window& w) {
-    if (!fbo_ || w.mode() != WindowMode::Window) return;
-    Vector2Int d = w.drawableSize();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_.id());
+    if (!fbo_ || w.Mode() != WindowMode::Window) return;
+    Vector2Int d = w.DrawableSize();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_.Id());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, d.x, d.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     w.SwapBuffers();
@@ -86,13 +86,13 @@ class Device {
       colorRb_ = gl::NewRenderbuffer();
       depthRb_ = gl::NewRenderbuffer();
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, colorRb_.id());
+    glBindRenderbuffer(GL_RENDERBUFFER, colorRb_.Id());
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size_.x, size_.y);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthRb_.id());
+    glBindRenderbuffer(GL_RENDERBUFFER, depthRb_.Id());
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size_.x, size_.y);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_.id());
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_.id());
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb_.id());
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_.Id());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_.Id());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb_.Id());
     targetSize_ = size_;
   }
 
@@ -158,7 +158,7 @@ void Graphics::RequestRender() {
   if (GraphicsState* s = State()) s->requested = true;
 }
 
-bool Graphics::active() {
+bool Graphics::Active() {
   GraphicsState* s = State();
   return s && s->device;
 }
@@ -182,7 +182,7 @@ void Graphics::Present() {
   if (s && s->device && Window::Current()) s->device->Present(*Window::Current());
 }
 
-const RenderStats& Graphics::stats() {
+const RenderStats& Graphics::Stats() {
   return RenderWorld::Get().stats;
 }
 

@@ -24,7 +24,7 @@ namespace Graphics {
 bool Start(std::string& error);
 // Frees the GL resources of the current runtime and removes the render hook.
 void Stop();
-bool active();
+bool Active();
 // Draws the frame now: every enabled camera by depth, then the screen-space batches.
 void RenderFrame();
 // With auto-render off (headless screenshot runs) the render phase draws only the frames asked
@@ -37,7 +37,7 @@ std::shared_ptr<Texture2D> ReadPixels();
 // Shows the frame in the window (offscreen targets ignore it).
 void Present();
 // Draw calls and triangles of the last frame.
-const RenderStats& stats();
+const RenderStats& Stats();
 }  // namespace Graphics
 
 }  // namespace engine

@@ -67,7 +67,7 @@ class GpuCache {
   // The material's shader, else Lit.
   Program& ProgramOf(const Material& m);
   Program& ProgramNamed(const std::string& name) { return programs_.at(name); }
-  GLuint instanceBuffer() const { return instanceBuffer_.id(); }
+  GLuint InstanceBuffer() const { return instanceBuffer_.Id(); }
   // Meshes whose owner is gone lose their buffers.
   void CollectMeshes();
 

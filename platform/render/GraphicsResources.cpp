@@ -15,13 +15,13 @@ constexpr GLuint kInstanceNormal = 9;  // mat3: 9..11
 gl::Shader Compile(GLenum kind, const std::string& text, const std::string& name, std::string& error) {
   gl::Shader s(glCreateShader(kind));
   const char* src = text.c_str();
-  glShaderSource(s.id(), 1, &src, nullptr);
-  glCompileShader(s.id());
+  glShaderSource(s.Id(), 1, &src, nullptr);
+  glCompileShader(s.Id());
   GLint ok = 0;
-  glGetShaderiv(s.id(), GL_COMPILE_STATUS, &ok);
+  glGetShaderiv(s.Id(), GL_COMPILE_STATUS, &ok);
   if (!ok) {
     char log[2048];
-    glGetShaderInfoLog(s.id(), sizeof(log), nullptr, log);
+    glGetShaderInfoLog(s.Id(), sizeof(log), nullptr, log);
     error = "shader " + name + (kind == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") + ": " + log;
     return {};
   }
@@ -49,9 +49,9 @@ bool GpuCache::Link(const ShaderSource& src, Program& p, std::string& error) {
   if (!fs) return false;
   p.handle = gl::Program(glCreateProgram());
   p.source = &src;
-  GLuint id = p.handle.id();
-  glAttachShader(id, vs.id());
-  glAttachShader(id, fs.id());
+  GLuint id = p.handle.Id();
+  glAttachShader(id, vs.Id());
+  glAttachShader(id, fs.Id());
   glLinkProgram(id);
   // A linked program keeps what it needs; the shaders go now.
   vs.Reset();
@@ -85,7 +85,7 @@ bool GpuCache::Link(const ShaderSource& src, Program& p, std::string& error) {
 }
 
 Program& GpuCache::ProgramOf(const Material& m) {
-  auto it = programs_.find(m.shader());
+  auto it = programs_.find(m.GetShader());
   return it != programs_.end() ? it->second : programs_.at("Lit");
 }
 
@@ -98,25 +98,25 @@ GLuint GpuCache::TextureOf(const std::shared_ptr<Texture2D>& t) {
     tex->gpu = made;
     tex->gpuVersion = 0;
   }
-  glBindTexture(GL_TEXTURE_2D, gpu->id());
-  if (tex->gpuVersion != tex->version()) {
+  glBindTexture(GL_TEXTURE_2D, gpu->Id());
+  if (tex->gpuVersion != tex->Version()) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->Width(), tex->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  tex->GetPixels32().data());
-    if (tex->mipmaps()) glGenerateMipmap(GL_TEXTURE_2D);
-    tex->gpuVersion = tex->version();
+    if (tex->Mipmaps()) glGenerateMipmap(GL_TEXTURE_2D);
+    tex->gpuVersion = tex->Version();
   }
   GLint wrap = tex->wrapMode == TextureWrapMode::Clamp    ? GL_CLAMP_TO_EDGE
                : tex->wrapMode == TextureWrapMode::Mirror ? GL_MIRRORED_REPEAT
                                                           : GL_REPEAT;
   GLint mag = tex->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
   GLint min = mag;
-  if (tex->mipmaps() && tex->filterMode == FilterMode::Trilinear) min = GL_LINEAR_MIPMAP_LINEAR;
+  if (tex->Mipmaps() && tex->filterMode == FilterMode::Trilinear) min = GL_LINEAR_MIPMAP_LINEAR;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
-  return gpu->id();
+  return gpu->Id();
 }
 
 GpuMesh& GpuCache::MeshOf(const Mesh& m) {
@@ -128,13 +128,13 @@ GpuMesh& GpuCache::MeshOf(const Mesh& m) {
     g.life = m.LifeToken();
     SetupMeshLayout(g);
   }
-  if (g.version != m.version()) Upload(m, g);
+  if (g.version != m.Version()) Upload(m, g);
   return g;
 }
 
 void GpuCache::SetupMeshLayout(GpuMesh& g) {
-  glBindVertexArray(g.vao.id());
-  glBindBuffer(GL_ARRAY_BUFFER, g.vbo.id());
+  glBindVertexArray(g.vao.Id());
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo.Id());
   const GLsizei stride = 14 * sizeof(float);
   const int sizes[5] = {3, 3, 2, 2, 4};
   size_t offset = 0;
@@ -143,7 +143,7 @@ void GpuCache::SetupMeshLayout(GpuMesh& g) {
     glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
     offset += static_cast<size_t>(sizes[a]) * sizeof(float);
   }
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.Id());
   const GLsizei istride = 25 * sizeof(float);
   for (GLuint c = 0; c < 4; ++c) {
     glEnableVertexAttribArray(kInstanceModel + c);
@@ -157,8 +157,8 @@ void GpuCache::SetupMeshLayout(GpuMesh& g) {
                           reinterpret_cast<void*>((16 + c * 3) * sizeof(float)));
     glVertexAttribDivisor(kInstanceNormal + c, 1);
   }
-  glBindVertexArray(g.vao.id());
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo.id());
+  glBindVertexArray(g.vao.Id());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo.Id());
   glBindVertexArray(0);
 }
 
@@ -171,13 +171,13 @@ void GpuCache::Upload(const Mesh& m, GpuMesh& g) {
     Vector3 nr = i < m.normals.size() ? m.normals[i] : Vec3::up;
     Vector2 uv0 = i < m.uv.size() ? m.uv[i] : Vector2(0.0f);
     Vector2 uv1 = i < m.uv2.size() ? m.uv2[i] : Vector2(0.0f);
-    Color c = i < m.colors.size() ? m.colors[i] : Color::white();
+    Color c = i < m.colors.size() ? m.colors[i] : Color::White();
     data.insert(data.end(),
                 {p.x, p.y, p.z, nr.x, nr.y, nr.z, uv0.x, uv0.y, uv1.x, uv1.y, c.r, c.g, c.b, c.a});
   }
   std::vector<uint32_t> indices;
   g.submeshes.clear();
-  for (int s = 0; s < m.subMeshCount(); ++s) {
+  for (int s = 0; s < m.SubMeshCount(); ++s) {
     const auto& tris = m.GetTriangles(s);
     size_t start = indices.size();
     for (uint32_t idx : tris)
@@ -187,13 +187,13 @@ void GpuCache::Upload(const Mesh& m, GpuMesh& g) {
   }
   g.triangles = static_cast<int>(indices.size() / 3);
   glBindVertexArray(0);
-  glBindBuffer(GL_ARRAY_BUFFER, g.vbo.id());
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo.Id());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
                GL_STATIC_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo.id());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo.Id());
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
                indices.data(), GL_STATIC_DRAW);
-  g.version = m.version();
+  g.version = m.Version();
 }
 
 void GpuCache::CollectMeshes() {

@@ -52,7 +52,7 @@ struct ScenePass::DrawItem {
 };
 
 void ScenePass::Render(Camera& cam, RenderStats& stats) {
-  Rect r = cam.pixelRect();
+  Rect r = cam.PixelRect();
   GLint x = static_cast<GLint>(r.x), y = static_cast<GLint>(r.y);
   GLsizei w = static_cast<GLsizei>(r.width), h = static_cast<GLsizei>(r.height);
   glViewport(x, y, w, h);
@@ -73,30 +73,30 @@ void ScenePass::Render(Camera& cam, RenderStats& stats) {
   if (cam.clearFlags == CameraClearFlags::Skybox && rs.skybox) DrawSky(*rs.skybox, viewProj, stats);
 
   std::vector<DrawItem> items;
-  Vector3 eye = cam.transform()->Position();
+  Vector3 eye = cam.GetTransform()->Position();
   for (Renderer* rd : RenderWorld::Get().renderers) {
-    if (!rd->isActiveAndEnabled()) continue;
-    int layer = rd->gameObject()->layer;
+    if (!rd->IsActiveAndEnabled()) continue;
+    int layer = rd->GetGameObject()->layer;
     if (auto* mr = dynamic_cast<MeshRenderer*>(rd)) {
       Mesh* mesh = mr->DrawnMesh();
-      if (!mesh || mesh->vertices.empty() || !cam.SeesBounds(mr->bounds(), layer)) continue;
-      AddItems(items, cache_.MeshOf(*mesh), mr->sharedMaterials(), mr->transform()->LocalToWorldMatrix(),
-               mr->bounds(), eye);
+      if (!mesh || mesh->vertices.empty() || !cam.SeesBounds(mr->GetBounds(), layer)) continue;
+      AddItems(items, cache_.MeshOf(*mesh), mr->SharedMaterials(), mr->GetTransform()->LocalToWorldMatrix(),
+               mr->GetBounds(), eye);
     } else if (auto* sr = dynamic_cast<SpriteRenderer*>(rd)) {
-      if (!cam.SeesBounds(sr->bounds(), layer)) continue;
+      if (!cam.SeesBounds(sr->GetBounds(), layer)) continue;
       AddItems(items, cache_.MeshOf(*sr->QuadMesh()), {sr->DrawMaterial()},
-               sr->transform()->LocalToWorldMatrix(), sr->bounds(), eye);
+               sr->GetTransform()->LocalToWorldMatrix(), sr->GetBounds(), eye);
     } else if (auto* wt = dynamic_cast<WorldText*>(rd)) {
       auto mesh = wt->TextMesh();
-      if (!mesh || mesh->vertices.empty() || !cam.SeesBounds(wt->bounds(), layer)) continue;
-      AddItems(items, cache_.MeshOf(*mesh), {wt->DrawMaterial()}, wt->transform()->LocalToWorldMatrix(),
-               wt->bounds(), eye);
+      if (!mesh || mesh->vertices.empty() || !cam.SeesBounds(wt->GetBounds(), layer)) continue;
+      AddItems(items, cache_.MeshOf(*mesh), {wt->DrawMaterial()}, wt->GetTransform()->LocalToWorldMatrix(),
+               wt->GetBounds(), eye);
     } else if (auto* ps = dynamic_cast<ParticleSystem*>(rd)) {
-      if (ps->particleCount() == 0) continue;
+      if (ps->ParticleCount() == 0) continue;
       if (layer >= 0 && layer < 32 && !(static_cast<unsigned>(cam.cullingMask) & (1u << layer))) continue;
       auto& pm = ParticleMesh(ps->GetInstanceID());
       ps->BuildBillboards(cam, *pm);
-      AddItems(items, cache_.MeshOf(*pm), {ps->DrawMaterial()}, Matrix4x4(1.0f), ps->bounds(), eye);
+      AddItems(items, cache_.MeshOf(*pm), {ps->DrawMaterial()}, Matrix4x4(1.0f), ps->GetBounds(), eye);
     }
   }
   SortItems(items);
@@ -173,14 +173,14 @@ void ScenePass::DrawItems(const std::vector<DrawItem>& items, const Matrix4x4& v
     const DrawItem& d = items[i];
     Program& p = cache_.ProgramOf(*d.material);
     ApplyState(*p.source, *d.material);
-    glUseProgram(p.handle.id());
+    glUseProgram(p.handle.Id());
     if (p.viewProj >= 0) glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &viewProj[0][0]);
     if (p.cameraPos >= 0) glUniform3f(p.cameraPos, eye.x, eye.y, eye.z);
     BindMaterial(p, d.material);
-    glBindBuffer(GL_ARRAY_BUFFER, cache_.instanceBuffer());
+    glBindBuffer(GL_ARRAY_BUFFER, cache_.InstanceBuffer());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(float)), instances.data(),
                  GL_STREAM_DRAW);
-    glBindVertexArray(d.mesh->vao.id());
+    glBindVertexArray(d.mesh->vao.Id());
     auto [offset, count] = d.mesh->submeshes[static_cast<size_t>(d.submesh)];
     glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
                             reinterpret_cast<void*>(offset * sizeof(uint32_t)), static_cast<GLsizei>(j - i));
@@ -222,8 +222,8 @@ void ScenePass::SetFrameValues(const RenderSettingsState& rs) {
 // else the renderer's default.
 ShaderValue ScenePass::ValueFor(const Uniform& u, const Material* m) {
   if (m) {
-    auto it = m->properties().find(u.property);
-    if (it != m->properties().end()) return it->second;
+    auto it = m->Properties().find(u.property);
+    if (it != m->Properties().end()) return it->second;
   }
   if (auto it = frame_.find(u.property); it != frame_.end()) return it->second;
   const auto& globals = Shader::Globals();
@@ -274,8 +274,8 @@ void ScenePass::Init() {
   const float tri[] = {-1, -1, 0, 3, -1, 0, -1, 3, 0};
   skyVao_ = gl::NewVertexArray();
   skyVbo_ = gl::NewBuffer();
-  glBindVertexArray(skyVao_.id());
-  glBindBuffer(GL_ARRAY_BUFFER, skyVbo_.id());
+  glBindVertexArray(skyVao_.Id());
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo_.Id());
   glBufferData(GL_ARRAY_BUFFER, sizeof(tri), tri, GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
@@ -284,7 +284,7 @@ void ScenePass::Init() {
 
 void ScenePass::DrawSky(const Material& sky, const Matrix4x4& viewProj, RenderStats& stats) {
   Program& p = cache_.ProgramNamed("Skybox");
-  glUseProgram(p.handle.id());
+  glUseProgram(p.handle.Id());
   Matrix4x4 inv = glm::inverse(viewProj);
   if (p.inverseViewProj >= 0) glUniformMatrix4fv(p.inverseViewProj, 1, GL_FALSE, &inv[0][0]);
   BindMaterial(p, &sky);
@@ -292,7 +292,7 @@ void ScenePass::DrawSky(const Material& sky, const Matrix4x4& viewProj, RenderSt
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
-  glBindVertexArray(skyVao_.id());
+  glBindVertexArray(skyVao_.Id());
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);

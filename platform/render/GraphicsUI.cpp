@@ -14,8 +14,8 @@ void UiPass::Init() {
   vao_ = gl::NewVertexArray();
   vbo_ = gl::NewBuffer();
   ibo_ = gl::NewBuffer();
-  glBindVertexArray(vao_.id());
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_.id());
+  glBindVertexArray(vao_.Id());
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_.Id());
   const GLsizei stride = 8 * sizeof(float);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -23,7 +23,7 @@ void UiPass::Init() {
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
   glEnableVertexAttribArray(4);
   glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_.id());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_.Id());
   glBindVertexArray(0);
 }
 
@@ -36,11 +36,11 @@ void UiPass::Render(Vector2Int size, RenderStats& stats) {
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glBindVertexArray(vao_.id());
+  glBindVertexArray(vao_.Id());
   std::vector<float> data;
   for (const Draw2DBatch& b : batches) {
     Program& p = cache_.ProgramNamed(b.material == UIMaterial::Text ? "UIText" : "UI");
-    glUseProgram(p.handle.id());
+    glUseProgram(p.handle.Id());
     if (p.screenSize >= 0) glUniform2f(p.screenSize, static_cast<float>(size.x), static_cast<float>(size.y));
     for (const Uniform& u : p.uniforms)
       if (u.type == GL_SAMPLER_2D) {
@@ -51,7 +51,7 @@ void UiPass::Render(Vector2Int size, RenderStats& stats) {
     if (b.clip) {
       glEnable(GL_SCISSOR_TEST);
       Rect c = *b.clip;
-      glScissor(static_cast<GLint>(std::floor(c.xMin())), static_cast<GLint>(std::floor(c.yMin())),
+      glScissor(static_cast<GLint>(std::floor(c.XMin())), static_cast<GLint>(std::floor(c.YMin())),
                 static_cast<GLsizei>(std::max(0.0f, std::ceil(c.width))),
                 static_cast<GLsizei>(std::max(0.0f, std::ceil(c.height))));
     } else {
@@ -61,7 +61,7 @@ void UiPass::Render(Vector2Int size, RenderStats& stats) {
     for (const UIVertex& v : b.vertices)
       data.insert(data.end(),
                   {v.position.x, v.position.y, v.uv.x, v.uv.y, v.color.r, v.color.g, v.color.b, v.color.a});
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_.id());
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_.Id());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
                  GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.indices.size() * sizeof(uint32_t)),

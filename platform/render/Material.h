@@ -31,7 +31,7 @@ class Material : public Object {
 
   std::string name;
 
-  const std::string& shader() const { return shader_; }
+  const std::string& GetShader() const { return shader_; }
   // Unknown shader names fall back to "Lit" with a log line; the queue follows the new shader.
   void SetShader(const std::string& shaderName);
   int renderQueue = 2000;
@@ -70,14 +70,14 @@ class Material : public Object {
   Vector2 GetTextureOffset(std::string_view name) const;
 
   // "_BaseColor", the colour most shaders tint with.
-  Color color() const { return GetColor("_BaseColor"); }
+  Color GetColor() const { return GetColor("_BaseColor"); }
   void SetColorMain(const Color& c) { SetColor("_BaseColor", c); }
 
   // Copies every property of `other` (keeps this material's shader and queue).
   void CopyPropertiesFromMaterial(const Material& other);
-  const std::unordered_map<int, ShaderValue>& properties() const { return props_; }
+  const std::unordered_map<int, ShaderValue>& Properties() const { return props_; }
   // Grows on every change; the renderer uses it to skip re-binding unchanged materials.
-  uint64_t version() const { return version_; }
+  uint64_t Version() const { return version_; }
 
   // Reads the JSON form above; throws LoadError naming `where`.
   static std::shared_ptr<Material> FromJson(const Json& j, const std::string& where);

@@ -14,13 +14,13 @@ namespace engine {
 class MeshFilter : public Component, public MeshReceiver {
  public:
   // The mesh shared with others (a primitive, a generated mesh).
-  const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
+  const std::shared_ptr<Mesh>& SharedMesh() const { return mesh_; }
   void SetSharedMesh(std::shared_ptr<Mesh> mesh) {
     mesh_ = std::move(mesh);
     ownsCopy_ = false;
   }
   // This filter's own copy, made on first access, so editing it leaves the shared one alone.
-  const std::shared_ptr<Mesh>& mesh();
+  const std::shared_ptr<Mesh>& GetMesh();
   void SetMesh(std::shared_ptr<Mesh> mesh) {
     mesh_ = std::move(mesh);
     ownsCopy_ = true;

@@ -30,15 +30,15 @@ std::shared_ptr<Mesh> CopyOf(const Mesh& m) {
   out->uv = m.uv;
   out->uv2 = m.uv2;
   out->colors = m.colors;
-  out->SetSubMeshCount(m.subMeshCount());
-  for (int i = 0; i < m.subMeshCount(); ++i) out->SetTriangles(m.GetTriangles(i), i, false);
-  out->SetBounds(m.bounds());
+  out->SetSubMeshCount(m.SubMeshCount());
+  for (int i = 0; i < m.SubMeshCount(); ++i) out->SetTriangles(m.GetTriangles(i), i, false);
+  out->SetBounds(m.GetBounds());
   return out;
 }
 
 }  // namespace
 
-const std::shared_ptr<Mesh>& MeshFilter::mesh() {
+const std::shared_ptr<Mesh>& MeshFilter::GetMesh() {
   if (mesh_ && !ownsCopy_) {
     mesh_ = CopyOf(*mesh_);
     ownsCopy_ = true;
@@ -52,21 +52,21 @@ const std::shared_ptr<Mesh>& MeshFilter::mesh() {
 
 Mesh* MeshRenderer::DrawnMesh() const {
   auto* filter = GetComponent<MeshFilter>();
-  return filter ? filter->sharedMesh().get() : nullptr;
+  return filter ? filter->SharedMesh().get() : nullptr;
 }
 
-Bounds MeshRenderer::localBounds() const {
+Bounds MeshRenderer::LocalBounds() const {
   Mesh* m = DrawnMesh();
-  return m ? m->bounds() : Bounds();
+  return m ? m->GetBounds() : Bounds();
 }
 
 Vector2 SpriteRenderer::Size() const {
   if (!sprite || pixelsPerUnit <= 0.0f) return {1.0f, 1.0f};
-  return {static_cast<float>(sprite->width()) / pixelsPerUnit,
-          static_cast<float>(sprite->height()) / pixelsPerUnit};
+  return {static_cast<float>(sprite->Width()) / pixelsPerUnit,
+          static_cast<float>(sprite->Height()) / pixelsPerUnit};
 }
 
-Bounds SpriteRenderer::localBounds() const {
+Bounds SpriteRenderer::LocalBounds() const {
   Vector2 s = Size();
   return Bounds(Vector3(0.0f), Vector3(s.x, s.y, 0.0f));
 }
@@ -91,7 +91,7 @@ const std::shared_ptr<Mesh>& SpriteRenderer::QuadMesh() {
 }
 
 std::shared_ptr<Material> SpriteRenderer::DrawMaterial() {
-  std::shared_ptr<Material> m = sharedMaterial();
+  std::shared_ptr<Material> m = SharedMaterial();
   if (!m) {
     if (!defaultMaterial_) defaultMaterial_ = std::make_shared<Material>("Sprite");
     m = defaultMaterial_;

@@ -10,7 +10,7 @@ namespace engine {
 
 class MeshRenderer : public Renderer {
  public:
-  Bounds localBounds() const override;
+  Bounds LocalBounds() const override;
   // The mesh it draws (from the MeshFilter), or null.
   Mesh* DrawnMesh() const;
 
@@ -21,12 +21,12 @@ class MeshRenderer : public Renderer {
 class SpriteRenderer : public Renderer {
  public:
   std::shared_ptr<Texture2D> sprite;
-  Color color = Color::white();
+  Color color = Color::White();
   float pixelsPerUnit = 100.0f;
   bool flipX = false;
   bool flipY = false;
 
-  Bounds localBounds() const override;
+  Bounds LocalBounds() const override;
   // The quad's mesh in local space (rebuilt when the sprite, size or colour changed).
   const std::shared_ptr<Mesh>& QuadMesh();
   // The material it draws with: its shared material, else a "Sprite" material made once.

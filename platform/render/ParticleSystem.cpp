@@ -75,7 +75,7 @@ void ForSelfAndChildren(ParticleSystem* self, bool withChildren, Fn&& fn) {
     fn(self);
     return;
   }
-  for (ParticleSystem* ps : self->gameObject()->GetComponentsInChildren<ParticleSystem>(true)) fn(ps);
+  for (ParticleSystem* ps : self->GetGameObject()->GetComponentsInChildren<ParticleSystem>(true)) fn(ps);
 }
 
 void ParticleSystem::Play(bool withChildren) {
@@ -151,9 +151,9 @@ void ParticleSystem::EmitOne() {
   Vector3 local = SpawnPoint(dir);
   p.position = local;
   p.velocity = dir * startSpeed;
-  if (simulationSpace == SimulationSpace::World && transform()) {
-    p.position = transform()->TransformPoint(local);
-    p.velocity = transform()->TransformDirection(dir) * startSpeed;
+  if (simulationSpace == SimulationSpace::World && GetTransform()) {
+    p.position = GetTransform()->TransformPoint(local);
+    p.velocity = GetTransform()->TransformDirection(dir) * startSpeed;
   }
   p.lifetime = std::max(startLifetime, 1e-4f);
   p.size = startSize;
@@ -165,8 +165,8 @@ void ParticleSystem::EmitOne() {
 void ParticleSystem::RunEmission(float from, float to) {
   // Rates owe fractional particles between frames, so low rates still emit on average.
   float owed = emitCarry_ + rateOverTime * (to - from);
-  if (rateOverDistance > 0.0f && transform()) {
-    Vector3 pos = transform()->Position();
+  if (rateOverDistance > 0.0f && GetTransform()) {
+    Vector3 pos = GetTransform()->Position();
     if (hasLastPosition_) owed += rateOverDistance * Vec3::Distance(pos, lastPosition_);
     lastPosition_ = pos;
     hasLastPosition_ = true;
@@ -190,8 +190,8 @@ void ParticleSystem::Simulate(float dt) {
   if (paused_ || dt <= 0.0f) return;
   // Age and move the live particles.
   Vector3 gravity(0.0f, -kGravity * gravityModifier, 0.0f);
-  if (simulationSpace == SimulationSpace::Local && transform())
-    gravity = transform()->InverseTransformDirection(gravity);
+  if (simulationSpace == SimulationSpace::Local && GetTransform())
+    gravity = GetTransform()->InverseTransformDirection(gravity);
   for (Particle& p : particles_) {
     p.age += dt;
     p.velocity += gravity * dt;
@@ -228,20 +228,20 @@ void ParticleSystem::Simulate(float dt) {
 
 void ParticleSystem::FinishIfDone() {
   if (playing_ || !particles_.empty()) return;
-  if (stopAction == StopAction::Destroy && gameObject()) {
+  if (stopAction == StopAction::Destroy && GetGameObject()) {
     stopAction = StopAction::None;
-    RuntimeInternal::ScheduleDestroy(Runtime::Get(), gameObject(), 0.0f);
-  } else if (stopAction == StopAction::Disable && gameObject()) {
+    RuntimeInternal::ScheduleDestroy(Runtime::Get(), GetGameObject(), 0.0f);
+  } else if (stopAction == StopAction::Disable && GetGameObject()) {
     stopAction = StopAction::None;
-    gameObject()->SetActive(false);
+    GetGameObject()->SetActive(false);
   }
 }
 
 void ParticleSystem::Update() {
-  Simulate(Time::deltaTime());
+  Simulate(Time::DeltaTime());
 }
 
-Bounds ParticleSystem::localBounds() const {
+Bounds ParticleSystem::LocalBounds() const {
   if (particles_.empty()) return Bounds();
   Bounds b(particles_[0].position, Vector3(0.0f));
   float maxSize = 0.0f;
@@ -250,15 +250,15 @@ Bounds ParticleSystem::localBounds() const {
     maxSize = std::max(maxSize, p.size);
   }
   b.Expand(maxSize);
-  if (simulationSpace == SimulationSpace::World && transform())
-    return b.Transformed(glm::inverse(transform()->LocalToWorldMatrix()));
+  if (simulationSpace == SimulationSpace::World && GetTransform())
+    return b.Transformed(glm::inverse(GetTransform()->LocalToWorldMatrix()));
   return b;
 }
 
 void ParticleSystem::BuildBillboards(const Camera& camera, Mesh& out) const {
-  Quaternion camRot = camera.transform()->Rotation();
+  Quaternion camRot = camera.GetTransform()->Rotation();
   Vector3 right = camRot * Vec3::right, up = camRot * Vec3::up;
-  const Matrix4x4& toWorld = transform()->LocalToWorldMatrix();
+  const Matrix4x4& toWorld = GetTransform()->LocalToWorldMatrix();
   out.vertices.resize(particles_.size() * 4);
   out.normals.assign(particles_.size() * 4, camRot * Vec3::back);
   out.uv.resize(particles_.size() * 4);
@@ -268,7 +268,7 @@ void ParticleSystem::BuildBillboards(const Camera& camera, Mesh& out) const {
     const Particle& p = particles_[i];
     float t = p.age / p.lifetime;
     float size = p.size * (sizeOverLifetime ? Mathf::Lerp(sizeStart, sizeEnd, t) : 1.0f) * 0.5f;
-    Color c = p.color * (colorOverLifetime ? Color::Lerp(colorStart, colorEnd, t) : Color::white());
+    Color c = p.color * (colorOverLifetime ? Color::Lerp(colorStart, colorEnd, t) : Color::White());
     Vector3 centre =
         simulationSpace == SimulationSpace::World ? p.position : MultiplyPoint(toWorld, p.position);
     float ca = std::cos(p.rotation * Mathf::Deg2Rad), sa = std::sin(p.rotation * Mathf::Deg2Rad);
@@ -291,7 +291,7 @@ void ParticleSystem::BuildBillboards(const Camera& camera, Mesh& out) const {
 }
 
 std::shared_ptr<Material> ParticleSystem::DrawMaterial() {
-  if (auto m = sharedMaterial()) return m;
+  if (auto m = SharedMaterial()) return m;
   if (!defaultMaterial_) defaultMaterial_ = std::make_shared<Material>("Particles");
   return defaultMaterial_;
 }

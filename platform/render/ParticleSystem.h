@@ -50,7 +50,7 @@ class ParticleSystem : public Renderer {
   float startSpeed = 5.0f;
   float startSize = 1.0f;
   float startRotation = 0.0f;
-  Color startColor = Color::white();
+  Color startColor = Color::White();
   float gravityModifier = 0.0f;
   int maxParticles = 1000;
   SimulationSpace simulationSpace = SimulationSpace::Local;
@@ -68,8 +68,8 @@ class ParticleSystem : public Renderer {
   Vector3 boxScale{1.0f, 1.0f, 1.0f};
   // Over lifetime (from the start value times `...Start` to times `...End`)
   bool colorOverLifetime = false;
-  Color colorStart = Color::white();
-  Color colorEnd = Color::white();
+  Color colorStart = Color::White();
+  Color colorEnd = Color::White();
   bool sizeOverLifetime = false;
   float sizeStart = 1.0f;
   float sizeEnd = 1.0f;
@@ -88,16 +88,16 @@ class ParticleSystem : public Renderer {
   // Advances the system by `dt` seconds (Update does this each frame).
   void Simulate(float dt);
 
-  bool isPlaying() const { return playing_ && !paused_; }
-  bool isPaused() const { return paused_; }
-  bool isStopped() const { return !playing_ && particles_.empty(); }
+  bool IsPlaying() const { return playing_ && !paused_; }
+  bool IsPaused() const { return paused_; }
+  bool IsStopped() const { return !playing_ && particles_.empty(); }
   // Still emitting or with live particles.
   bool AnyAlive() const { return playing_ || !particles_.empty(); }
-  int particleCount() const { return static_cast<int>(particles_.size()); }
-  float time() const { return time_; }
-  const std::vector<Particle>& particles() const { return particles_; }
+  int ParticleCount() const { return static_cast<int>(particles_.size()); }
+  float Time() const { return time_; }
+  const std::vector<Particle>& Particles() const { return particles_; }
 
-  Bounds localBounds() const override;
+  Bounds LocalBounds() const override;
   // The quads facing `camera` in world space, one per live particle (4 vertices, 2 triangles).
   void BuildBillboards(const Camera& camera, Mesh& out) const;
   // The material it draws with: its shared material, else a "Particles" material made once.

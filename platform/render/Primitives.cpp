@@ -24,7 +24,7 @@ struct Builder {
     mesh.vertices.push_back(p);
     mesh.normals.push_back(n);
     mesh.uv.push_back(uv);
-    mesh.colors.push_back(Color::white());
+    mesh.colors.push_back(Color::White());
     return static_cast<uint32_t>(mesh.vertices.size() - 1);
   }
   // Two triangles; Finish() turns any that face inward.

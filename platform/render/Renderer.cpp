@@ -18,7 +18,7 @@ void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> m) {
   instanced_.assign(materials_.size(), false);
 }
 
-std::shared_ptr<Material> Renderer::material() {
+std::shared_ptr<Material> Renderer::GetMaterial() {
   if (materials_.empty()) SetSharedMaterial(std::make_shared<Material>("Lit"));
   instanced_.resize(materials_.size(), false);
   if (!instanced_[0] && materials_[0]) {
@@ -29,7 +29,7 @@ std::shared_ptr<Material> Renderer::material() {
   return materials_[0];
 }
 
-std::vector<std::shared_ptr<Material>> Renderer::materials() {
+std::vector<std::shared_ptr<Material>> Renderer::Materials() {
   instanced_.resize(materials_.size(), false);
   for (size_t i = 0; i < materials_.size(); ++i)
     if (!instanced_[i] && materials_[i]) {
@@ -40,9 +40,9 @@ std::vector<std::shared_ptr<Material>> Renderer::materials() {
   return materials_;
 }
 
-Bounds Renderer::bounds() const {
-  Bounds local = localBounds();
-  return transform() ? local.Transformed(transform()->LocalToWorldMatrix()) : local;
+Bounds Renderer::GetBounds() const {
+  Bounds local = LocalBounds();
+  return GetTransform() ? local.Transformed(GetTransform()->LocalToWorldMatrix()) : local;
 }
 
 void Renderer::OnEnable() {

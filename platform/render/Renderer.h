@@ -16,20 +16,20 @@ namespace engine {
 class Renderer : public Behaviour {
  public:
   // The material every renderer using it shares (the first of `sharedMaterials`).
-  std::shared_ptr<Material> sharedMaterial() const { return materials_.empty() ? nullptr : materials_[0]; }
+  std::shared_ptr<Material> SharedMaterial() const { return materials_.empty() ? nullptr : materials_[0]; }
   void SetSharedMaterial(std::shared_ptr<Material> m);
   // This renderer's own instance, copied from the shared material on first access; changes to it
   // touch no other renderer.
-  std::shared_ptr<Material> material();
+  std::shared_ptr<Material> GetMaterial();
   void SetMaterial(std::shared_ptr<Material> m) { SetSharedMaterial(std::move(m)); }
-  const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
+  const std::vector<std::shared_ptr<Material>>& SharedMaterials() const { return materials_; }
   void SetSharedMaterials(std::vector<std::shared_ptr<Material>> m);
   // Per-renderer instances of every material.
-  std::vector<std::shared_ptr<Material>> materials();
+  std::vector<std::shared_ptr<Material>> Materials();
 
   // World-space bounds (the local bounds moved by the transform) and local bounds.
-  Bounds bounds() const;
-  virtual Bounds localBounds() const = 0;
+  Bounds GetBounds() const;
+  virtual Bounds LocalBounds() const = 0;
 
   int sortingOrder = 0;
 

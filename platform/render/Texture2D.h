@@ -4,7 +4,7 @@
 // top row first, so loading and encoding flip rows.
 //
 //   auto tex = std::make_shared<engine::Texture2D>(4, 4);
-//   tex->SetPixel(0, 0, engine::Color::red());
+//   tex->SetPixel(0, 0, engine::Color::Red());
 //   tex->Apply();
 //   std::vector<uint8_t> png = tex->EncodeToPNG();
 
@@ -39,9 +39,9 @@ class Texture2D : public Object {
   TextureWrapMode wrapMode = TextureWrapMode::Repeat;
   FilterMode filterMode = FilterMode::Bilinear;
 
-  int width() const { return width_; }
-  int height() const { return height_; }
-  bool mipmaps() const { return mipmaps_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool Mipmaps() const { return mipmaps_; }
 
   // Out-of-range coordinates follow wrapMode on read and are ignored on write.
   Color GetPixel(int x, int y) const;
@@ -59,7 +59,7 @@ class Texture2D : public Object {
   // Marks the CPU pixels as changed so the GPU copy is refreshed before the next draw.
   void Apply(bool updateMipmaps = true);
   // Grows whenever Apply runs; the renderer re-uploads when it changes.
-  uint64_t version() const { return version_; }
+  uint64_t Version() const { return version_; }
 
   // A PNG file's bytes of the current CPU pixels.
   std::vector<uint8_t> EncodeToPNG() const;

@@ -51,9 +51,9 @@ void EnsureRigHook() {
   s.hook = Runtime::Get().AddHook(
       Phase::Render,
       [] {
-        for (Camera* c : Camera::allCameras())
-          if (auto* brain = c->GetComponent<CameraBrain>(); brain && brain->isActiveAndEnabled())
-            brain->UpdateRig(Time::deltaTime());
+        for (Camera* c : Camera::AllCameras())
+          if (auto* brain = c->GetComponent<CameraBrain>(); brain && brain->IsActiveAndEnabled())
+            brain->UpdateRig(Time::DeltaTime());
       },
       -1000);
 }
@@ -63,12 +63,12 @@ void EnsureRigHook() {
 void VirtualCamera::SnapToTargets() {
   pose_.fieldOfView = fieldOfView;
   pose_.farClipPlane = farClipPlane;
-  pose_.position = follow ? follow->Position() + followOffset : transform()->Position();
+  pose_.position = follow ? follow->Position() + followOffset : GetTransform()->Position();
   if (lookAt) {
     Vector3 dir = lookAt->Position() + lookAtOffset - pose_.position;
-    pose_.rotation = Vec3::SqrMagnitude(dir) > 1e-10f ? Quat::LookRotation(dir) : transform()->Rotation();
+    pose_.rotation = Vec3::SqrMagnitude(dir) > 1e-10f ? Quat::LookRotation(dir) : GetTransform()->Rotation();
   } else {
-    pose_.rotation = transform()->Rotation();
+    pose_.rotation = GetTransform()->Rotation();
   }
   posed_ = true;
 }
@@ -80,16 +80,16 @@ void VirtualCamera::UpdatePose(float dt) {
   }
   pose_.fieldOfView = fieldOfView;
   pose_.farClipPlane = farClipPlane;
-  Vector3 target = follow ? follow->Position() + followOffset : transform()->Position();
+  Vector3 target = follow ? follow->Position() + followOffset : GetTransform()->Position();
   pose_.position = Vec3::LerpUnclamped(pose_.position, target, Follow(followDamping, dt));
-  Quaternion aim = transform()->Rotation();
+  Quaternion aim = GetTransform()->Rotation();
   if (lookAt) {
     Vector3 dir = lookAt->Position() + lookAtOffset - pose_.position;
     if (Vec3::SqrMagnitude(dir) > 1e-10f) aim = Quat::LookRotation(dir);
   }
   pose_.rotation = Quat::Slerp(pose_.rotation, aim, Follow(lookAtDamping, dt));
   // The shot's own object moves with it, so game code reading its transform sees the shot.
-  transform()->SetPositionAndRotation(pose_.position, pose_.rotation);
+  GetTransform()->SetPositionAndRotation(pose_.position, pose_.rotation);
 }
 
 void VirtualCamera::OnEnable() {
@@ -118,7 +118,7 @@ float CameraBrain::BlendWeight() const {
 }
 
 float CameraBrain::BlendTimeBetween(const VirtualCamera* from, const VirtualCamera* to) const {
-  std::string a = from ? from->gameObject()->name : "", b = to ? to->gameObject()->name : "";
+  std::string a = from ? from->GetGameObject()->name : "", b = to ? to->GetGameObject()->name : "";
   for (const auto& o : customBlends)
     if ((o.from.empty() || o.from == a) && (o.to.empty() || o.to == b)) return o.time;
   return defaultBlend;
@@ -130,9 +130,9 @@ VirtualCamera* CameraBrain::ChooseLive() const {
   if (!w) return nullptr;
   // Highest priority wins; among equals, the one enabled last.
   for (VirtualCamera* v : w->virtualCameras)
-    if (v->isActiveAndEnabled() &&
+    if (v->IsActiveAndEnabled() &&
         (!best || v->priority > best->priority ||
-         (v->priority == best->priority && v->activationOrder() > best->activationOrder())))
+         (v->priority == best->priority && v->ActivationOrder() > best->ActivationOrder())))
       best = v;
   return best;
 }
@@ -142,10 +142,10 @@ void CameraBrain::UpdateRig(float dt) {
   auto* w = RenderWorld::Find();
   if (w)
     for (VirtualCamera* v : w->virtualCameras)
-      if (v->isActiveAndEnabled()) v->UpdatePose(dt);
+      if (v->IsActiveAndEnabled()) v->UpdatePose(dt);
   if (next != live_.Get()) {
     // Blend from where the camera is now, so a switch mid-blend does not jump.
-    fromPose_ = {transform()->Position(), transform()->Rotation(),
+    fromPose_ = {GetTransform()->Position(), GetTransform()->Rotation(),
                  GetComponent<Camera>() ? GetComponent<Camera>()->fieldOfView : 60.0f,
                  GetComponent<Camera>() ? GetComponent<Camera>()->farClipPlane : 1000.0f};
     bool first = !live_ && !from_;
@@ -158,13 +158,13 @@ void CameraBrain::UpdateRig(float dt) {
     blendElapsed_ += dt;
   }
   if (!live_) return;
-  CameraPose pose = live_->pose();
-  if (isBlending()) pose = Blend(fromPose_, pose, BlendWeight());
+  CameraPose pose = live_->GetPose();
+  if (IsBlending()) pose = Blend(fromPose_, pose, BlendWeight());
   Apply(pose);
 }
 
 void CameraBrain::Apply(const CameraPose& pose) {
-  transform()->SetPositionAndRotation(pose.position, pose.rotation);
+  GetTransform()->SetPositionAndRotation(pose.position, pose.rotation);
   if (auto* cam = GetComponent<Camera>()) {
     cam->fieldOfView = pose.fieldOfView;
     cam->farClipPlane = pose.farClipPlane;

@@ -37,12 +37,12 @@ class VirtualCamera : public Behaviour {
   float farClipPlane = 1000.0f;
 
   // The pose of the last rig update (before any update: the object's own transform).
-  const CameraPose& pose() const { return pose_; }
+  const CameraPose& GetPose() const { return pose_; }
   // Moves the shot towards its targets by `dt` seconds.
   void UpdatePose(float dt);
   // Jumps to the targets at once (no damping), as a newly live shot does.
   void SnapToTargets();
-  int activationOrder() const { return activation_; }
+  int ActivationOrder() const { return activation_; }
 
   static void Describe(Fields<VirtualCamera>& f);
 
@@ -72,7 +72,7 @@ class CameraBrain : public Behaviour {
 
   // The shot being shown (the target of a running blend), or null.
   VirtualCamera* ActiveVirtualCamera() const { return live_.Get(); }
-  bool isBlending() const { return blendTime_ > 0.0f && blendElapsed_ < blendTime_; }
+  bool IsBlending() const { return blendTime_ > 0.0f && blendElapsed_ < blendTime_; }
   // The blend weight of the live shot, 0..1 (eased).
   float BlendWeight() const;
   // Chooses the live shot and moves the camera (the rig's render-phase hook calls it).

@@ -97,7 +97,7 @@ std::unique_ptr<Window> Window::Open(WindowMode mode, Vector2Int size, const std
   out->window_ = w;
   out->context_ = ctx;
   gCurrent = out.get();
-  Draw2D::SetScreenSize(mode == WindowMode::Window ? out->drawableSize() : size);
+  Draw2D::SetScreenSize(mode == WindowMode::Window ? out->DrawableSize() : size);
   return out;
 }
 
@@ -108,7 +108,7 @@ Window::~Window() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-Vector2Int Window::drawableSize() const {
+Vector2Int Window::DrawableSize() const {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &w, &h);
   return {w, h};
@@ -121,7 +121,7 @@ bool Window::PollEvents() {
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1 && !e.key.repeat) DebugOverlay::Toggle();
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
         mode_ == WindowMode::Window)
-      Draw2D::SetScreenSize(drawableSize());
+      Draw2D::SetScreenSize(DrawableSize());
     Dispatch(e);
   }
   return !closeRequested_;

@@ -28,13 +28,13 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  WindowMode mode() const { return mode_; }
+  WindowMode Mode() const { return mode_; }
   // The drawable size in pixels (larger than the window size on high-DPI screens).
-  Vector2Int drawableSize() const;
+  Vector2Int DrawableSize() const;
   // Pumps SDL events to the listeners; false once the window was asked to close.
   bool PollEvents();
   void SwapBuffers();
-  bool closeRequested() const { return closeRequested_; }
+  bool CloseRequested() const { return closeRequested_; }
 
   // The open window, or null.
   static Window* Current();

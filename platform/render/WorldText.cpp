@@ -138,13 +138,13 @@ std::shared_ptr<Mesh> WorldText::TextMesh() const {
   return mesh_;
 }
 
-Bounds WorldText::localBounds() const {
+Bounds WorldText::LocalBounds() const {
   auto m = TextMesh();
-  return m ? m->bounds() : Bounds();
+  return m ? m->GetBounds() : Bounds();
 }
 
 std::shared_ptr<Material> WorldText::DrawMaterial() {
-  if (auto m = sharedMaterial()) return m;
+  if (auto m = SharedMaterial()) return m;
   if (!material_) material_ = std::make_shared<Material>("WorldText");
   const FontAtlas& atlas = AtlasFor(font.empty() ? DefaultFontPath() : font);
   if (atlas.ok) material_->SetTexture("_MainTex", atlas.texture);

@@ -20,12 +20,12 @@ class WorldText : public Renderer {
  public:
   std::string text;
   float lineHeight = 1.0f;  // world units
-  Color color = Color::white();
+  Color color = Color::White();
   TextAlignment alignment = TextAlignment::Center;
   // A TrueType file; empty uses the engine's default font (DejaVu Sans).
   std::string font;
 
-  Bounds localBounds() const override;
+  Bounds LocalBounds() const override;
   // The glyph quads in local space (rebuilt when text, size, alignment or colour changed); null
   // when the font cannot be loaded (logged once).
   std::shared_ptr<Mesh> TextMesh() const;

@@ -71,7 +71,7 @@ void LocalAnalytics::EndSession() {
 void LocalAnalytics::Record(Json event) {
   if (!initialized_) LogF("analytics: '", event["event"].get<std::string>(), "' sent before Initialize");
   Json line = {{"time", IsoTime::Utc(context_.Now())}};
-  if (auto* rt = Runtime::Current()) line["frame"] = rt->time().frameCount;
+  if (auto* rt = Runtime::Current()) line["frame"] = rt->Time().frameCount;
   line.update(event);
   std::ofstream out(FilePath(), std::ios::app | std::ios::binary);
   out << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';

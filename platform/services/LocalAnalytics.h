@@ -34,7 +34,7 @@ class LocalAnalytics : public AnalyticsService {
 
   // Every line written so far in this run, as written.
   const std::vector<Json>& Events() const { return events_; }
-  const std::string& customDimension01() const { return dimension01_; }
+  const std::string& CustomDimension01() const { return dimension01_; }
   std::string FilePath() const;
 
  private:

@@ -74,7 +74,7 @@ void AutoQualityChooser::SetOverlay(std::shared_ptr<FrameRateOverlay> overlay) {
 }
 
 void AutoQualityChooser::Update() {
-  sampledTime_ += Time::unscaledDeltaTime();
+  sampledTime_ += Time::UnscaledDeltaTime();
   ++sampledFrames_;
   // The slack keeps 60 frames of 1/60 s (a float sum a hair under 1) one sample of 1 s.
   if (sampledTime_ + 1e-4f < std::max(sampleSeconds, 1e-3f)) return;

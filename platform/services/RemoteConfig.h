@@ -28,7 +28,7 @@ class RemoteConfig {
   int GetInt(const std::string& key, int defaultValue) const;
   std::string GetString(const std::string& key, const std::string& defaultValue) const;
   bool Has(const std::string& key) const;
-  const std::string& file() const { return file_; }
+  const std::string& File() const { return file_; }
 
  private:
   std::optional<int> FromFlag(const std::string& key) const;

@@ -39,7 +39,7 @@ struct ServiceConfig {
   // service's remote configuration is ready; a negative count means never.
   int sdkReadyAfterFrames = 1;
   int analyticsRemoteReadyAfterFrames = 1;
-  // Where analytics.jsonl and notifications.json live; empty means Application::persistentDataPath().
+  // Where analytics.jsonl and notifications.json live; empty means Application::PersistentDataPath().
   std::string userDataDir;
   // The wall clock of time stamps and notification fire times; null means the system clock.
   WallClock clock;

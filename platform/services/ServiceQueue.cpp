@@ -15,7 +15,7 @@ constexpr float kTimeSlack = 1e-4f;
 
 void ServiceQueue::Post(std::function<void()> fn, int frames, float realSeconds) {
   if (!fn) return;
-  float now = runtime_ ? runtime_->time().unscaledTime : 0.0f;
+  float now = runtime_ ? runtime_->Time().unscaledTime : 0.0f;
   entries_.push_back({deliveries_ + static_cast<uint64_t>(std::max(1, frames)),
                       now + std::max(0.0f, realSeconds), std::move(fn)});
 }

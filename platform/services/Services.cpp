@@ -12,7 +12,7 @@ namespace engine {
 
 std::string ServiceContext::UserDataFile(const std::string& name) const {
   const std::string& dir =
-      config.userDataDir.empty() ? Application::persistentDataPath() : config.userDataDir;
+      config.userDataDir.empty() ? Application::PersistentDataPath() : config.userDataDir;
   return dir + "/" + name;
 }
 
@@ -54,7 +54,7 @@ ServiceSet& Attached() {
     set.context.queue.Attach(&rt);
     // First in the frame, so every Update of the frame sees what the services answered.
     rt.AddHook(
-        Phase::Input, [&set, &rt] { set.context.queue.Deliver(rt.time().unscaledTime); }, -1000000);
+        Phase::Input, [&set, &rt] { set.context.queue.Deliver(rt.Time().unscaledTime); }, -1000000);
     rt.AddQuitHook([&set] {
       if (set.analytics) set.analytics->EndSession();
     });

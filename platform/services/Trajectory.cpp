@@ -94,7 +94,7 @@ BodyVelocity* TrajectoryLauncher::Body() const {
 bool TrajectoryLauncher::Launch(const Vector3& velocity) {
   BodyVelocity* body = Body();
   if (!body) {
-    if (!warned_) LogF("TrajectoryLauncher on '", name(), "': no body on the object to launch");
+    if (!warned_) LogF("TrajectoryLauncher on '", Name(), "': no body on the object to launch");
     warned_ = true;
     return false;
   }
@@ -103,7 +103,7 @@ bool TrajectoryLauncher::Launch(const Vector3& velocity) {
 }
 
 bool TrajectoryLauncher::LaunchTo(const Vector3& target, float time) {
-  return Launch(Trajectory::LaunchVelocity(transform()->Position(), target, time));
+  return Launch(Trajectory::LaunchVelocity(GetTransform()->Position(), target, time));
 }
 
 }  // namespace engine

@@ -15,7 +15,7 @@ void MeshGenerator::BuildNow() {
   MeshBuilder builder;
   if (const SplineComputer* s = spline.Get()) Generate(*s, builder);
   builder.WriteTo(*mesh_);
-  HandToReceivers(gameObject(), mesh_);
+  HandToReceivers(GetGameObject(), mesh_);
 }
 
 }  // namespace engine

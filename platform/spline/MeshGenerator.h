@@ -20,7 +20,7 @@ class MeshGenerator : public SplineUser {
   void Rebuild() { ScheduleBuild(); }
   void RebuildImmediate() { BuildNow(); }
   // The generated mesh, in the space of this object (kept across builds, so holders see each one).
-  const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
+  const std::shared_ptr<Mesh>& GetMesh() const { return mesh_; }
 
  protected:
   void Start() override;

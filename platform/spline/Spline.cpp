@@ -100,14 +100,14 @@ void SplineCurve::Transform(const Matrix4x4& m, float scale) {
   BuildSampleBoxes();
 }
 
-int SplineCurve::segmentCount() const {
-  int n = pointCount();
+int SplineCurve::SegmentCount() const {
+  int n = PointCount();
   if (n < 2) return 0;
   return closed_ ? n : n - 1;
 }
 
 const SplinePoint& SplineCurve::PointAt(int index) const {
-  int n = pointCount();
+  int n = PointCount();
   if (closed_) return points_[static_cast<size_t>(((index % n) + n) % n)];
   return points_[static_cast<size_t>(std::clamp(index, 0, n - 1))];
 }
@@ -116,7 +116,7 @@ const SplinePoint& SplineCurve::PointAt(int index) const {
 // through the end point: a Catmull-Rom then leaves its end toward its neighbour, and a B-spline
 // starts and ends exactly on its end points.
 Vector3 SplineCurve::PositionAt(int index) const {
-  int n = pointCount();
+  int n = PointCount();
   if (!closed_) {
     if (index < 0) return 2.0f * points_[0].position - points_[1].position;
     if (index >= n)
@@ -127,14 +127,14 @@ Vector3 SplineCurve::PositionAt(int index) const {
 }
 
 SplineCurve::Local SplineCurve::ToLocal(double t) const {
-  int segs = segmentCount();
+  int segs = SegmentCount();
   double x = ClampPercent(t) * segs;
   int seg = std::min(static_cast<int>(x), segs - 1);
   return {seg, static_cast<float>(x - seg)};
 }
 
 void SplineCurve::BuildSegments() {
-  int segs = segmentCount();
+  int segs = SegmentCount();
   segments_.resize(static_cast<size_t>(segs));
   for (int i = 0; i < segs; ++i) {
     Segment& out = segments_[static_cast<size_t>(i)];
@@ -195,7 +195,7 @@ void SplineCurve::BuildTable() {
   rowOfSlice_.clear();
   tablePositions_.clear();
   length_ = 0.0;
-  int segs = segmentCount();
+  int segs = SegmentCount();
   if (segs == 0) return;
 
   // Lengths at the row boundaries, and dt/ds on either side of each (they differ at a linear
@@ -292,7 +292,7 @@ double SplineCurve::PercentAtParameter(double t) const {
   int row = std::min(static_cast<int>(t * rows), rows - 1);
   int seg = row / kStepsPerSegment;
   double u0 = static_cast<double>(row % kStepsPerSegment) / kStepsPerSegment;
-  double u = t * segmentCount() - seg;
+  double u = t * SegmentCount() - seg;
   double s = rows_[static_cast<size_t>(row)].s + SpeedIntegral(seg, u0, u);
   return std::clamp(s / length_, 0.0, 1.0);
 }
@@ -313,7 +313,7 @@ void SplineCurve::Evaluate(double percent, SplineSample& out) const {
   if (points_.empty()) {
     out.position = Vector3(0.0f);
     out.size = 1.0f;
-    out.color = Color::white();
+    out.color = Color::White();
     SetFrame(fallbackForward_, fallbackUp_, out);
     return;
   }
@@ -346,7 +346,7 @@ double SplineCurve::Project(const Vector3& point, double from, double to) const 
   from = ClampPercent(from);
   to = ClampPercent(to);
   if (from > to) std::swap(from, to);
-  if (segmentCount() == 0) return from;
+  if (SegmentCount() == 0) return from;
 
   double t0 = ParameterAt(from), t1 = ParameterAt(to);
   auto distance2 = [&](double t) {

@@ -34,7 +34,7 @@ struct SplinePoint {
   // The up the frame leans toward here; kept perpendicular to the curve when sampled.
   Vector3 normal{0.0f, 1.0f, 0.0f};
   float size = 1.0f;
-  Color color = Color::white();
+  Color color = Color::White();
   // Bezier handles as offsets from `position` (in: toward the previous point, out: toward the next).
   // Offsets rather than positions, so moving a point moves its handles and a point authored without
   // handles is a plain corner instead of a pull toward the origin.
@@ -43,7 +43,7 @@ struct SplinePoint {
 
   SplinePoint() = default;
   explicit SplinePoint(const Vector3& p, const Vector3& n = Vec3::up, float s = 1.0f,
-                       Color c = Color::white())
+                       Color c = Color::White())
       : position(p), normal(n), size(s), color(c) {}
 
   static void Describe(Fields<SplinePoint>& f);
@@ -56,7 +56,7 @@ struct SplineSample {
   Vector3 right{1.0f, 0.0f, 0.0f};
   Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};  // LookRotation(forward, up)
   float size = 1.0f;
-  Color color = Color::white();
+  Color color = Color::White();
   double percent = 0.0;
 };
 
@@ -73,11 +73,11 @@ class SplineCurve {
   // The uniform scale of `m`'s linear part, or 0 when it distorts (non-uniform scale, skew).
   static float SimilarityScale(const Matrix4x4& m);
 
-  int pointCount() const { return static_cast<int>(points_.size()); }
-  const std::vector<SplinePoint>& points() const { return points_; }
-  SplineType type() const { return type_; }
-  bool closed() const { return closed_; }
-  double length() const { return length_; }
+  int PointCount() const { return static_cast<int>(points_.size()); }
+  const std::vector<SplinePoint>& Points() const { return points_; }
+  SplineType Type() const { return type_; }
+  bool Closed() const { return closed_; }
+  double Length() const { return length_; }
 
   void Evaluate(double percent, SplineSample& out) const;
   SplineSample Evaluate(double percent) const {
@@ -118,7 +118,7 @@ class SplineCurve {
     float u;
   };
 
-  int segmentCount() const;
+  int SegmentCount() const;
   const SplinePoint& PointAt(int index) const;
   Vector3 PositionAt(int index) const;
   Local ToLocal(double t) const;

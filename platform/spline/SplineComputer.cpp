@@ -35,8 +35,8 @@ void SplineComputer::SetSpace(SplineSpace space) {
 SplinePoint SplineComputer::Convert(const SplinePoint& p, SplineSpace from, SplineSpace to) const {
   // Points of a world-space spline are the same in both spaces: "local" only means something
   // for a spline stored relative to its transform.
-  if (from == to || space_ == SplineSpace::World || !transform()) return p;
-  const Transform& t = *transform();
+  if (from == to || space_ == SplineSpace::World || !GetTransform()) return p;
+  const Transform& t = *GetTransform();
   SplinePoint out = p;
   if (to == SplineSpace::World) {
     out.position = t.TransformPoint(p.position);
@@ -53,7 +53,7 @@ SplinePoint SplineComputer::Convert(const SplinePoint& p, SplineSpace from, Spli
 }
 
 SplinePoint SplineComputer::GetPoint(int index, SplineSpace in) const {
-  if (index < 0 || index >= pointCount()) return SplinePoint();
+  if (index < 0 || index >= PointCount()) return SplinePoint();
   return Convert(points_[static_cast<size_t>(index)], space_, in);
 }
 
@@ -65,7 +65,7 @@ std::vector<SplinePoint> SplineComputer::GetPoints(SplineSpace in) const {
 }
 
 void SplineComputer::SetPoint(int index, const SplinePoint& point, SplineSpace in) {
-  if (index < 0 || index >= pointCount()) return;
+  if (index < 0 || index >= PointCount()) return;
   points_[static_cast<size_t>(index)] = Convert(point, in, space_);
   Rebuild();
 }
@@ -88,13 +88,13 @@ void SplineComputer::Rebuild() {
 
 void SplineComputer::RebuildImmediate() {
   curveDirty_ = true;
-  curve();
+  Curve();
   ++version_;
   if (SplineUpdater* updater = SplineUpdater::Get()) updater->NotifyUsers(this);
 }
 
-const SplineCurve& SplineComputer::curve() const {
-  const Transform* t = transform();
+const SplineCurve& SplineComputer::Curve() const {
+  const Transform* t = GetTransform();
   // The transform matters to a local-space spline, and to a world-space one only while it has too
   // few points to have an orientation of its own (it then answers with the object's).
   bool followsTransform = t && (space_ == SplineSpace::Local || points_.size() < 2);
@@ -121,8 +121,8 @@ const SplineCurve& SplineComputer::curve() const {
 }
 
 void SplineComputer::Evaluate(double percent, SplineSample& out) const {
-  curve().Evaluate(percent, out);
-  if (points_.empty() && transform()) out.position = transform()->Position();
+  Curve().Evaluate(percent, out);
+  if (points_.empty() && GetTransform()) out.position = GetTransform()->Position();
 }
 
 SplineSample SplineComputer::Evaluate(double percent) const {
@@ -132,20 +132,20 @@ SplineSample SplineComputer::Evaluate(double percent) const {
 }
 
 Vector3 SplineComputer::EvaluatePosition(double percent) const {
-  if (points_.empty() && transform()) return transform()->Position();
-  return curve().EvaluatePosition(percent);
+  if (points_.empty() && GetTransform()) return GetTransform()->Position();
+  return Curve().EvaluatePosition(percent);
 }
 
 SplineSample SplineComputer::Project(const Vector3& point, double from, double to) const {
-  return Evaluate(curve().Project(point, from, to));
+  return Evaluate(Curve().Project(point, from, to));
 }
 
 double SplineComputer::CalculateLength(double from, double to) const {
-  return curve().CalculateLength(from, to);
+  return Curve().CalculateLength(from, to);
 }
 
 double SplineComputer::Travel(double from, double distance, SplineDirection direction) const {
-  return curve().Travel(from, distance, direction);
+  return Curve().Travel(from, distance, direction);
 }
 
 }  // namespace engine

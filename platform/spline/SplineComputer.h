@@ -25,15 +25,15 @@ class SplineComputer : public Behaviour {
  public:
   static void Describe(Fields<SplineComputer>& f);
 
-  SplineType type() const { return type_; }
+  SplineType Type() const { return type_; }
   void SetType(SplineType type);
-  bool isClosed() const { return closed_; }
+  bool IsClosed() const { return closed_; }
   void SetClosed(bool closed);
-  SplineSpace space() const { return space_; }
+  SplineSpace GetSpace() const { return space_; }
   // Keeps the spline where it is in the world and stores its points in the new space.
   void SetSpace(SplineSpace space);
 
-  int pointCount() const { return static_cast<int>(points_.size()); }
+  int PointCount() const { return static_cast<int>(points_.size()); }
   // Points read and written in either space (the default is world space).
   SplinePoint GetPoint(int index, SplineSpace in = SplineSpace::World) const;
   std::vector<SplinePoint> GetPoints(SplineSpace in = SplineSpace::World) const;
@@ -47,7 +47,7 @@ class SplineComputer : public Behaviour {
   // Rebuilds now and tells the users now.
   void RebuildImmediate();
   // Grows each time the users are told of a change.
-  uint64_t version() const { return version_; }
+  uint64_t Version() const { return version_; }
 
   // Queries, in world space. A spline without points answers with the object's own position and
   // orientation; one point answers with that point.
@@ -59,7 +59,7 @@ class SplineComputer : public Behaviour {
   double CalculateLength(double from = 0.0, double to = 1.0) const;
   double Travel(double from, double distance, SplineDirection direction = SplineDirection::Forward) const;
   // The curve itself, current with the points and the transform.
-  const SplineCurve& curve() const;
+  const SplineCurve& Curve() const;
 
  private:
   SplinePoint Convert(const SplinePoint& p, SplineSpace from, SplineSpace to) const;

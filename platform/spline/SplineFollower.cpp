@@ -38,12 +38,12 @@ void SplineFollower::SetPercent(double percent) {
 
 void SplineFollower::Update() {
   if (follow && updateMethod == SplineUpdateMethod::Update)
-    Move(static_cast<double>(followSpeed) * Time::deltaTime());
+    Move(static_cast<double>(followSpeed) * Time::DeltaTime());
 }
 
 void SplineFollower::FixedUpdate() {
   if (follow && updateMethod == SplineUpdateMethod::FixedUpdate)
-    Move(static_cast<double>(followSpeed) * Time::deltaTime());
+    Move(static_cast<double>(followSpeed) * Time::DeltaTime());
 }
 
 void SplineFollower::Move(double distance) {
@@ -52,7 +52,7 @@ void SplineFollower::Move(double distance) {
   double length = s->CalculateLength();
   double before = percent_;
   bool forward = (direction == SplineDirection::Forward) == (distance >= 0.0);
-  if (length > 0.0 && wrapMode == SplineWrapMode::Loop && s->isClosed()) {
+  if (length > 0.0 && wrapMode == SplineWrapMode::Loop && s->IsClosed()) {
     double raw = before + (forward ? 1.0 : -1.0) * std::fabs(distance) / length;
     percent_ = raw - std::floor(raw);
     if (raw >= 1.0) onEndReached.Invoke();
@@ -74,7 +74,7 @@ void SplineFollower::Rebuild() {
 }
 
 void SplineFollower::Apply() {
-  Transform* t = transform();
+  Transform* t = GetTransform();
   if (!t) return;
   if (applyPosition)
     t->SetPosition(result_.position + result_.right * positionOffset.x + result_.up * positionOffset.y +

@@ -39,11 +39,11 @@ class SplineFollower : public SplineUser {
 
   static void Describe(Fields<SplineFollower>& f);
 
-  double percent() const { return percent_; }
+  double Percent() const { return percent_; }
   // Puts the follower at `percent` (clamped) and applies it at once.
   void SetPercent(double percent);
   // The sample the follower stands on.
-  const SplineSample& result() const { return result_; }
+  const SplineSample& Result() const { return result_; }
   // Moves by `distance` units in the follow direction now, as an update would.
   void Move(double distance);
   // Samples the spline again at the current percent and applies it (after the spline or the

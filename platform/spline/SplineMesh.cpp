@@ -88,7 +88,7 @@ void SplineMesh::SetSize(float value) {
 }
 
 SplineMeshChannel* SplineMesh::GetChannel(int index) {
-  if (index < 0 || index >= channelCount()) return nullptr;
+  if (index < 0 || index >= ChannelCount()) return nullptr;
   return &channels[static_cast<size_t>(index)];
 }
 
@@ -115,12 +115,12 @@ std::shared_ptr<Mesh> SplineMesh::ResolveSource(const SplineMeshDefinition& def)
   } catch (const LoadError& e) {
     // The mesh is loaded when the road is first built, long after the file that names it was
     // read: say which object asks for it.
-    std::string path = name();
-    for (const Transform* t = transform()->Parent(); t; t = t->Parent())
-      path = t->gameObject()->name + "/" + path;
+    std::string path = Name();
+    for (const Transform* t = GetTransform()->Parent(); t; t = t->Parent())
+      path = t->GetGameObject()->name + "/" + path;
     throw LoadError(path + ": SplineMesh: mesh '" + def.mesh + "': " + e.what());
   }
-  if (!found) LogF("SplineMesh '", name(), "': cannot load mesh '", def.mesh, "'; left out");
+  if (!found) LogF("SplineMesh '", Name(), "': cannot load mesh '", def.mesh, "'; left out");
   return found;
 }
 
@@ -162,10 +162,10 @@ void SplineMesh::AppendChannel(SplineMeshChannel& channel, const SplineComputer&
   int copies = static_cast<int>(
       std::min<size_t>({static_cast<size_t>(channel.count), kMaxCopies, kMaxVertices / vertsPerCopy}));
   if (copies < channel.count)
-    LogF("SplineMesh '", name(), "': ", channel.count, " copies are too many; building ", copies,
+    LogF("SplineMesh '", Name(), "': ", channel.count, " copies are too many; building ", copies,
          " longer ones");
 
-  const Transform* own = transform();
+  const Transform* own = GetTransform();
   SplineSample sample;
   for (int copy = 0; copy < copies; ++copy) {
     const Piece& piece = pieces[static_cast<size_t>(copy) % pieces.size()];
@@ -190,14 +190,14 @@ void SplineMesh::AppendChannel(SplineMeshChannel& channel, const SplineComputer&
         if (own) normal = own->InverseTransformDirection(normal);
       }
       Vector2 texcoord = i < src.uv.size() ? src.uv[i] : Vector2(0.0f);
-      Color color = (i < src.colors.size() ? src.colors[i] : Color::white()) * sample.color;
+      Color color = (i < src.colors.size() ? src.colors[i] : Color::White()) * sample.color;
       out.Add(own ? own->InverseTransformPoint(world) : world, normal, texcoord, percent, color);
     }
     if (piece.normals.empty()) out.recalculateNormals = true;
     // A mirroring scale turns the triangles inside out; swapping two corners turns them back.
     const Vector3& sc = piece.def->scale;
     bool mirrored = sc.x * sc.y * sc.z < 0.0f;
-    for (int sub = 0; sub < src.subMeshCount(); ++sub) {
+    for (int sub = 0; sub < src.SubMeshCount(); ++sub) {
       std::vector<uint32_t>& tris = out.Triangles(sub);
       const std::vector<uint32_t>& in = src.GetTriangles(sub);
       for (size_t t = 0; t + 2 < in.size(); t += 3) {

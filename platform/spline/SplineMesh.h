@@ -57,7 +57,7 @@ class SplineMesh : public MeshGenerator {
   static void Describe(Fields<SplineMesh>& f);
 
   void SetSize(float value);
-  int channelCount() const { return static_cast<int>(channels.size()); }
+  int ChannelCount() const { return static_cast<int>(channels.size()); }
   // Null when out of range.
   SplineMeshChannel* GetChannel(int index);
   void SetCount(int channel, int count);

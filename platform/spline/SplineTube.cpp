@@ -25,7 +25,7 @@ void SplineTube::Generate(const SplineComputer& s, MeshBuilder& out) {
   int ringSides = std::clamp(sides, 3, 256);
   int stations = std::clamp(segments, 1, 4096) + 1;
   if (to > from) {
-    const Transform* own = transform();
+    const Transform* own = GetTransform();
     SplineSample sample;
     for (int k = 0; k < stations; ++k) {
       double along = static_cast<double>(k) / (stations - 1);

@@ -304,27 +304,27 @@ float Tween::Elapsed() const {
 
 Sequence& Sequence::Append(const Tween& tween) {
   auto* s = detail::AsSequence(core_);
-  if (s && s->Accepts(tween.shared())) s->Place(tween.shared(), s->duration);
+  if (s && s->Accepts(tween.Shared())) s->Place(tween.Shared(), s->duration);
   return *this;
 }
 
 Sequence& Sequence::Join(const Tween& tween) {
   auto* s = detail::AsSequence(core_);
-  if (s && s->Accepts(tween.shared())) s->Place(tween.shared(), s->LastStart());
+  if (s && s->Accepts(tween.Shared())) s->Place(tween.Shared(), s->LastStart());
   return *this;
 }
 
 Sequence& Sequence::Insert(float atSeconds, const Tween& tween) {
   auto* s = detail::AsSequence(core_);
-  if (s && s->Accepts(tween.shared())) s->Place(tween.shared(), std::max(0.0f, atSeconds));
+  if (s && s->Accepts(tween.Shared())) s->Place(tween.Shared(), std::max(0.0f, atSeconds));
   return *this;
 }
 
 Sequence& Sequence::Prepend(const Tween& tween) {
   auto* s = detail::AsSequence(core_);
-  if (s && s->Accepts(tween.shared())) {
-    s->ShiftAll(tween.shared()->FullDuration());
-    s->Place(tween.shared(), 0.0);
+  if (s && s->Accepts(tween.Shared())) {
+    s->ShiftAll(tween.Shared()->FullDuration());
+    s->Place(tween.Shared(), 0.0);
   }
   return *this;
 }

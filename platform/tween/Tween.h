@@ -106,8 +106,8 @@ class Tween {
   int CompletedLoops() const { return core_ ? static_cast<int>(core_->completedLoops) : 0; }
   TweenId Id() const { return core_ ? core_->Id() : TweenId{}; }
 
-  detail::Core* core() const { return core_.get(); }
-  const std::shared_ptr<detail::Core>& shared() const { return core_; }
+  detail::Core* GetCore() const { return core_.get(); }
+  const std::shared_ptr<detail::Core>& Shared() const { return core_; }
 
  protected:
   template <class Fn>

@@ -39,13 +39,13 @@ Manager* Manager::Current() {
 void Manager::Install(Runtime& rt) {
   installed_ = true;
   rt.AddHook(Phase::Tweens,
-             [this, &rt] { Update(UpdateType::Normal, rt.time().deltaTime, rt.time().unscaledDeltaTime); });
+             [this, &rt] { Update(UpdateType::Normal, rt.Time().deltaTime, rt.Time().unscaledDeltaTime); });
   rt.AddHook(Phase::LateTweens,
-             [this, &rt] { Update(UpdateType::Late, rt.time().deltaTime, rt.time().unscaledDeltaTime); });
+             [this, &rt] { Update(UpdateType::Late, rt.Time().deltaTime, rt.Time().unscaledDeltaTime); });
   // Inside a physics step deltaTime is the fixed step. Steps come timeScale times as often as real
   // time, so an unscaled fixed tween takes step / timeScale from each.
   rt.AddHook(Phase::FixedTweens, [this, &rt] {
-    const TimeState& time = rt.time();
+    const TimeState& time = rt.Time();
     float unscaled = time.timeScale > 0.0f ? time.fixedDeltaTime / time.timeScale : 0.0f;
     Update(UpdateType::Fixed, time.fixedDeltaTime, unscaled);
   });

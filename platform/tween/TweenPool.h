@@ -49,7 +49,7 @@ class PoolAllocator {
 
   explicit PoolAllocator(std::shared_ptr<BlockPool> pool) : pool_(std::move(pool)) {}
   template <class U>
-  PoolAllocator(const PoolAllocator<U>& other) : pool_(other.pool()) {}
+  PoolAllocator(const PoolAllocator<U>& other) : pool_(other.Pool()) {}
 
   T* allocate(size_t n) {
     if (Pooled(n)) return static_cast<T*>(pool_->Take());
@@ -62,7 +62,7 @@ class PoolAllocator {
       ::operator delete(p, std::align_val_t(alignof(T)));
   }
 
-  const std::shared_ptr<BlockPool>& pool() const { return pool_; }
+  const std::shared_ptr<BlockPool>& Pool() const { return pool_; }
   template <class U>
   bool operator==(const PoolAllocator<U>& other) const {
     return pool_ == other.pool();

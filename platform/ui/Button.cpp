@@ -11,12 +11,12 @@ void Button::Describe(Fields<Button>& f) {
 }
 
 void Selectable::Awake() {
-  EnsureRectTransform(gameObject());
+  EnsureRectTransform(GetGameObject());
   if (!targetGraphic) targetGraphic.Reset(GetComponent<Graphic>());
 }
 
 bool Selectable::IsInteractable() const {
-  return interactable && CanvasGroup::InteractableOf(gameObject());
+  return interactable && CanvasGroup::InteractableOf(GetGameObject());
 }
 
 Selectable::State Selectable::CurrentState() const {
@@ -36,10 +36,10 @@ void Selectable::ApplyState() {
     targetGraphic->transitionTint = *c[static_cast<int>(s)];
   } else if (transition == Transition::Scale) {
     if (!baseScaleKnown_) {
-      baseScale_ = transform()->LocalScale();
+      baseScale_ = GetTransform()->LocalScale();
       baseScaleKnown_ = true;
     }
-    transform()->SetLocalScale(s == State::Pressed ? baseScale_ * pressedScale : baseScale_);
+    GetTransform()->SetLocalScale(s == State::Pressed ? baseScale_ * pressedScale : baseScale_);
   }
 }
 
@@ -50,7 +50,7 @@ void Selectable::Update() {
 void Selectable::OnDisable() {
   pressed_ = false;
   hovered_ = false;
-  if (transition == Transition::Scale && baseScaleKnown_) transform()->SetLocalScale(baseScale_);
+  if (transition == Transition::Scale && baseScaleKnown_) GetTransform()->SetLocalScale(baseScale_);
   appliedOnce_ = false;
 }
 

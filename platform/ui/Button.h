@@ -24,7 +24,7 @@ class Selectable : public Behaviour,
   bool interactable = true;
   Transition transition = Transition::ColorTint;
   Ref<Graphic> targetGraphic;  // the graphic tinted; this object's graphic when unset
-  Color normalColor = Color::white();
+  Color normalColor = Color::White();
   Color highlightedColor{0.96f, 0.96f, 0.96f, 1.0f};
   Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};

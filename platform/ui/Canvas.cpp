@@ -30,7 +30,7 @@ void CanvasGroup::Describe(Fields<CanvasGroup>& f) {
 void GraphicRaycaster::Describe(Fields<GraphicRaycaster>&) {}
 
 void Canvas::Awake() {
-  EnsureRectTransform(gameObject());
+  EnsureRectTransform(GetGameObject());
   serial_ = UI().AddCanvas(this);
 }
 
@@ -39,21 +39,21 @@ void Canvas::OnDestroy() {
 }
 
 bool Canvas::IsRootCanvas() const {
-  Transform* p = transform()->Parent();
-  return !p || !p->gameObject()->GetComponentInParent<Canvas>();
+  Transform* p = GetTransform()->Parent();
+  return !p || !p->GetGameObject()->GetComponentInParent<Canvas>();
 }
 
 float Canvas::ScaleFactor() const {
   if (!IsRootCanvas())
-    return transform()->Parent()->gameObject()->GetComponentInParent<Canvas>()->ScaleFactor();
+    return GetTransform()->Parent()->GetGameObject()->GetComponentInParent<Canvas>()->ScaleFactor();
   return appliedScale_;
 }
 
 void Canvas::FitToScreen(const Vector2& screen) {
-  RectTransform* r = rectTransform();
+  RectTransform* r = GetRectTransform();
   if (!r || !IsRootCanvas()) return;
   auto* scaler = GetComponent<CanvasScaler>();
-  float scale = scaler && scaler->enabled() ? scaler->ScaleFor(screen) : scaleFactor;
+  float scale = scaler && scaler->Enabled() ? scaler->ScaleFor(screen) : scaleFactor;
   if (!(scale > 0.0f) || !std::isfinite(scale)) scale = 1.0f;
   appliedScale_ = scale;
   r->SetAnchors(Vector2(0.0f), Vector2(0.0f));
@@ -83,12 +83,12 @@ template <class Fn>
 void ForGroups(const GameObject* g, Fn&& fn) {
   for (const GameObject* at = g; at;) {
     for (CanvasGroup* cg : at->GetComponents<CanvasGroup>()) {
-      if (!cg->enabled()) continue;
+      if (!cg->Enabled()) continue;
       fn(*cg);
       if (cg->ignoreParentGroups) return;
     }
-    Transform* p = at->transform()->Parent();
-    at = p ? p->gameObject() : nullptr;
+    Transform* p = at->GetTransform()->Parent();
+    at = p ? p->GetGameObject() : nullptr;
   }
 }
 }  // namespace
@@ -110,7 +110,7 @@ bool CanvasGroup::BlocksRaycastsOf(const GameObject* g) {
 }
 
 void RectMask::Awake() {
-  EnsureRectTransform(gameObject());
+  EnsureRectTransform(GetGameObject());
 }
 
 }  // namespace engine::ui

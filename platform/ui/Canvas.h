@@ -18,7 +18,7 @@ class Canvas : public Behaviour {
   int sortingOrder = 0;
   float scaleFactor = 1.0f;  // used without a CanvasScaler
 
-  RectTransform* rectTransform() const { return rect_.Get(transform()); }
+  RectTransform* GetRectTransform() const { return rect_.Get(GetTransform()); }
   // The screen pixels per canvas unit.
   float ScaleFactor() const;
   bool IsRootCanvas() const;
@@ -76,7 +76,7 @@ class CanvasGroup : public UIBehaviour {
 class RectMask : public UIBehaviour {
  public:
   RectMask() : UIBehaviour(UIRole::RectMask) {}
-  RectTransform* rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+  RectTransform* GetRectTransform() const { return dynamic_cast<RectTransform*>(GetTransform()); }
 
  protected:
   void Awake() override;

@@ -13,13 +13,13 @@ EventSystem& Events() {
 template <class H>
 GameObject* FindHandler(GameObject* g) {
   for (GameObject* at = g; at;) {
-    for (const auto& c : at->components()) {
+    for (const auto& c : at->Components()) {
       if (!c->IsAlive()) continue;
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->enabled()) continue;
+      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->Enabled()) continue;
       if (dynamic_cast<H*>(c.get())) return at;
     }
-    Transform* p = at->transform()->Parent();
-    at = p ? p->gameObject() : nullptr;
+    Transform* p = at->GetTransform()->Parent();
+    at = p ? p->GetGameObject() : nullptr;
   }
   return nullptr;
 }
@@ -31,9 +31,9 @@ bool Execute(GameObject* g, Fn&& fn) {
   if (!g || !g->IsAlive()) return false;
   bool any = false;
   std::vector<H*> handlers;
-  for (const auto& c : g->components()) {
+  for (const auto& c : g->Components()) {
     if (!c->IsAlive()) continue;
-    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->isActiveAndEnabled()) continue;
+    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->IsActiveAndEnabled()) continue;
     if (auto* h = dynamic_cast<H*>(c.get())) handlers.push_back(h);
   }
   for (H* h : handlers) {
@@ -45,7 +45,7 @@ bool Execute(GameObject* g, Fn&& fn) {
 
 GameObject* HitAt(const Vector2& p) {
   auto hit = UI().Raycast(p);
-  return hit ? hit->gameObject() : nullptr;
+  return hit ? hit->GetGameObject() : nullptr;
 }
 }  // namespace
 
@@ -70,18 +70,18 @@ void EventSystem::UpdateHover(PointerEventData& e, GameObject* hit) {
   if (old == hit) return;
   // Exit the old object's chain up to the common ancestor, then enter the new chain.
   auto isAncestorOf = [](GameObject* a, GameObject* g) {
-    return a && g && g->transform()->IsChildOf(a->transform());
+    return a && g && g->GetTransform()->IsChildOf(a->GetTransform());
   };
   for (GameObject* at = old; at && !isAncestorOf(at, hit);) {
     Execute<IPointerExitHandler>(at, [&](auto& h) { h.OnPointerExit(e); });
-    Transform* p = at->transform()->Parent();
-    at = p ? p->gameObject() : nullptr;
+    Transform* p = at->GetTransform()->Parent();
+    at = p ? p->GetGameObject() : nullptr;
   }
   e.pointerEnter.Reset(hit);
   for (GameObject* at = hit; at && !isAncestorOf(at, old);) {
     Execute<IPointerEnterHandler>(at, [&](auto& h) { h.OnPointerEnter(e); });
-    Transform* p = at->transform()->Parent();
-    at = p ? p->gameObject() : nullptr;
+    Transform* p = at->GetTransform()->Parent();
+    at = p ? p->GetGameObject() : nullptr;
   }
 }
 

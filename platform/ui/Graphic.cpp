@@ -30,27 +30,27 @@ void MeshSink::Polygon(const std::shared_ptr<Texture2D>& texture, const Vector2*
 void MeshSink::RectQuad(const std::shared_ptr<Texture2D>& texture, const Rect& r, const Rect& uv,
                         const Color& color, UIMaterial material) {
   const Vector2 pos[4] = {
-      {r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
+      {r.XMin(), r.YMin()}, {r.XMin(), r.YMax()}, {r.XMax(), r.YMax()}, {r.XMax(), r.YMin()}};
   const Vector2 uvs[4] = {
-      {uv.xMin(), uv.yMin()}, {uv.xMin(), uv.yMax()}, {uv.xMax(), uv.yMax()}, {uv.xMax(), uv.yMin()}};
+      {uv.XMin(), uv.YMin()}, {uv.XMin(), uv.YMax()}, {uv.XMax(), uv.YMax()}, {uv.XMax(), uv.YMin()}};
   Polygon(texture, pos, uvs, 4, color, material);
 }
 
 RectTransform* EnsureRectTransform(GameObject* g) {
-  if (auto* r = dynamic_cast<RectTransform*>(g->transform())) return r;
+  if (auto* r = dynamic_cast<RectTransform*>(g->GetTransform())) return r;
   return g->AddComponent<RectTransform>();
 }
 
 void Graphic::Awake() {
-  EnsureRectTransform(gameObject());
+  EnsureRectTransform(GetGameObject());
 }
 
-Canvas* Graphic::canvas() const {
+Canvas* Graphic::GetCanvas() const {
   return GetComponentInParent<Canvas>();
 }
 
 bool Graphic::HitTest(const Vector2& screenPoint) const {
-  RectTransform* r = rectTransform();
+  RectTransform* r = GetRectTransform();
   return r && r->ContainsScreenPoint(screenPoint);
 }
 

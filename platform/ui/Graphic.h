@@ -41,21 +41,21 @@ class MeshSink {
   float alpha_;
   std::optional<Rect> clip_;
   float canvasScale_;
-  Color tint_ = Color::white();
+  Color tint_ = Color::White();
 };
 
 class Graphic : public UIBehaviour {
  public:
   Graphic() : UIBehaviour(UIRole::Graphic) {}
-  Color color = Color::white();
+  Color color = Color::White();
   bool raycastTarget = true;
   std::string material;  // shader/material name for the renderer; empty for the default UI material
   // Set by a button's colour transition and multiplied into `color` when drawing, so the authored
   // colour stays as it is.
-  Color transitionTint = Color::white();
+  Color transitionTint = Color::White();
 
-  RectTransform* rectTransform() const { return rect_.Get(transform()); }
-  Canvas* canvas() const;
+  RectTransform* GetRectTransform() const { return rect_.Get(GetTransform()); }
+  Canvas* GetCanvas() const;
   // Adds this graphic's geometry (in its rect space) to the frame.
   virtual void Populate(MeshSink& sink) = 0;
   // Whether a screen point hits this graphic (its rect by default).

@@ -27,7 +27,7 @@ Vector2 UvAt(const Rect& r, const Rect& uv, const Vector2& p) {
 
 // The point where a ray from the centre of `r` at `angle` (radians) leaves the rect.
 Vector2 EdgePoint(const Rect& r, float angle) {
-  Vector2 c = r.center(), d(std::cos(angle), std::sin(angle));
+  Vector2 c = r.Center(), d(std::cos(angle), std::sin(angle));
   float tx = std::abs(d.x) > 1e-6f ? (r.width * 0.5f) / std::abs(d.x) : INFINITY;
   float ty = std::abs(d.y) > 1e-6f ? (r.height * 0.5f) / std::abs(d.y) : INFINITY;
   return c + d * std::min(tx, ty);
@@ -35,8 +35,8 @@ Vector2 EdgePoint(const Rect& r, float angle) {
 }  // namespace
 
 Rect Image::DrawRect() const {
-  RectTransform* rt = rectTransform();
-  Rect r = rt ? rt->rect() : Rect();
+  RectTransform* rt = GetRectTransform();
+  Rect r = rt ? rt->GetRect() : Rect();
   if (!preserveAspect || !sprite || sprite->rect.height <= 0.0f || r.height == 0.0f) return r;
   float aspect = sprite->rect.width / sprite->rect.height;
   if (r.width / r.height > aspect) {
@@ -48,7 +48,7 @@ Rect Image::DrawRect() const {
 }
 
 void Image::SetNativeSize() {
-  if (sprite && rectTransform()) rectTransform()->SetSizeDelta(sprite->Size());
+  if (sprite && GetRectTransform()) GetRectTransform()->SetSizeDelta(sprite->Size());
 }
 
 void Image::Populate(MeshSink& sink) {
@@ -70,12 +70,12 @@ void Image::PopulateSliced(MeshSink& sink, const Rect& r, const Rect& uv) {
   Vector4 b = sprite->border;
   float sx = b.x + b.z > r.width && b.x + b.z > 0 ? r.width / (b.x + b.z) : 1.0f;
   float sy = b.y + b.w > r.height && b.y + b.w > 0 ? r.height / (b.y + b.w) : 1.0f;
-  const float xs[4] = {r.xMin(), r.xMin() + b.x * sx, r.xMax() - b.z * sx, r.xMax()};
-  const float ys[4] = {r.yMin(), r.yMin() + b.y * sy, r.yMax() - b.w * sy, r.yMax()};
-  Vector2 texel = sprite->texture ? Vector2(1.0f / sprite->texture->width(), 1.0f / sprite->texture->height())
+  const float xs[4] = {r.XMin(), r.XMin() + b.x * sx, r.XMax() - b.z * sx, r.XMax()};
+  const float ys[4] = {r.YMin(), r.YMin() + b.y * sy, r.YMax() - b.w * sy, r.YMax()};
+  Vector2 texel = sprite->texture ? Vector2(1.0f / sprite->texture->Width(), 1.0f / sprite->texture->Height())
                                   : Vector2(0);
-  const float us[4] = {uv.xMin(), uv.xMin() + b.x * texel.x, uv.xMax() - b.z * texel.x, uv.xMax()};
-  const float vs[4] = {uv.yMin(), uv.yMin() + b.y * texel.y, uv.yMax() - b.w * texel.y, uv.yMax()};
+  const float us[4] = {uv.XMin(), uv.XMin() + b.x * texel.x, uv.XMax() - b.z * texel.x, uv.XMax()};
+  const float vs[4] = {uv.YMin(), uv.YMin() + b.y * texel.y, uv.YMax() - b.w * texel.y, uv.YMax()};
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {
       if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
@@ -92,12 +92,12 @@ void Image::PopulateFilled(MeshSink& sink, const Rect& r, const Rect& uv) {
     Rect f = r;
     if (fillMethod == FillMethod::Horizontal) {
       f.width = r.width * amount;
-      if (fillOrigin == 1) f.x = r.xMax() - f.width;
+      if (fillOrigin == 1) f.x = r.XMax() - f.width;
     } else {
       f.height = r.height * amount;
-      if (fillOrigin == 1) f.y = r.yMax() - f.height;
+      if (fillOrigin == 1) f.y = r.YMax() - f.height;
     }
-    Vector2 a = UvAt(r, uv, {f.xMin(), f.yMin()}), b = UvAt(r, uv, {f.xMax(), f.yMax()});
+    Vector2 a = UvAt(r, uv, {f.XMin(), f.YMin()}), b = UvAt(r, uv, {f.XMax(), f.YMax()});
     sink.RectQuad(tex, f, Rect::MinMax(a.x, a.y, b.x, b.y), color);
     return;
   }
@@ -105,12 +105,12 @@ void Image::PopulateFilled(MeshSink& sink, const Rect& r, const Rect& uv) {
   const float start = (-90.0f + 90.0f * static_cast<float>(((fillOrigin % 4) + 4) % 4)) * Mathf::Deg2Rad;
   const float dir = fillClockwise ? -1.0f : 1.0f;
   const float sweep = amount * 2.0f * Mathf::PI;
-  std::vector<Vector2> pts{r.center(), EdgePoint(r, start)};
+  std::vector<Vector2> pts{r.Center(), EdgePoint(r, start)};
   const Vector2 corners[4] = {
-      {r.xMax(), r.yMax()}, {r.xMin(), r.yMax()}, {r.xMin(), r.yMin()}, {r.xMax(), r.yMin()}};
+      {r.XMax(), r.YMax()}, {r.XMin(), r.YMax()}, {r.XMin(), r.YMin()}, {r.XMax(), r.YMin()}};
   std::vector<std::pair<float, Vector2>> passed;
   for (const Vector2& c : corners) {
-    float a = std::atan2(c.y - r.center().y, c.x - r.center().x);
+    float a = std::atan2(c.y - r.Center().y, c.x - r.Center().x);
     float along = std::fmod((a - start) * dir + 4.0f * Mathf::PI, 2.0f * Mathf::PI);
     if (along > 0.0f && along < sweep) passed.push_back({along, c});
   }

@@ -18,7 +18,7 @@ struct BridgeState {
 void Forward(BridgeState& s) {
   EventSystem& es = Events();
   bool touch0 = false;
-  for (const Touch& t : Input::touches()) {
+  for (const Touch& t : Input::Touches()) {
     touch0 = touch0 || t.fingerId == 0;
     switch (t.phase) {
       case TouchPhase::Began:
@@ -36,7 +36,7 @@ void Forward(BridgeState& s) {
     }
   }
   // The mouse hovers without a press: enter and exit follow it.
-  Vector2 mouse(Input::mousePosition());
+  Vector2 mouse(Input::MousePosition());
   if (!touch0 && mouse != s.lastMouse) es.PointerMove(0, mouse);
   s.lastMouse = mouse;
 
@@ -45,7 +45,7 @@ void Forward(BridgeState& s) {
       {KeyCode::LeftArrow, EditKey::Left},      {KeyCode::RightArrow, EditKey::Right},
       {KeyCode::Return, EditKey::Submit},       {KeyCode::Escape, EditKey::Cancel}};
   // Text before the keys, as it was typed before Backspace or Return could act on it.
-  if (es.Selected() && !Input::inputString().empty()) es.TextInput(Input::inputString());
+  if (es.Selected() && !Input::InputString().empty()) es.TextInput(Input::InputString());
   if (es.Selected())
     for (const auto& [code, edit] : keys)
       if (Input::GetKeyDown(code)) es.Key(edit);

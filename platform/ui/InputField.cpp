@@ -33,13 +33,13 @@ std::u32string Printable(std::u32string_view s) {
 }  // namespace
 
 void InputField::Start() {
-  EnsureRectTransform(gameObject());
+  EnsureRectTransform(GetGameObject());
   text_ = EncodeUtf8(Cut(DecodeUtf8(text_), characterLimit));
   caret_ = static_cast<int>(DecodeUtf8(text_).size());
-  if (textComponent && textComponent->rectTransform()) {
-    GameObject* g = GameObject::Create("Caret", gameObject()->scene());
+  if (textComponent && textComponent->GetRectTransform()) {
+    GameObject* g = GameObject::Create("Caret", GetGameObject()->GetScene());
     auto* r = g->AddComponent<RectTransform>();
-    r->SetParent(textComponent->transform(), false);
+    r->SetParent(textComponent->GetTransform(), false);
     caretImage_.Reset(g->AddComponent<Image>());
     caretImage_->raycastTarget = false;
   }
@@ -50,22 +50,22 @@ void InputField::LateUpdate() {
   Image* img = caretImage_.Get();
   Text* t = textComponent.Get();
   if (!img || !t) return;
-  blink_ += Runtime::Get().time().unscaledDeltaTime;
+  blink_ += Runtime::Get().Time().unscaledDeltaTime;
   bool lit = caretBlinkRate <= 0.0f || std::fmod(blink_ * caretBlinkRate, 1.0f) < 0.5f;
   img->SetEnabled(focused_ && lit);
   if (!focused_) return;
   // The caret stands after the caret-th character of the one line, placed as the label aligns it.
-  RectTransform* tr = t->rectTransform();
-  Rect r = tr->rect();
+  RectTransform* tr = t->GetRectTransform();
+  Rect r = tr->GetRect();
   std::u32string cps = DecodeUtf8(text_);
   float height = t->fontSize * 1.2f;
   float before = t->TextWidth(EncodeUtf8(std::u32string_view(cps).substr(0, static_cast<size_t>(caret_))));
   float all = t->TextWidth(text_);
   float align = static_cast<float>(static_cast<int>(t->alignment) % 3) * 0.5f;
   float vertical = static_cast<float>(static_cast<int>(t->alignment) / 3) * 0.5f;
-  float x = r.xMin() + (r.width - all) * align + before;
-  float y = r.yMax() - (r.height - height) * vertical - height * 0.5f;
-  RectTransform* cr = img->rectTransform();
+  float x = r.XMin() + (r.width - all) * align + before;
+  float y = r.YMax() - (r.height - height) * vertical - height * 0.5f;
+  RectTransform* cr = img->GetRectTransform();
   cr->SetAnchors(tr->Pivot(), tr->Pivot());
   cr->SetSizeDelta({caretWidth, height});
   cr->SetAnchoredPosition({x + caretWidth * 0.5f, y});
@@ -89,11 +89,11 @@ void InputField::SetCaretPosition(int p) {
 }
 
 void InputField::ActivateInputField() {
-  if (focused_ || !interactable || !CanvasGroup::InteractableOf(gameObject())) return;
+  if (focused_ || !interactable || !CanvasGroup::InteractableOf(GetGameObject())) return;
   focused_ = true;
   blink_ = 0.0f;
   SetTextInput(true);
-  if (Events().Selected() != gameObject()) Events().SetSelected(gameObject());
+  if (Events().Selected() != GetGameObject()) Events().SetSelected(GetGameObject());
 }
 
 void InputField::DeactivateInputField() {

@@ -28,14 +28,14 @@ class InputField : public Behaviour,
   ValueEvent<std::string> onEndEdit;
   ValueEvent<std::string> onSubmit;
 
-  const std::string& text() const { return text_; }
+  const std::string& GetText() const { return text_; }
   // The caret image (made at Start when there is a text component), shown only while focused.
-  Image* caret() const { return caretImage_.Get(); }
+  Image* Caret() const { return caretImage_.Get(); }
   // Sets the text (cut to the limit) and moves the caret to its end.
   void SetText(const std::string& t);
-  int caretPosition() const { return caret_; }
+  int CaretPosition() const { return caret_; }
   void SetCaretPosition(int p);
-  bool isFocused() const { return focused_; }
+  bool IsFocused() const { return focused_; }
   void ActivateInputField();
   void DeactivateInputField();
 

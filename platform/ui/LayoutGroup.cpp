@@ -39,16 +39,16 @@ void GridLayoutGroup::Describe(Fields<GridLayoutGroup>& f) {
 }
 
 void LayoutGroup::Awake() {
-  EnsureRectTransform(gameObject());
+  EnsureRectTransform(GetGameObject());
 }
 
 std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
   std::vector<RectTransform*> out;
-  for (Transform* t : transform()->Children()) {
+  for (Transform* t : GetTransform()->Children()) {
     auto* r = dynamic_cast<RectTransform*>(t);
-    if (!r || !t->gameObject()->activeSelf()) continue;
-    auto* le = t->gameObject()->GetComponent<LayoutElement>();
-    if (le && le->enabled() && le->ignoreLayout) continue;
+    if (!r || !t->GetGameObject()->ActiveSelf()) continue;
+    auto* le = t->GetGameObject()->GetComponent<LayoutElement>();
+    if (le && le->Enabled() && le->ignoreLayout) continue;
     out.push_back(r);
   }
   return out;
@@ -74,7 +74,7 @@ Vector2 PreferredSize(RectTransform* r, bool controlX, bool controlY) {
   Vector2 size = r->Size();
   if (controlX) size.x = 0.0f;
   if (controlY) size.y = 0.0f;
-  if (auto* le = r->gameObject()->GetComponent<LayoutElement>(); le && le->enabled()) {
+  if (auto* le = r->GetGameObject()->GetComponent<LayoutElement>(); le && le->Enabled()) {
     if (le->preferredWidth >= 0.0f) size.x = le->preferredWidth;
     if (le->preferredHeight >= 0.0f) size.y = le->preferredHeight;
   }
@@ -83,7 +83,7 @@ Vector2 PreferredSize(RectTransform* r, bool controlX, bool controlY) {
 }  // namespace
 
 void HorizontalOrVerticalLayoutGroup::SetLayout() {
-  RectTransform* self = rectTransform();
+  RectTransform* self = GetRectTransform();
   if (!self) return;
   std::vector<RectTransform*> children = LayoutChildren();
   if (children.empty()) return;
@@ -130,13 +130,13 @@ int GridLayoutGroup::ColumnCount(int n) const {
   if (constraint == GridConstraint::FixedColumnCount) return std::max(1, constraintCount);
   if (constraint == GridConstraint::FixedRowCount)
     return std::max(1, static_cast<int>(std::ceil(n / static_cast<float>(std::max(1, constraintCount)))));
-  RectTransform* self = rectTransform();
+  RectTransform* self = GetRectTransform();
   float width = (self ? self->Size().x : 0.0f) - padding.left - padding.right;
   return std::max(1, static_cast<int>(std::floor((width + spacing.x + 0.001f) / (cellSize.x + spacing.x))));
 }
 
 void GridLayoutGroup::SetLayout() {
-  RectTransform* self = rectTransform();
+  RectTransform* self = GetRectTransform();
   if (!self) return;
   std::vector<RectTransform*> children = LayoutChildren();
   if (children.empty()) return;

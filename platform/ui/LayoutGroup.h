@@ -44,7 +44,7 @@ class LayoutGroup : public UIBehaviour {
   Padding padding;
   TextAnchor childAlignment = TextAnchor::UpperLeft;
 
-  RectTransform* rectTransform() const { return rect_.Get(transform()); }
+  RectTransform* GetRectTransform() const { return rect_.Get(GetTransform()); }
   // Places the children now.
   virtual void SetLayout() = 0;
   // The active children that take part, in sibling order.

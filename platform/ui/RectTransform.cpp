@@ -23,18 +23,18 @@ void RectTransform::Describe(Fields<RectTransform>& f) {
 
 Rect RectTransform::ParentRect() const {
   const RectTransform* p = parentRect_.Get(Parent());
-  return p ? p->rect() : Rect();
+  return p ? p->GetRect() : Rect();
 }
 
-Rect RectTransform::rect() const {
-  Vector2 parentSize = ParentRect().size();
+Rect RectTransform::GetRect() const {
+  Vector2 parentSize = ParentRect().Size();
   Vector2 size = parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
   return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
 Vector2 RectTransform::AnchorReference(const Rect& parentRect) const {
   Vector2 anchor = anchorMin_ + (anchorMax_ - anchorMin_) * pivot_;
-  return parentRect.position() + parentRect.size() * anchor;
+  return parentRect.Position() + parentRect.Size() * anchor;
 }
 
 Vector2 RectTransform::OffsetMin() const {
@@ -93,7 +93,7 @@ void RectTransform::SetSizeDelta(const Vector2& v) {
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   int i = axis == Axis::Horizontal ? 0 : 1;
   Vector2 sd = sizeDelta_;
-  sd[i] = size - ParentRect().size()[i] * (anchorMax_[i] - anchorMin_[i]);
+  sd[i] = size - ParentRect().Size()[i] * (anchorMax_[i] - anchorMin_[i]);
   SetSizeDelta(sd);
 }
 
@@ -141,13 +141,13 @@ void RectTransform::OnHierarchyChanged() {
 }
 
 std::array<Vector2, 4> RectTransform::WorldCorners() const {
-  Rect r = rect();
+  Rect r = GetRect();
   const Matrix4x4& m = LocalToWorldMatrix();
   auto at = [&](float x, float y) {
     Vector4 p = m * Vector4(x, y, 0.0f, 1.0f);
     return Vector2(p.x, p.y);
   };
-  return {at(r.xMin(), r.yMin()), at(r.xMin(), r.yMax()), at(r.xMax(), r.yMax()), at(r.xMax(), r.yMin())};
+  return {at(r.XMin(), r.YMin()), at(r.XMin(), r.YMax()), at(r.XMax(), r.YMax()), at(r.XMax(), r.YMin())};
 }
 
 Rect RectTransform::ScreenRect() const {
@@ -170,9 +170,9 @@ Vector2 RectTransform::ScreenToLocal(const Vector2& screenPoint) const {
 }
 
 bool RectTransform::ContainsScreenPoint(const Vector2& screenPoint) const {
-  Rect r = rect();
+  Rect r = GetRect();
   Vector2 p = ScreenToLocal(screenPoint);
-  return p.x >= r.xMin() && p.x <= r.xMax() && p.y >= r.yMin() && p.y <= r.yMax();
+  return p.x >= r.XMin() && p.x <= r.XMax() && p.y >= r.YMin() && p.y <= r.YMax();
 }
 
 }  // namespace engine

@@ -49,8 +49,8 @@ class RectTransform : public Transform {
   void SetSizeWithCurrentAnchors(Axis axis, float size);
 
   // The rect in this transform's own space, relative to its pivot.
-  Rect rect() const;
-  Vector2 Size() const { return rect().size(); }
+  Rect GetRect() const;
+  Vector2 Size() const { return GetRect().Size(); }
   // Corners bottom-left, top-left, top-right, bottom-right in screen pixels.
   std::array<Vector2, 4> WorldCorners() const;
   // The screen-pixel bounding rect of the corners.

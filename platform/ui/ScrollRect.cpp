@@ -22,16 +22,16 @@ void ScrollRect::Describe(Fields<ScrollRect>& f) {
 }
 
 void ScrollRect::Awake() {
-  EnsureRectTransform(gameObject());
+  EnsureRectTransform(GetGameObject());
 }
 
 RectTransform* ScrollRect::View() const {
-  return viewport ? viewport.Get() : dynamic_cast<RectTransform*>(transform());
+  return viewport ? viewport.Get() : dynamic_cast<RectTransform*>(GetTransform());
 }
 
 Rect ScrollRect::ViewBounds() const {
   RectTransform* v = View();
-  return v ? v->rect() : Rect();
+  return v ? v->GetRect() : Rect();
 }
 
 Rect ScrollRect::ContentBounds() const {
@@ -52,12 +52,12 @@ Vector2 ScrollRect::OutOfBounds(const Vector2& delta) const {
   Rect view = ViewBounds(), c = ContentBounds();
   Vector2 offset(0.0f);
   for (int a = 0; a < 2; ++a) {
-    float cMin = c.position()[a] + delta[a], cMax = cMin + c.size()[a];
-    float vMin = view.position()[a], vMax = vMin + view.size()[a];
-    float extra = view.size()[a] - c.size()[a];
+    float cMin = c.Position()[a] + delta[a], cMax = cMin + c.Size()[a];
+    float vMin = view.Position()[a], vMax = vMin + view.Size()[a];
+    float extra = view.Size()[a] - c.Size()[a];
     // Content smaller than the view keeps to the view's top or left edge.
     if (extra > 0.0f) {
-      float target = a == 0 ? vMin : vMax - c.size()[a];
+      float target = a == 0 ? vMin : vMax - c.Size()[a];
       offset[a] = target - cMin;
     } else if (cMin > vMin) {
       offset[a] = vMin - cMin;
@@ -76,12 +76,12 @@ void ScrollRect::SetContentPosition(Vector2 p) {
   content->SetAnchoredPosition(p);
 }
 
-Vector2 ScrollRect::normalizedPosition() const {
+Vector2 ScrollRect::NormalizedPosition() const {
   Rect view = ViewBounds(), c = ContentBounds();
   Vector2 out(0.0f);
   for (int a = 0; a < 2; ++a) {
-    float range = c.size()[a] - view.size()[a];
-    out[a] = range > 0.0f ? (view.position()[a] - c.position()[a]) / range : 0.0f;
+    float range = c.Size()[a] - view.Size()[a];
+    out[a] = range > 0.0f ? (view.Position()[a] - c.Position()[a]) / range : 0.0f;
   }
   return out;
 }
@@ -91,10 +91,10 @@ void ScrollRect::SetNormalizedPosition(const Vector2& p) {
   Rect view = ViewBounds(), c = ContentBounds();
   Vector2 pos = content->AnchoredPosition();
   for (int a = 0; a < 2; ++a) {
-    float range = c.size()[a] - view.size()[a];
+    float range = c.Size()[a] - view.Size()[a];
     if (range <= 0.0f) continue;
-    float wantMin = view.position()[a] - p[a] * range;
-    pos[a] += wantMin - c.position()[a];
+    float wantMin = view.Position()[a] - p[a] * range;
+    pos[a] += wantMin - c.Position()[a];
   }
   SetContentPosition(pos);
   velocity_ = Vector2(0.0f);
@@ -120,7 +120,7 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     Rect view = ViewBounds();
     for (int a = 0; a < 2; ++a)
       if (off[a] != 0.0f) {
-        float size = view.size()[a];
+        float size = view.Size()[a];
         float rubber = (1.0f - 1.0f / (std::abs(off[a]) * 0.55f / size + 1.0f)) * size;
         p[a] += off[a] - Mathf::Sign(off[a]) * rubber;
       }
@@ -136,7 +136,7 @@ void ScrollRect::OnEndDrag(PointerEventData&) {
 
 void ScrollRect::LateUpdate() {
   if (!content) return;
-  float dt = Runtime::Get().time().unscaledDeltaTime;
+  float dt = Runtime::Get().Time().unscaledDeltaTime;
   Vector2 pos = content->AnchoredPosition();
   if (dragging_) {
     if (dt > 0.0f && inertia)
@@ -171,7 +171,7 @@ void ScrollRect::LateUpdate() {
 }
 
 void ScrollRect::UpdateScrollbars() {
-  Vector2 n = normalizedPosition();
+  Vector2 n = NormalizedPosition();
   if (n != lastNormalized_) {
     lastNormalized_ = n;
     onValueChanged.Invoke(n);

@@ -27,9 +27,9 @@ class ScrollRect : public Behaviour, public IBeginDragHandler, public IDragHandl
   ValueEvent<Vector2> onValueChanged;
 
   // 0..1 on each axis: (0, 0) shows the content's bottom-left, (1, 1) its top-right.
-  Vector2 normalizedPosition() const;
+  Vector2 NormalizedPosition() const;
   void SetNormalizedPosition(const Vector2& p);
-  Vector2 velocity() const { return velocity_; }
+  Vector2 Velocity() const { return velocity_; }
   void StopMovement() { velocity_ = Vector2(0.0f); }
 
   void OnBeginDrag(PointerEventData& e) override;

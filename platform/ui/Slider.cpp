@@ -26,12 +26,12 @@ void Scrollbar::Describe(Fields<Scrollbar>& f) {
 }
 
 float DraggableValue::FractionAt(const Vector2& screenPoint) const {
-  auto* r = dynamic_cast<RectTransform*>(transform());
+  auto* r = dynamic_cast<RectTransform*>(GetTransform());
   if (!r) return 0.0f;
-  Rect rect = r->rect();
+  Rect rect = r->GetRect();
   Vector2 p = r->ScreenToLocal(screenPoint);
   int a = Axis();
-  float t = Mathf::InverseLerp(rect.position()[a], rect.position()[a] + rect.size()[a], p[a]);
+  float t = Mathf::InverseLerp(rect.Position()[a], rect.Position()[a] + rect.Size()[a], p[a]);
   return Reversed() ? 1.0f - t : t;
 }
 
@@ -63,7 +63,7 @@ float Slider::Clamped(float v) const {
   return wholeNumbers ? std::round(v) : v;
 }
 
-float Slider::normalizedValue() const {
+float Slider::NormalizedValue() const {
   return Mathf::InverseLerp(minValue, maxValue, value_);
 }
 
@@ -85,7 +85,7 @@ void Slider::Start() {
 }
 
 void Slider::UpdateVisuals() {
-  float t = normalizedValue();
+  float t = NormalizedValue();
   SpanAnchors(fillRect.Get(), 0.0f, t);
   SpanAnchors(handleRect.Get(), t, t);
 }

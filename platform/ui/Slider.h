@@ -41,11 +41,11 @@ class Slider : public DraggableValue {
   Ref<RectTransform> handleRect;
   ValueEvent<float> onValueChanged;
 
-  float value() const { return value_; }
+  float Value() const { return value_; }
   void SetValue(float v);
   // Sets the value without raising onValueChanged.
   void SetValueWithoutNotify(float v);
-  float normalizedValue() const;
+  float NormalizedValue() const;
   void SetNormalizedValue(float t) { SetValue(minValue + (maxValue - minValue) * Mathf::Clamp01(t)); }
 
   static void Describe(Fields<Slider>& f);
@@ -65,9 +65,9 @@ class Scrollbar : public DraggableValue {
   Ref<RectTransform> handleRect;
   ValueEvent<float> onValueChanged;
 
-  float value() const { return value_; }
+  float Value() const { return value_; }
   void SetValue(float v);
-  float size() const { return size_; }
+  float Size() const { return size_; }
   void SetSize(float s);
 
   static void Describe(Fields<Scrollbar>& f);

@@ -5,8 +5,8 @@
 namespace engine::ui {
 
 Rect Sprite::UvRect() const {
-  if (!texture || texture->width() == 0 || texture->height() == 0) return {0, 0, 1, 1};
-  float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+  if (!texture || texture->Width() == 0 || texture->Height() == 0) return {0, 0, 1, 1};
+  float w = static_cast<float>(texture->Width()), h = static_cast<float>(texture->Height());
   return {rect.x / w, rect.y / h, rect.width / w, rect.height / h};
 }
 
@@ -50,11 +50,11 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& path, const st
       sprite->texture = atlas->texture;
       float r[4];
       ReadNumbers(s["rect"], r, 4, where + ".rect");
-      if (r[0] < 0 || r[1] < 0 || r[2] <= 0 || r[3] <= 0 || r[0] + r[2] > atlas->texture->width() ||
-          r[1] + r[3] > atlas->texture->height())
-        throw LoadError(where + ": rect lies outside the " + std::to_string(atlas->texture->width()) + "x" +
-                        std::to_string(atlas->texture->height()) + " texture");
-      sprite->rect = Rect(r[0], static_cast<float>(atlas->texture->height()) - r[1] - r[3], r[2], r[3]);
+      if (r[0] < 0 || r[1] < 0 || r[2] <= 0 || r[3] <= 0 || r[0] + r[2] > atlas->texture->Width() ||
+          r[1] + r[3] > atlas->texture->Height())
+        throw LoadError(where + ": rect lies outside the " + std::to_string(atlas->texture->Width()) + "x" +
+                        std::to_string(atlas->texture->Height()) + " texture");
+      sprite->rect = Rect(r[0], static_cast<float>(atlas->texture->Height()) - r[1] - r[3], r[2], r[3]);
       if (s.contains("border")) ReadNumbers(s["border"], &sprite->border.x, 4, where + ".border");
       atlas->sprites.push_back(std::move(sprite));
     }
@@ -72,8 +72,8 @@ std::shared_ptr<engine::ui::Sprite> engine::AssetLoader<engine::ui::Sprite>::Loa
     sprite->name = path;
     (void)fullPath;
     sprite->texture = AssetCache::Load<Texture2D>(path);
-    sprite->rect = Rect(0, 0, static_cast<float>(sprite->texture->width()),
-                        static_cast<float>(sprite->texture->height()));
+    sprite->rect = Rect(0, 0, static_cast<float>(sprite->texture->Width()),
+                        static_cast<float>(sprite->texture->Height()));
     return sprite;
   }
   auto atlas = AssetCache::Load<ui::SpriteAtlas>(path.substr(0, hash));

@@ -25,7 +25,7 @@ struct Sprite {
   std::shared_ptr<Texture2D> texture;
   Rect rect;             // in texture pixels, bottom-left origin
   Vector4 border{0.0f};  // left, bottom, right, top in pixels
-  Vector2 Size() const { return rect.size(); }
+  Vector2 Size() const { return rect.Size(); }
   // The sprite's uv rect in its texture.
   Rect UvRect() const;
 };

@@ -53,7 +53,7 @@ Font* Text::ResolveFont() {
     font = Font::Default();
   } catch (const LoadError& e) {
     fontFailed_ = true;
-    Log(std::string("Text '") + name() + "' has no font: " + e.what());
+    Log(std::string("Text '") + Name() + "' has no font: " + e.what());
   }
   return font.get();
 }
@@ -151,20 +151,20 @@ Text::LayoutResult Text::LayOut(const std::string& source, float size, float wra
   }
   out.lines = static_cast<int>(lines.size());
 
-  RectTransform* rt = rectTransform();
-  Rect r = rt ? rt->rect() : Rect();
+  RectTransform* rt = GetRectTransform();
+  Rect r = rt ? rt->GetRect() : Rect();
   Vector2 align = {static_cast<float>(static_cast<int>(alignment) % 3) * 0.5f,
                    static_cast<float>(static_cast<int>(alignment) / 3) * 0.5f};
   out.fits = out.extent.y <= r.height + 0.01f &&
              (horizontalOverflow == HorizontalWrapMode::Overflow || out.extent.x <= r.width + 0.01f);
   if (!place) return out;
-  float top = r.yMax() - (r.height - out.extent.y) * align.y;
+  float top = r.YMax() - (r.height - out.extent.y) * align.y;
   for (size_t li = 0; li < lines.size(); ++li) {
     const LineInfo& info = infos[li];
     float baseline = top - info.ascent;
-    if (verticalOverflow == VerticalWrapMode::Truncate && top - info.height < r.yMin() - 0.01f && li > 0)
+    if (verticalOverflow == VerticalWrapMode::Truncate && top - info.height < r.YMin() - 0.01f && li > 0)
       break;
-    float x = r.xMin() + (r.width - info.width) * align.x;
+    float x = r.XMin() + (r.width - info.width) * align.x;
     for (size_t i = lines[li].first; i < lines[li].second; ++i) {
       const Item& it = items[i];
       if (it.run->kind == TextRun::Kind::Sprite) {
@@ -179,7 +179,7 @@ Text::LayoutResult Text::LayOut(const std::string& source, float size, float wra
         pg.sprite = it.run->sprite;
         pg.rect = Rect(x, baseline + f->Descent(h), it.width, h);
         pg.uv = s->UvRect();
-        pg.color = Color::white() * Color(1, 1, 1, it.run->color.a);
+        pg.color = Color::White() * Color(1, 1, 1, it.run->color.a);
         out.glyphs.push_back(pg);
       } else if (it.cp != 0) {
         const Glyph& g = f->GetGlyph(it.cp, px(it.run->size), it.run->bold);
@@ -201,12 +201,12 @@ Text::LayoutResult Text::LayOut(const std::string& source, float size, float wra
 }
 
 void Text::Refresh() {
-  Canvas* c = canvas();
+  Canvas* c = GetCanvas();
   Refresh(c ? c->ScaleFactor() : 1.0f);
 }
 
 void Text::Refresh(float scale) {
-  RectTransform* rt = rectTransform();
+  RectTransform* rt = GetRectTransform();
   Font* f = ResolveFont();
   Key key{fontSize,
           lineSpacing,
@@ -264,12 +264,12 @@ float Text::FittedSize() {
   return fitted_;
 }
 float Text::PreferredWidth() {
-  Canvas* c = canvas();
+  Canvas* c = GetCanvas();
   return LayOut(text, fontSize, 0.0f, c ? c->ScaleFactor() : 1.0f, false).extent.x;
 }
 
 float Text::TextWidth(const std::string& s) {
-  Canvas* c = canvas();
+  Canvas* c = GetCanvas();
   return LayOut(s, fontSize, 0.0f, c ? c->ScaleFactor() : 1.0f, false).fullWidth;
 }
 

@@ -13,7 +13,7 @@ enum class UIRole : uint8_t { Graphic, CanvasGroup, RectMask, LayoutGroup };
 
 class UIBehaviour : public Behaviour {
  public:
-  UIRole uiRole() const { return role_; }
+  UIRole GetUIRole() const { return role_; }
 
  protected:
   explicit UIBehaviour(UIRole role) : role_(role) {}

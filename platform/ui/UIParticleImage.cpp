@@ -49,7 +49,7 @@ void UIParticleImage::Play() {
   time_ = 0.0f;
   rateEmitted_ = emitted_ = arrived_ = 0;
   playing_ = emitting_ = true;
-  random_.Seed(Runtime::Get().random().seed() * 0x9E3779B97F4A7C15ull + ++plays_);
+  random_.Seed(Runtime::Get().GetRandom().Seed() * 0x9E3779B97F4A7C15ull + ++plays_);
   onStarted.Invoke();
   // Bursts at time 0 and the first rate particle leave at once.
   Step(0.0f);
@@ -65,20 +65,20 @@ void UIParticleImage::Clear() {
 }
 
 Vector2 UIParticleImage::TargetPoint() const {
-  if (target) return target->ScreenRect().center();
-  return rectTransform() ? rectTransform()->ScreenRect().center() : Vector2(0.0f);
+  if (target) return target->ScreenRect().Center();
+  return GetRectTransform() ? GetRectTransform()->ScreenRect().Center() : Vector2(0.0f);
 }
 
 void UIParticleImage::Emit(float age) {
   if (ParticleCount() >= maxParticles) return;
-  RectTransform* r = rectTransform();
+  RectTransform* r = GetRectTransform();
   Rect from = r ? r->ScreenRect() : Rect();
   Random& rnd = random_;
   Vector2 start(from.x + rnd.Value() * from.width, from.y + rnd.Value() * from.height);
   Vector2 to = TargetPoint();
   Vector2 dir = to - start;
   Vector2 side = glm::length(dir) > 1e-3f ? Vector2(-dir.y, dir.x) / glm::length(dir) : Vector2(1.0f, 0.0f);
-  Canvas* c = canvas();
+  Canvas* c = GetCanvas();
   float scale = c ? c->ScaleFactor() : 1.0f;
   Vector2 bend = side * rnd.Range(-curveBend, curveBend) * scale;
   particles_.push_back({start, bend, age});
@@ -95,7 +95,7 @@ Vector2 UIParticleImage::PositionOf(const Particle& p) const {
 }
 
 void UIParticleImage::Update() {
-  const TimeState& ts = Runtime::Get().time();
+  const TimeState& ts = Runtime::Get().Time();
   if (playing_) Step(unscaledTime ? ts.unscaledDeltaTime : ts.deltaTime);
 }
 
@@ -145,7 +145,7 @@ std::vector<Vector2> UIParticleImage::ParticlePositions() const {
 }
 
 void UIParticleImage::Populate(MeshSink& sink) {
-  RectTransform* r = rectTransform();
+  RectTransform* r = GetRectTransform();
   if (!r || particles_.empty()) return;
   Rect uv = sprite ? sprite->UvRect() : Rect(0, 0, 1, 1);
   for (const auto& p : particles_) {

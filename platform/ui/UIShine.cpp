@@ -38,7 +38,7 @@ void UIShine::Stop() {
 
 void UIShine::Update() {
   if (!playing_) return;
-  float dt = Runtime::Get().time().unscaledDeltaTime;
+  float dt = Runtime::Get().Time().unscaledDeltaTime;
   if (wait_ > 0.0f) {
     wait_ -= dt;
     if (wait_ <= 0.0f) progress_ = 0.0f;
@@ -61,7 +61,7 @@ std::vector<Vector2> ClipPolygonToRect(const std::vector<Vector2>& polygon, cons
     int axis;
     float bound;
     float sign;
-  } edges[] = {{0, rect.xMin(), 1}, {0, rect.xMax(), -1}, {1, rect.yMin(), 1}, {1, rect.yMax(), -1}};
+  } edges[] = {{0, rect.XMin(), 1}, {0, rect.XMax(), -1}, {1, rect.YMin(), 1}, {1, rect.YMax(), -1}};
   for (const auto& e : edges) {
     std::vector<Vector2> in = std::move(out);
     out.clear();
@@ -80,16 +80,16 @@ std::vector<Vector2> ClipPolygonToRect(const std::vector<Vector2>& polygon, cons
 }
 
 void UIShine::Populate(MeshSink& sink) {
-  RectTransform* r = rectTransform();
+  RectTransform* r = GetRectTransform();
   if (!r || (!playing_ && progress_ <= 0.0f) || progress_ >= 1.0f) return;
-  Rect rect = r->rect();
+  Rect rect = r->GetRect();
   float band = rect.width * width, lead = rect.width * slant;
   // The band starts fully left of the rect and ends fully right of it.
-  float left = rect.xMin() - band - lead + (rect.width + band + lead) * progress_;
-  std::vector<Vector2> quad = {{left, rect.yMin()},
-                               {left + lead, rect.yMax()},
-                               {left + lead + band, rect.yMax()},
-                               {left + band, rect.yMin()}};
+  float left = rect.XMin() - band - lead + (rect.width + band + lead) * progress_;
+  std::vector<Vector2> quad = {{left, rect.YMin()},
+                               {left + lead, rect.YMax()},
+                               {left + lead + band, rect.YMax()},
+                               {left + band, rect.YMin()}};
   std::vector<Vector2> clipped = ClipPolygonToRect(quad, rect);
   if (clipped.size() < 3) return;
   std::vector<Vector2> uvs(clipped.size(), Vector2(0.5f));

@@ -13,8 +13,8 @@
 
 namespace engine::ui {
 
-GameObject* RaycastHit::gameObject() const {
-  return graphic ? graphic->gameObject() : nullptr;
+GameObject* RaycastHit::GetGameObject() const {
+  return graphic ? graphic->GetGameObject() : nullptr;
 }
 
 UISystem::UISystem() {
@@ -51,7 +51,7 @@ std::vector<Canvas*> UISystem::CanvasesInOrder(bool includeDisabled) {
   std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
   std::vector<Canvas*> out;
   for (const auto& r : canvases_)
-    if ((includeDisabled ? r->gameObject()->activeInHierarchy() : r->isActiveAndEnabled()) &&
+    if ((includeDisabled ? r->GetGameObject()->ActiveInHierarchy() : r->IsActiveAndEnabled()) &&
         r->IsRootCanvas())
       out.push_back(r.Get());
   std::stable_sort(out.begin(), out.end(),
@@ -72,36 +72,36 @@ struct WalkState {
 // Calls `fn` for each live UI behaviour of `role` on `g`, without building a list.
 template <class T, class Fn>
 void ForEach(GameObject* g, UIRole role, Fn&& fn) {
-  for (const auto& c : g->components())
+  for (const auto& c : g->Components())
     if (c->IsAlive())
-      if (auto* u = AsUIBehaviour(c.get()); u && u->uiRole() == role) fn(static_cast<T*>(u));
+      if (auto* u = AsUIBehaviour(c.get()); u && u->GetUIRole() == role) fn(static_cast<T*>(u));
 }
 
 template <class Fn>
 void Walk(GameObject* g, WalkState state, Fn& fn) {
-  if (!g->activeInHierarchy()) return;
+  if (!g->ActiveInHierarchy()) return;
   RectMask* mask = nullptr;
-  for (const auto& c : g->components()) {
+  for (const auto& c : g->Components()) {
     auto* u = c->IsAlive() ? AsUIBehaviour(c.get()) : nullptr;
-    if (!u || !u->enabled()) continue;
-    if (u->uiRole() == UIRole::CanvasGroup) {
+    if (!u || !u->Enabled()) continue;
+    if (u->GetUIRole() == UIRole::CanvasGroup) {
       auto* cg = static_cast<CanvasGroup*>(u);
       state.alpha = cg->ignoreParentGroups ? cg->alpha : state.alpha * cg->alpha;
       state.blocksRaycasts =
           cg->ignoreParentGroups ? cg->blocksRaycasts : state.blocksRaycasts && cg->blocksRaycasts;
-    } else if (u->uiRole() == UIRole::RectMask && !mask) {
+    } else if (u->GetUIRole() == UIRole::RectMask && !mask) {
       mask = static_cast<RectMask*>(u);
     }
   }
-  if (mask && mask->rectTransform()) {
-    Rect r = mask->rectTransform()->ScreenRect();
+  if (mask && mask->GetRectTransform()) {
+    Rect r = mask->GetRectTransform()->ScreenRect();
     if (state.clip)
-      r = Rect::MinMax(std::max(r.xMin(), state.clip->xMin()), std::max(r.yMin(), state.clip->yMin()),
-                       std::min(r.xMax(), state.clip->xMax()), std::min(r.yMax(), state.clip->yMax()));
-    state.clip = Rect::MinMax(r.xMin(), r.yMin(), std::max(r.xMin(), r.xMax()), std::max(r.yMin(), r.yMax()));
+      r = Rect::MinMax(std::max(r.XMin(), state.clip->XMin()), std::max(r.YMin(), state.clip->YMin()),
+                       std::min(r.XMax(), state.clip->XMax()), std::min(r.YMax(), state.clip->YMax()));
+    state.clip = Rect::MinMax(r.XMin(), r.YMin(), std::max(r.XMin(), r.XMax()), std::max(r.YMin(), r.YMax()));
   }
   fn(g, state);
-  for (Transform* c : g->transform()->Children()) Walk(c->gameObject(), state, fn);
+  for (Transform* c : g->GetTransform()->Children()) Walk(c->GetGameObject(), state, fn);
 }
 
 }  // namespace
@@ -110,13 +110,13 @@ void UISystem::Layout() {
   // A disabled canvas neither draws nor takes input, but its rects still follow the screen.
   for (Canvas* c : CanvasesInOrder(true)) {
     c->FitToScreen(ScreenSize());
-    if (RectTransform* r = c->rectTransform()) r->Resync();
+    if (RectTransform* r = c->GetRectTransform()) r->Resync();
     auto layout = [](GameObject* g, const WalkState&) {
       ForEach<LayoutGroup>(g, UIRole::LayoutGroup, [](LayoutGroup* lg) {
-        if (lg->enabled()) lg->SetLayout();
+        if (lg->Enabled()) lg->SetLayout();
       });
     };
-    Walk(c->gameObject(), WalkState{}, layout);
+    Walk(c->GetGameObject(), WalkState{}, layout);
   }
 }
 
@@ -127,13 +127,13 @@ void UISystem::BuildDrawList() {
     auto draw = [this, scale](GameObject* g, const WalkState& s) {
       if (s.alpha <= 0.0f) return;
       ForEach<Graphic>(g, UIRole::Graphic, [&](Graphic* gr) {
-        if (!gr->enabled()) return;
-        MeshSink sink(draws_, g->transform()->LocalToWorldMatrix(), s.alpha, s.clip, scale);
+        if (!gr->Enabled()) return;
+        MeshSink sink(draws_, g->GetTransform()->LocalToWorldMatrix(), s.alpha, s.clip, scale);
         sink.SetTint(gr->transitionTint);
         gr->Populate(sink);
       });
     };
-    Walk(c->gameObject(), WalkState{}, draw);
+    Walk(c->GetGameObject(), WalkState{}, draw);
   }
   draws_.Submit();
 }
@@ -143,22 +143,22 @@ std::optional<RaycastHit> UISystem::Raycast(const Vector2& p) {
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     Canvas* c = *it;
     auto* raycaster = c->GetComponent<GraphicRaycaster>();
-    if (!raycaster || !raycaster->enabled()) continue;
+    if (!raycaster || !raycaster->Enabled()) continue;
     Graphic* top = nullptr;
     auto hit = [&](GameObject* g, const WalkState& s) {
       if (!s.blocksRaycasts || (s.clip && !s.clip->Contains(p))) return;
       ForEach<Graphic>(g, UIRole::Graphic, [&](Graphic* gr) {
-        if (gr->enabled() && gr->raycastTarget && gr->HitTest(p)) top = gr;
+        if (gr->Enabled() && gr->raycastTarget && gr->HitTest(p)) top = gr;
       });
     };
-    Walk(c->gameObject(), WalkState{}, hit);
+    Walk(c->GetGameObject(), WalkState{}, hit);
     if (top) return RaycastHit{top, c};
   }
   return std::nullopt;
 }
 
 std::optional<Rect> ScreenRectOf(const GameObject* g) {
-  auto* r = g ? dynamic_cast<RectTransform*>(g->transform()) : nullptr;
+  auto* r = g ? dynamic_cast<RectTransform*>(g->GetTransform()) : nullptr;
   if (!r) return std::nullopt;
   return r->ScreenRect();
 }

@@ -23,7 +23,7 @@ class Graphic;
 struct RaycastHit {
   Graphic* graphic = nullptr;
   Canvas* canvas = nullptr;
-  GameObject* gameObject() const;
+  GameObject* GetGameObject() const;
 };
 
 class UISystem {

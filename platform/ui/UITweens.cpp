@@ -70,7 +70,7 @@ Tween Fade(ui::CanvasGroup* group, float endAlpha, float d) {
 
 Tween Value(ui::Slider* slider, float end, float d) {
   if (Missing(slider, "Value")) return {};
-  return To([slider] { return slider->value(); }, [slider](float v) { slider->SetValue(v); }, end, d)
+  return To([slider] { return slider->Value(); }, [slider](float v) { slider->SetValue(v); }, end, d)
       .SetTarget(slider);
 }
 

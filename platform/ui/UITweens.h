@@ -3,7 +3,7 @@
 // object kills its tweens quietly and tween::Kill(object) finds them.
 //
 //   tween::AnchorPosY(panel, -300.0f, 0.4f).SetEase(Ease::OutBack);
-//   tween::Fade(group, 0.0f, 0.25f).OnComplete([g] { g->gameObject()->SetActive(false); });
+//   tween::Fade(group, 0.0f, 0.25f).OnComplete([g] { g->GetGameObject()->SetActive(false); });
 //   tween::ShakeAnchorPos(coinLabel, 0.3f, {10, 10});
 
 #include "platform/tween/Shortcuts.h"

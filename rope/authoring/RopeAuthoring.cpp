@@ -37,8 +37,8 @@ void StringOptimizer::Optimize() {
   if (!myComp || originalPoints.empty()) return;
   if (maxPointsCount() == 0) _maxPointsCount = static_cast<int>(originalPoints.size());
   SplineCurve original;
-  original.Build(originalPoints, myComp->type(), myComp->isClosed(), transform()->Forward(),
-                 transform()->Up());
+  original.Build(originalPoints, myComp->Type(), myComp->IsClosed(), GetTransform()->Forward(),
+                 GetTransform()->Up());
   std::vector<SplinePoint> resampled(static_cast<size_t>(_maxPointsCount));
   SplineSample s;
   for (int i = 0; i < _maxPointsCount; ++i) {
@@ -81,10 +81,10 @@ std::string SanitisedFileName(const std::string& name) {
 }
 
 std::string SkinTextureExporter::StripPath(const SplineComputer& spline) const {
-  Transform* parent = spline.transform()->Parent();
-  std::string name = parent ? parent->gameObject()->name : spline.gameObject()->name;
+  Transform* parent = spline.GetTransform()->Parent();
+  std::string name = parent ? parent->GetGameObject()->name : spline.GetGameObject()->name;
   std::filesystem::path folder =
-      std::filesystem::path(Application::dataPath()) / SanitisedFileName(TexturesRoot);
+      std::filesystem::path(Application::DataPath()) / SanitisedFileName(TexturesRoot);
   return (folder / (SanitisedFileName(name) + ".png")).string();
 }
 
@@ -92,7 +92,7 @@ std::vector<std::string> SkinTextureExporter::ExportTextures() {
   std::vector<std::string> written;
   for (const auto& spline : _splineComputer) {
     if (!spline) continue;
-    int count = spline->pointCount();
+    int count = spline->PointCount();
     Texture2D strip(1, count, false);
     strip.wrapMode = TextureWrapMode::Clamp;
     for (int i = 0; i < count; ++i) strip.SetPixel(0, i, spline->GetPoint(i).color);

@@ -72,9 +72,9 @@ void GameCoreTest::BuildScene(int levelCount) {
   auto* sf = follower->AddComponent<SplineFollower>();
   sf->follow = false;
   GameObject* mount = make("Mount");
-  mount->transform()->SetParent(follower->transform(), false);
+  mount->GetTransform()->SetParent(follower->GetTransform(), false);
   GameObject* body = make("Player");
-  body->transform()->SetParent(mount->transform(), false);
+  body->GetTransform()->SetParent(mount->GetTransform(), false);
   player = body->AddComponent<game::CharacterManager>();
   auto* rb = body->AddComponent<Rigidbody>();
   rb->SetIsKinematic(true);
@@ -86,7 +86,7 @@ void GameCoreTest::BuildScene(int levelCount) {
   auto* of = opponentFollower->AddComponent<SplineFollower>();
   of->follow = false;
   GameObject* opponentBody = make("Opponent");
-  opponentBody->transform()->SetParent(opponentFollower->transform(), false);
+  opponentBody->GetTransform()->SetParent(opponentFollower->GetTransform(), false);
   opponent = opponentBody->AddComponent<game::StringCharacterAI>();
   auto* orb = opponentBody->AddComponent<Rigidbody>();
   orb->SetIsKinematic(true);
@@ -99,7 +99,7 @@ void GameCoreTest::BuildScene(int levelCount) {
   chest = make("ChestFinish");
   castle = make("CastleFinish");
   for (GameObject* f : {chestLane, chest, castle})
-    f->transform()->SetParent(finishMarker->transform(), false);
+    f->GetTransform()->SetParent(finishMarker->GetTransform(), false);
 
   GameObject* level = make("Level");
   themes = level->AddComponent<game::ThemeManager>();
@@ -120,14 +120,14 @@ void GameCoreTest::BuildScene(int levelCount) {
   lm->chestFinish.Reset(chest);
   lm->castleFinish.Reset(castle);
   lm->finish.Reset(finishRun);
-  lm->start.Reset(make("Start")->transform());
+  lm->start.Reset(make("Start")->GetTransform());
   lm->_splineFollower.Reset(sf);
   lm->_opponentFollower.Reset(of);
   lm->_opponent.Reset(opponent);
   for (auto* slot : {&lm->RV_Bike, &lm->RV_Skin, &lm->RV_Skate}) {
     GameObject* pickup = make("Pickup");
-    make("Model")->transform()->SetParent(pickup->transform(), false);
-    slot->Reset(pickup->transform());
+    make("Model")->GetTransform()->SetParent(pickup->GetTransform(), false);
+    slot->Reset(pickup->GetTransform());
   }
   lm->bonusTitle.Reset(make("BonusTitle"));
   lm->raceTitle.Reset(make("RaceTitle"));

@@ -32,7 +32,7 @@ class AudioTest : public testing_support::EngineTest {
     auto* a = g->AddComponent<AudioController>();
     for (int i = 0; i < sources; ++i) {
       GameObject* s = GameObject::Create("Source");
-      s->transform()->SetParent(g->transform(), false);
+      s->GetTransform()->SetParent(g->GetTransform(), false);
       auto* src = s->AddComponent<AudioSource>();
       src->playOnAwake = false;
       a->audioSourcesPool.emplace_back(src);
@@ -99,7 +99,7 @@ TEST_F(AudioTest, ASourcePlaysItsClipAndReturnsToThePoolWhenItEnds) {
   Frames(1);
   AudioSource* playing = nullptr;
   for (auto& s : a->audioSourcesPool)
-    if (s->isPlaying()) playing = s.Get();
+    if (s->IsPlaying()) playing = s.Get();
   ASSERT_NE(playing, nullptr);
   EXPECT_EQ(playing->clip->name, "gem");
   EXPECT_FLOAT_EQ(playing->volume, 0.6f);
@@ -139,9 +139,9 @@ TEST_F(AudioTest, NoFreeSourceOrNoPresetPlaysNothing) {
 
 TEST_F(AudioTest, PauseHoldsEverySound) {
   AudioController::PauseAudio();
-  EXPECT_TRUE(AudioListener::pause());
+  EXPECT_TRUE(AudioListener::Pause());
   AudioController::UnpauseAudio();
-  EXPECT_FALSE(AudioListener::pause());
+  EXPECT_FALSE(AudioListener::Pause());
 }
 
 TEST_F(AudioTest, HapticsAreThrottledAndFollowTheSetting) {
@@ -168,7 +168,7 @@ TEST_F(AudioTest, HapticsAreThrottledAndFollowTheSetting) {
   _Settings::canVibrate = false;
   Haptics::Impact(HapticType::Heavy);
   EXPECT_EQ(Vibrations(), before);
-  EXPECT_NEAR(Haptics::lastTimeImpact(), Time::unscaledTime() + 0.15f, 1e-5f) << "the window starts anyway";
+  EXPECT_NEAR(Haptics::lastTimeImpact(), Time::UnscaledTime() + 0.15f, 1e-5f) << "the window starts anyway";
   _Settings::canVibrate = true;
   Haptics::Impact(HapticType::Heavy);
   EXPECT_EQ(Vibrations(), before) << "inside the window opened while vibration was off";
@@ -187,19 +187,19 @@ TEST_F(AudioTest, SettingsReadTheStoreAndTogglesPersist) {
   Frames(1);
   EXPECT_FALSE(_Settings::canSound);
   EXPECT_TRUE(_Settings::canVibrate) << "VIBRATIONS defaults to on";
-  EXPECT_FLOAT_EQ(AudioListener::volume(), 0.0f);
+  EXPECT_FLOAT_EQ(AudioListener::Volume(), 0.0f);
   EXPECT_EQ(soundIcon->sprite, settings->disabled);
   EXPECT_EQ(musicIcon->sprite, settings->disabled) << "the music switch is never on";
 
   settings->SetSound();
   EXPECT_TRUE(_Settings::canSound);
   EXPECT_EQ(PlayerPrefs::GetInt("SOUND", -1), 1);
-  EXPECT_FLOAT_EQ(AudioListener::volume(), 1.0f);
+  EXPECT_FLOAT_EQ(AudioListener::Volume(), 1.0f);
   EXPECT_EQ(soundIcon->sprite, settings->enabled);
   settings->SetSound();
   settings->SetSound();
   EXPECT_EQ(PlayerPrefs::GetInt("SOUND", -1), 1) << "off and on again restores the sound";
-  EXPECT_FLOAT_EQ(AudioListener::volume(), 1.0f);
+  EXPECT_FLOAT_EQ(AudioListener::Volume(), 1.0f);
 
   settings->SetVibrations();
   EXPECT_FALSE(_Settings::canVibrate);

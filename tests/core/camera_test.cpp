@@ -33,9 +33,9 @@ class CameraTest : public testing_support::EngineTest {
     gm = GameObject::Create("GameManager")->AddComponent<GameManager>();
     follower = GameObject::Create("PlayerFollower");
     GameObject* mount = GameObject::Create("Mount");
-    mount->transform()->SetParent(follower->transform(), false);
+    mount->GetTransform()->SetParent(follower->GetTransform(), false);
     player = GameObject::Create("Player");
-    player->transform()->SetParent(mount->transform(), false);
+    player->GetTransform()->SetParent(mount->GetTransform(), false);
     runner = player->AddComponent<CharacterManager>();
     movement = player->AddComponent<CharacterMovement>();
     runner->CharacterMovement.Reset(movement);
@@ -43,28 +43,28 @@ class CameraTest : public testing_support::EngineTest {
     player->AddComponent<CharacterGravity>();
     ground = GameObject::Create("Ground");
     ground->layer = LayerMask::NameToLayer("Ground");
-    ground->transform()->SetPosition({0, -0.1f, 0});
+    ground->GetTransform()->SetPosition({0, -0.1f, 0});
     ground->AddComponent<BoxCollider>()->SetSize({40, 0.2f, 40});
     gm->characterManager.Reset(runner);
     finishLine = GameObject::Create("Finish");
-    finishLine->transform()->SetPosition({4, 0, 120});
+    finishLine->GetTransform()->SetPosition({4, 0, 120});
 
     GameObject* lens = InstantiateTemplate("templates/main_camera.json");
     camera = lens->GetComponent<Camera>();
     brain = lens->GetComponent<CameraBrain>();
-    GameObject* rigObject = InstantiateTemplate("templates/camera_rig.json", follower->transform());
+    GameObject* rigObject = InstantiateTemplate("templates/camera_rig.json", follower->GetTransform());
     rig = rigObject->GetComponent<CameraMovement>();
     man = rigObject->GetComponent<CameraMan>();
-    rig->target.Reset(player->transform());
+    rig->target.Reset(player->GetTransform());
     rig->camera.Reset(camera);
-    rig->finishLine.Reset(finishLine->transform());
+    rig->finishLine.Reset(finishLine->GetTransform());
     Frames(1);
   }
 
-  Vector3 RigLocal() const { return rig->transform()->LocalPosition(); }
+  Vector3 RigLocal() const { return rig->GetTransform()->LocalPosition(); }
   GameObject* LiveShot() const {
     VirtualCamera* v = brain->ActiveVirtualCamera();
-    return v ? v->gameObject() : nullptr;
+    return v ? v->GetGameObject() : nullptr;
   }
 
   GameManager* gm = nullptr;
@@ -92,7 +92,7 @@ TEST_F(CameraTest, TheFirstFrameMeasuresTheRigAndSetsTheLens) {
   const float h = std::tan(camera->fieldOfView * 0.017453292f * 0.5f) * 2900.0f * 2.0f;
   const Vector3 sky = rig->skyboxRoot->LocalScale();
   EXPECT_NEAR(sky.y, h * 1.1f, 1e-2f);
-  EXPECT_NEAR(sky.x, h * camera->aspect() * 1.1f, 1e-2f);
+  EXPECT_NEAR(sky.x, h * camera->Aspect() * 1.1f, 1e-2f);
   EXPECT_FLOAT_EQ(sky.z, 1.1f);
 }
 
@@ -108,7 +108,7 @@ TEST_F(CameraTest, ResetLeavesTheRunningAndMainMenuShotsAndTheMainMenuIsShown) {
   man->SetCamera(ActionCameraType::MainMenu, false);
   Frames(1);
   EXPECT_EQ(LiveShot(), man->cameras[0].Get()) << "play started: the follow shot";
-  EXPECT_TRUE(brain->isBlending()) << "the menu blends into the run";
+  EXPECT_TRUE(brain->IsBlending()) << "the menu blends into the run";
   man->SetCamera(static_cast<ActionCameraType>(42), true);  // no such camera: ignored
 }
 
@@ -154,9 +154,9 @@ TEST_F(CameraTest, TheFollowStepMovesByTheRateOfTheRunnersState) {
     runner->pauseRunning = c.paused;
     ground->SetActive(c.grounded);
     movement->isOnBike = c.onBike;
-    player->transform()->SetLocalPosition({2.0f * 1.618034f, 0.5f, 0.0f});
+    player->GetTransform()->SetLocalPosition({2.0f * 1.618034f, 0.5f, 0.0f});
     const Vector3 from(-1.0f, 3.0f, -4.0f);
-    rig->transform()->SetLocalPosition(from);
+    rig->GetTransform()->SetLocalPosition(from);
     rig->_FixedUpdate();
     const Vector3 goal(c.goalX, 0.5f + 6.5f, -8.439857f);
     const Vector3 expected = from + (goal - from) * c.fraction;
@@ -167,12 +167,12 @@ TEST_F(CameraTest, TheFollowStepMovesByTheRateOfTheRunnersState) {
 }
 
 TEST_F(CameraTest, AlignSnapsToTheStartFramingAndBeforePlayTheRigStays) {
-  player->transform()->SetLocalPosition({1.618034f, 0, 0});
+  player->GetTransform()->SetLocalPosition({1.618034f, 0, 0});
   rig->AlignCamera();
   EXPECT_NEAR(RigLocal().x, 1.0f, 1e-5f);
   EXPECT_NEAR(RigLocal().z, -8.439857f, 1e-5f);
-  EXPECT_NEAR(rig->transform()->LocalEulerAngles().x, 19.021f, 1e-3f);
-  player->transform()->SetLocalPosition({-3, 0, 0});
+  EXPECT_NEAR(rig->GetTransform()->LocalEulerAngles().x, 19.021f, 1e-3f);
+  player->GetTransform()->SetLocalPosition({-3, 0, 0});
   for (int i = 0; i < 10; ++i) rig->_FixedUpdate();
   EXPECT_NEAR(RigLocal().x, 1.0f, 1e-5f) << "the follow rate is 0 until play starts";
 }
@@ -186,11 +186,11 @@ TEST_F(CameraTest, DisabledItOnlyFitsTheSkyAndFramesTheFinish) {
   EXPECT_EQ(RigLocal(), before) << "the normal mode is off after a death";
   EXPECT_GT(rig->skyboxRoot->LocalScale().y, 100.0f);
 
-  player->transform()->SetPosition({0, 0, 40});
+  player->GetTransform()->SetPosition({0, 0, 40});
   rig->finalRunTargetY = 9.0f;
   gm->isFinish = true;
   rig->_FixedUpdate();
-  const Vector3 p = rig->transform()->Position();
+  const Vector3 p = rig->GetTransform()->Position();
   EXPECT_NEAR(p.x, 4.0f, 1e-4f) << "over the finish line";
   EXPECT_NEAR(p.y, 9.0f, 1e-4f);
   EXPECT_NEAR(p.z, 40.0f + rig->offset.z, 1e-3f);
@@ -201,8 +201,8 @@ TEST_F(CameraTest, TheForcedModesFollowTheBallAndGameStartClearsThem) {
   ground->SetActive(false);  // in the air: rate 60
   rig->forceUpdateCamera = true;
   rig->isSmootingBall = true;
-  player->transform()->SetLocalPosition({2, 1, 0});
-  rig->transform()->SetLocalPosition({0, 0, 0});
+  player->GetTransform()->SetLocalPosition({2, 1, 0});
+  rig->GetTransform()->SetLocalPosition({0, 0, 0});
   rig->_FixedUpdate();
   // Half the rate with the smoothed ball: 30 * 0.02 = 0.6 of the way.
   EXPECT_NEAR(RigLocal().x, 2.0f * 0.6f, 1e-4f);
@@ -213,10 +213,10 @@ TEST_F(CameraTest, TheForcedModesFollowTheBallAndGameStartClearsThem) {
   rig->isOnRamp = true;
   rig->rampDampConfigsBall = Vector4(3, 2, 0, 0);
   for (int i = 0; i < 200; ++i) rig->_FixedUpdate();
-  const Vector3 p = rig->transform()->Position();
+  const Vector3 p = rig->GetTransform()->Position();
   EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
   EXPECT_GT(rig->smoothDamp, 0.8f);
-  EXPECT_LT(Vec3::Distance(p, player->transform()->Position()), 0.5f);
+  EXPECT_LT(Vec3::Distance(p, player->GetTransform()->Position()), 0.5f);
 
   gm->onGameStart.Invoke();
   EXPECT_FALSE(rig->forceUpdateCamera);
@@ -224,7 +224,7 @@ TEST_F(CameraTest, TheForcedModesFollowTheBallAndGameStartClearsThem) {
 }
 
 TEST_F(CameraTest, TheShakeRunsInThePhysicsStepAndEndsWhereItBegan) {
-  rig->transform()->SetLocalPosition({0, 6.5f, -8.439857f});
+  rig->GetTransform()->SetLocalPosition({0, 6.5f, -8.439857f});
   rig->ShakeCamera();
   Frames(30);
   EXPECT_GT(Vec3::Distance(RigLocal(), Vector3(0, 6.5f, -8.439857f)), 0.01f);

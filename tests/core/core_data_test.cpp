@@ -54,7 +54,7 @@ TEST_F(CoreDataTest, ThePoolsHoldTheirAuthoredObjects) {
   ASSERT_EQ(pools->splines.size(), 47u);
   for (auto& s : pools->splines) {
     EXPECT_EQ(s->tag, "Idle Rope");
-    EXPECT_FALSE(s->activeSelf());
+    EXPECT_FALSE(s->ActiveSelf());
     EXPECT_NE(s->GetComponent<RopeRenderer>(), nullptr);
     EXPECT_NE(s->GetComponent<MeshRenderer>(), nullptr);
   }
@@ -73,8 +73,8 @@ TEST_F(CoreDataTest, EverySoundKindHasItsOwnClip) {
     AudioClipPreset* p = audio->Preset(static_cast<SFX_Type>(k));
     ASSERT_NE(p, nullptr) << EnumName(static_cast<SFX_Type>(k));
     ASSERT_EQ(p->clips.size(), 1u);
-    EXPECT_GT(p->clips[0]->length(), 0.05f);
-    EXPECT_LT(p->clips[0]->length(), 3.0f);
+    EXPECT_GT(p->clips[0]->Length(), 0.05f);
+    EXPECT_LT(p->clips[0]->Length(), 3.0f);
     clips.insert(AssetCache::PathOf(p->clips[0].get()));
   }
   EXPECT_EQ(clips.size(), 16u) << "sixteen distinct sounds";
@@ -86,7 +86,7 @@ TEST_F(CoreDataTest, EverySoundKindHasItsOwnClip) {
   Frames(1);
   bool heard = false;
   for (auto& s : audio->audioSourcesPool)
-    heard |= s->isPlaying() && AssetCache::PathOf(s->clip.get()) == "sounds/level_fail.wav";
+    heard |= s->IsPlaying() && AssetCache::PathOf(s->clip.get()) == "sounds/level_fail.wav";
   EXPECT_TRUE(heard);
 }
 
@@ -97,7 +97,7 @@ TEST_F(CoreDataTest, TheCamerasAndEffectsAreWired) {
   for (auto& c : man->cameras) ASSERT_NE(c->GetComponent<VirtualCamera>(), nullptr) << c->name;
   CameraMovement* rig = CameraMovement::agent.Get();
   ASSERT_NE(rig, nullptr);
-  EXPECT_EQ(rig->target.Get(), GameManager::agent->characterManager->transform());
+  EXPECT_EQ(rig->target.Get(), GameManager::agent->characterManager->GetTransform());
   EXPECT_EQ(rig->camera.Get(), GameManager::agent->mainCamera.Get());
   EXPECT_FLOAT_EQ(rig->camera->CullDistance(23), 5000.0f);
   EXPECT_FLOAT_EQ(rig->camera->CullDistance(8), 120.0f);
@@ -140,26 +140,26 @@ TEST_F(CoreDataTest, EveryFinishHasItsTriggerAtTheTracksEnd) {
   for (const Case& c : {Case{"ChestFinish", "Race Finish"}, Case{"ChestLaneFinish", "Run Finish"},
                         Case{"CastleFinish", "Run Finish"}}) {
     SCOPED_TRACE(c.path);
-    Transform* t = levels->finish->transform()->Find(c.path);
+    Transform* t = levels->finish->GetTransform()->Find(c.path);
     ASSERT_NE(t, nullptr);
-    GameObject* finish = t->gameObject();
+    GameObject* finish = t->GetGameObject();
     EXPECT_EQ(finish->tag, c.tag);
     auto* trigger = finish->GetComponent<Collider>();
     ASSERT_NE(trigger, nullptr);
-    EXPECT_TRUE(trigger->isTrigger());
-    bool was = finish->activeSelf();
+    EXPECT_TRUE(trigger->IsTrigger());
+    bool was = finish->ActiveSelf();
     finish->SetActive(true);
     Physics::SyncTransforms();
-    EXPECT_TRUE(trigger->bounds().Contains(arriving)) << "the runner arrives in the trigger";
-    Bounds b = trigger->bounds();
+    EXPECT_TRUE(trigger->GetBounds().Contains(arriving)) << "the runner arrives in the trigger";
+    Bounds b = trigger->GetBounds();
     EXPECT_GE(b.extents.x, 3.0f) << "the trigger spans the whole road";
     finish->SetActive(was);
   }
-  Transform* finish = levels->finish->transform();
-  EXPECT_NE(finish->Find("ChestFinish")->gameObject()->GetComponent<FinishHandler>(), nullptr);
-  EXPECT_NE(finish->Find("ChestLaneFinish")->gameObject()->GetComponent<FinishHandler>(), nullptr);
-  EXPECT_NE(finish->Find("CastleFinish")->gameObject()->GetComponent<FinishCastleAttack>(), nullptr);
-  auto* chest = finish->Find("ChestFinish/RaceChest")->gameObject();
+  Transform* finish = levels->finish->GetTransform();
+  EXPECT_NE(finish->Find("ChestFinish")->GetGameObject()->GetComponent<FinishHandler>(), nullptr);
+  EXPECT_NE(finish->Find("ChestLaneFinish")->GetGameObject()->GetComponent<FinishHandler>(), nullptr);
+  EXPECT_NE(finish->Find("CastleFinish")->GetGameObject()->GetComponent<FinishCastleAttack>(), nullptr);
+  auto* chest = finish->Find("ChestFinish/RaceChest")->GetGameObject();
   EXPECT_EQ(chest->tag, "Bonus Box");
   EXPECT_NE(chest->GetComponent<BonusBox>(), nullptr);
 
@@ -168,13 +168,13 @@ TEST_F(CoreDataTest, EveryFinishHasItsTriggerAtTheTracksEnd) {
   int count = 0;
   float lastZ = -1e9f;
   for (int i = 0; i < lanes->ChildCount(); ++i) {
-    GameObject* lane = lanes->GetChild(i)->gameObject();
+    GameObject* lane = lanes->GetChild(i)->GetGameObject();
     if (lane->tag != "Finish Lane") continue;
     ++count;
-    EXPECT_GT(lane->transform()->LocalPosition().z, lastZ);
-    lastZ = lane->transform()->LocalPosition().z;
-    ASSERT_GE(lane->transform()->ChildCount(), 1);
-    auto* label = lane->transform()->GetChild(0)->gameObject()->GetComponent<WorldText>();
+    EXPECT_GT(lane->GetTransform()->LocalPosition().z, lastZ);
+    lastZ = lane->GetTransform()->LocalPosition().z;
+    ASSERT_GE(lane->GetTransform()->ChildCount(), 1);
+    auto* label = lane->GetTransform()->GetChild(0)->GetGameObject()->GetComponent<WorldText>();
     ASSERT_NE(label, nullptr) << lane->name;
     EXPECT_EQ(label->text, "x" + std::to_string(count));
     EXPECT_NE(lane->GetComponent<Collider>(), nullptr) << "the rolling ball touches the lane";
@@ -197,9 +197,9 @@ TEST_F(CoreDataTest, TheSettingsTogglesStoreTheirSwitches) {
   for (const Case& c : {Case{"Sound", "SOUND", &_Settings::soundIcon},
                         Case{"Vibrations", "VIBRATIONS", &_Settings::vibrationsIcon}}) {
     SCOPED_TRACE(c.toggle);
-    Transform* t = settings->transform()->Find(std::string("Panel/Background/") + c.toggle);
+    Transform* t = settings->GetTransform()->Find(std::string("Panel/Background/") + c.toggle);
     ASSERT_NE(t, nullptr);
-    auto* button = t->gameObject()->GetComponent<ui::Button>();
+    auto* button = t->GetGameObject()->GetComponent<ui::Button>();
     ASSERT_NE(button, nullptr);
     ui::Image* icon = (settings->*c.icon).Get();
     ASSERT_NE(icon, nullptr);
@@ -228,10 +228,10 @@ TEST_F(CoreDataTest, EveryThemeShowsItsOwnSkyOnTheSkyPlane) {
   std::vector<Color> tops;
   for (const Theme& theme : all) {
     ASSERT_TRUE(theme.skybox);
-    EXPECT_EQ(theme.skybox->transform()->Parent(), rig->skyboxRoot.Get());
+    EXPECT_EQ(theme.skybox->GetTransform()->Parent(), rig->skyboxRoot.Get());
     auto* renderer = theme.skybox->GetComponent<MeshRenderer>();
     ASSERT_NE(renderer, nullptr) << theme.skybox->name;
-    auto texture = renderer->sharedMaterial()->GetTexture("_BaseMap");
+    auto texture = renderer->SharedMaterial()->GetTexture("_BaseMap");
     ASSERT_NE(texture, nullptr) << theme.skybox->name;
     tops.push_back(texture->GetPixelBilinear(0.5f, 0.99f));
   }
@@ -244,7 +244,7 @@ TEST_F(CoreDataTest, EveryThemeShowsItsOwnSkyOnTheSkyPlane) {
   for (int i = 0; i < 4; ++i) {
     themes->SetTheme(i);
     for (int k = 0; k < 4; ++k)
-      EXPECT_EQ(themes->_themesB[static_cast<size_t>(k)].skybox->activeSelf(), k == i);
+      EXPECT_EQ(themes->_themesB[static_cast<size_t>(k)].skybox->ActiveSelf(), k == i);
   }
 }
 
@@ -255,15 +255,15 @@ TEST_F(CoreDataTest, TheRewardedPickupsCarryTheirTagsAndTriggers) {
   ASSERT_NE(levels, nullptr);
   for (const Ref<Transform>* pickup : {&levels->RV_Bike, &levels->RV_Skin, &levels->RV_Skate}) {
     ASSERT_TRUE(*pickup);
-    GameObject* g = (*pickup)->gameObject();
+    GameObject* g = (*pickup)->GetGameObject();
     SCOPED_TRACE(g->name);
     EXPECT_EQ(g->tag, g->name);
     auto* trigger = g->GetComponent<Collider>();
     ASSERT_NE(trigger, nullptr);
-    EXPECT_TRUE(trigger->isTrigger());
+    EXPECT_TRUE(trigger->IsTrigger());
     EXPECT_GE((*pickup)->ChildCount(), 1) << "the model the placing spins";
   }
-  EXPECT_NE(levels->RV_Skin->gameObject()->GetComponent<CostumePuppet>(), nullptr);
+  EXPECT_NE(levels->RV_Skin->GetGameObject()->GetComponent<CostumePuppet>(), nullptr);
 }
 
 }  // namespace

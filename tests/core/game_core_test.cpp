@@ -117,14 +117,14 @@ TEST_F(GameCoreTest, TheFirstLevelIsBuiltAndPlacedThenPlayIsAllowed) {
   ASSERT_TRUE(lm->currentLevel);
   EXPECT_EQ(lm->currentLevel->name, "Level0");
   EXPECT_FALSE(gm->canStartPlaying);
-  EXPECT_TRUE(castle->activeSelf());
-  EXPECT_FALSE(chest->activeSelf());
-  EXPECT_FALSE(chestLane->activeSelf());
+  EXPECT_TRUE(castle->ActiveSelf());
+  EXPECT_FALSE(chest->ActiveSelf());
+  EXPECT_FALSE(chestLane->ActiveSelf());
   ASSERT_TRUE(RunUntilPlayable());
   // 0.5 s before the build, then 0.5 s, three ends of frame and 0.25 s of placing.
-  EXPECT_NEAR(Time::time(), 1.25f + 3.0f / 60.0f, 3.0f / 60.0f);
+  EXPECT_NEAR(Time::Time(), 1.25f + 3.0f / 60.0f, 3.0f / 60.0f);
   // The runners run from percent 1 toward 0: the finish marker sits at the spline's first point.
-  EXPECT_NEAR(lm->finish->transform()->Position().z, 100.0f, 1e-3f);
+  EXPECT_NEAR(lm->finish->GetTransform()->Position().z, 100.0f, 1e-3f);
   EXPECT_NEAR(lm->start->Position().z, 0.0f, 1e-3f);
   EXPECT_EQ(ui->levelText, 1);
   EXPECT_FALSE(builder->isOpen);
@@ -132,19 +132,19 @@ TEST_F(GameCoreTest, TheFirstLevelIsBuiltAndPlacedThenPlayIsAllowed) {
 
 TEST_F(GameCoreTest, TheOverlayCoversTheFirstBuildAndFadesOutBeforePlay) {
   BuildScene();
-  EXPECT_TRUE(overlay->activeSelf()) << "the game manager shows it at creation";
+  EXPECT_TRUE(overlay->ActiveSelf()) << "the game manager shows it at creation";
   EXPECT_FLOAT_EQ(overlayGroup->alpha, 1.0f) << "at once, without fading in";
   ASSERT_TRUE(rt().RunUntil([&] { return bool(lm->currentLevel); }, 60));
-  EXPECT_TRUE(overlay->activeSelf()) << "the level is built under the overlay";
+  EXPECT_TRUE(overlay->ActiveSelf()) << "the level is built under the overlay";
   EXPECT_FLOAT_EQ(overlayGroup->alpha, 1.0f);
   // Still covered while the runners are placed and the camera aligned.
   ASSERT_TRUE(rt().RunUntil([&] { return overlayGroup->alpha < 1.0f; }, 120));
   EXPECT_FALSE(gm->canStartPlaying);
-  EXPECT_NEAR(Time::time(), 1.25f + 3.0f / 60.0f, 3.0f / 60.0f) << "it fades once the camera is aligned";
+  EXPECT_NEAR(Time::Time(), 1.25f + 3.0f / 60.0f, 3.0f / 60.0f) << "it fades once the camera is aligned";
   ASSERT_TRUE(RunUntilPlayable());
-  EXPECT_TRUE(overlay->activeSelf()) << "play is allowed while it still fades";
+  EXPECT_TRUE(overlay->ActiveSelf()) << "play is allowed while it still fades";
   Seconds(0.25f);
-  EXPECT_FALSE(overlay->activeSelf());
+  EXPECT_FALSE(overlay->ActiveSelf());
   EXPECT_FLOAT_EQ(overlayGroup->alpha, 0.0f);
 }
 
@@ -153,10 +153,10 @@ TEST_F(GameCoreTest, ARaceLevelPlacesTheRunnersSideBySide) {
   BuildScene();
   ASSERT_TRUE(RunUntilPlayable());
   EXPECT_TRUE(lm->isRaceLevel);
-  EXPECT_TRUE(chest->activeSelf());
-  EXPECT_FALSE(castle->activeSelf());
-  EXPECT_NEAR(player->transform()->LocalPosition().x, -1.0f, 1e-4f);
-  EXPECT_NEAR(opponent->transform()->LocalPosition().x, 1.0f, 1e-4f);
+  EXPECT_TRUE(chest->ActiveSelf());
+  EXPECT_FALSE(castle->ActiveSelf());
+  EXPECT_NEAR(player->GetTransform()->LocalPosition().x, -1.0f, 1e-4f);
+  EXPECT_NEAR(opponent->GetTransform()->LocalPosition().x, 1.0f, 1e-4f);
   EXPECT_EQ(ui->levelText, 10);
 }
 
@@ -164,9 +164,9 @@ TEST_F(GameCoreTest, HammersOpenTheCastleBuilderAndDelayPlay) {
   PlayerPrefsUtility::SetEncryptedInt("HAMMER_COUNT", 5);
   BuildScene();
   ASSERT_TRUE(rt().RunUntil([&] { return builder->isOpen; }, 300));
-  float opened = Time::time();
+  float opened = Time::Time();
   ASSERT_TRUE(RunUntilPlayable());
-  EXPECT_NEAR(Time::time() - opened, 0.75f, 2.0f / 60.0f);
+  EXPECT_NEAR(Time::Time() - opened, 0.75f, 2.0f / 60.0f);
 }
 
 TEST_F(GameCoreTest, EndingsAreGuardedSoOnlyTheFirstCounts) {
@@ -229,13 +229,13 @@ TEST_F(GameCoreTest, TheReviveControlIsHiddenAfterAFallAndOnRaceLevels) {
     BuildScene();
     GameObject* revive = GameObject::Create("Revive");
     gm->reviveButton.Reset(revive);
-    auto* movement = player->gameObject()->AddComponent<CharacterMovement>();
+    auto* movement = player->GetGameObject()->AddComponent<CharacterMovement>();
     player->CharacterMovement.Reset(movement);
     ASSERT_TRUE(RunUntilPlayable());
     movement->deadByFall = c.fell;
     gm->Lost();
     Seconds(0.6f);
-    EXPECT_EQ(revive->activeSelf(), c.shown) << "level " << c.level << " fell " << c.fell;
+    EXPECT_EQ(revive->ActiveSelf(), c.shown) << "level " << c.level << " fell " << c.fell;
   }
 }
 
@@ -317,14 +317,14 @@ TEST_F(GameCoreTest, SoftResetBuildsTheNextLevelAndIgnoresASecondRestart) {
     levels += g->name.rfind("Level", 0) == 0 && g->name != "Level";
   EXPECT_EQ(levels, 1) << "the old level is gone";
   EXPECT_EQ(lm->finish->resets, 1);
-  EXPECT_TRUE(dispatcher->enabled());
+  EXPECT_TRUE(dispatcher->Enabled());
 }
 
 TEST_F(GameCoreTest, TheSoftResetsStepsRunWhileThePlacingRoutineWaits) {
   BuildScene();
   ASSERT_TRUE(RunUntilPlayable());
   Seconds(0.3f);  // the overlay has faded out
-  ASSERT_FALSE(overlay->activeSelf());
+  ASSERT_FALSE(overlay->ActiveSelf());
   gm->StartPlaying();
   gm->Win(0, 10, 0.0f);
   Frames(1);
@@ -336,7 +336,7 @@ TEST_F(GameCoreTest, TheSoftResetsStepsRunWhileThePlacingRoutineWaits) {
   gm->Restart(false);
   // Four ends of frame, then the reset's first steps at once, the rest 0.25 s later.
   Frames(5);
-  EXPECT_TRUE(overlay->activeSelf()) << "1: the overlay comes up";
+  EXPECT_TRUE(overlay->ActiveSelf()) << "1: the overlay comes up";
   EXPECT_LT(overlayGroup->alpha, 1.0f) << "1: fading in";
   EXPECT_EQ(lm->currentLevel->name, "Level1") << "2: the next level is spawned";
   EXPECT_FALSE(player->isPlaying) << "3: the player's runner is reset";
@@ -346,8 +346,8 @@ TEST_F(GameCoreTest, TheSoftResetsStepsRunWhileThePlacingRoutineWaits) {
   EXPECT_EQ(restarts, 0);
   EXPECT_TRUE(gm->isGameOver);
   EXPECT_EQ(ui->screenController->currentScreen, ScreenType::Win);
-  EXPECT_TRUE(cameraMan->cameras[1]->activeSelf());
-  EXPECT_FALSE(dispatcher->enabled());
+  EXPECT_TRUE(cameraMan->cameras[1]->ActiveSelf());
+  EXPECT_FALSE(dispatcher->Enabled());
   Seconds(0.3f);
   EXPECT_FLOAT_EQ(overlayGroup->alpha, 1.0f);
   EXPECT_EQ(lm->finish->resets, 1) << "7: the finish is reset";
@@ -355,9 +355,9 @@ TEST_F(GameCoreTest, TheSoftResetsStepsRunWhileThePlacingRoutineWaits) {
   EXPECT_FALSE(gm->isGameOver) << "8";
   EXPECT_EQ(ui->screenController->currentScreen, ScreenType::MainMenu) << "9: the screens are reset";
   for (int i = 0; i < 10; ++i)
-    EXPECT_EQ(cameraMan->cameras[static_cast<size_t>(i)]->activeSelf(), i == 0 || i == 6)
+    EXPECT_EQ(cameraMan->cameras[static_cast<size_t>(i)]->ActiveSelf(), i == 0 || i == 6)
         << "10: only the running and main-menu cameras, not camera " << i;
-  EXPECT_TRUE(dispatcher->enabled()) << "11: the dispatcher is on again";
+  EXPECT_TRUE(dispatcher->Enabled()) << "11: the dispatcher is on again";
   EXPECT_FALSE(gm->canStartPlaying) << "the placing routine is still in its first half second";
 }
 
@@ -366,9 +366,9 @@ namespace {
 // behind the start circle (x = 0), under the editor's root.
 SplineComputer* DrawnTrack() {
   GameObject* editor = GameObject::Create("Editor");
-  editor->transform()->SetPosition({5, 0, 0});
+  editor->GetTransform()->SetPosition({5, 0, 0});
   GameObject* track = GameObject::Create("Drawn");
-  track->transform()->SetParent(editor->transform(), false);
+  track->GetTransform()->SetParent(editor->GetTransform(), false);
   auto* spline = track->AddComponent<SplineComputer>();
   spline->SetPoints({SplinePoint({30, 0, 0}), SplinePoint({15, 0, 0}), SplinePoint({0, 0, 0})});
   spline->RebuildImmediate();
@@ -383,33 +383,33 @@ TEST_F(GameCoreTest, CustomLevelPlayPutsTheRunnerOnTheDrawnTrack) {
   gm->customLevel.Reset(drawn);
   Rigidbody* body = player->myRigidbody.Get();
   ASSERT_NE(body, nullptr);
-  lm->finish->gameObject()->SetActive(false);
-  lm->start->gameObject()->SetActive(false);
+  lm->finish->GetGameObject()->SetActive(false);
+  lm->start->GetGameObject()->SetActive(false);
   Time::SetTimeScale(0.0f);  // the body's release counts unscaled time
 
   gm->SetupCustomLevelPlay();
-  EXPECT_TRUE(body->isKinematic());
-  EXPECT_FALSE(ui->gameObject()->activeSelf());
+  EXPECT_TRUE(body->IsKinematic());
+  EXPECT_FALSE(ui->GetGameObject()->ActiveSelf());
   SplineFollower* follower = lm->_splineFollower.Get();
   EXPECT_EQ(follower->spline.Get(), drawn);
-  EXPECT_NEAR(follower->percent(), 0.991, 1e-9);
+  EXPECT_NEAR(follower->Percent(), 0.991, 1e-9);
   struct Marker {
     Transform* t;
     float x;
   };
-  for (const Marker& m : {Marker{lm->finish->transform(), 30.0f}, Marker{lm->start.Get(), 0.0f}}) {
-    EXPECT_TRUE(m.t->gameObject()->activeSelf()) << m.t->gameObject()->name;
-    EXPECT_NEAR(m.t->Position().x, m.x, 1e-3f) << m.t->gameObject()->name;
+  for (const Marker& m : {Marker{lm->finish->GetTransform(), 30.0f}, Marker{lm->start.Get(), 0.0f}}) {
+    EXPECT_TRUE(m.t->GetGameObject()->ActiveSelf()) << m.t->GetGameObject()->name;
+    EXPECT_NEAR(m.t->Position().x, m.x, 1e-3f) << m.t->GetGameObject()->name;
     // Both look the way the runner runs, toward the end circle.
-    EXPECT_NEAR(m.t->Forward().x, 1.0f, 1e-4f) << m.t->gameObject()->name;
+    EXPECT_NEAR(m.t->Forward().x, 1.0f, 1e-4f) << m.t->GetGameObject()->name;
   }
-  EXPECT_EQ(drawn->transform()->Parent(), nullptr);
+  EXPECT_EQ(drawn->GetTransform()->Parent(), nullptr);
   EXPECT_NEAR(drawn->EvaluatePosition(1.0).x, 0.0f, 1e-3f) << "the track keeps its world pose";
 
   Seconds(0.15f);
-  EXPECT_TRUE(body->isKinematic());
+  EXPECT_TRUE(body->IsKinematic());
   Seconds(0.1f);
-  EXPECT_FALSE(body->isKinematic()) << "the body falls free 0.2 s later, even with time stopped";
+  EXPECT_FALSE(body->IsKinematic()) << "the body falls free 0.2 s later, even with time stopped";
   Time::SetTimeScale(1.0f);
 }
 
@@ -422,8 +422,8 @@ TEST_F(GameCoreTest, CustomLevelPlayWithoutADrawnTrackChangesNothing) {
   gm->SetupCustomLevelPlay();
   EXPECT_EQ(log.Count("no drawn track"), 1);
   EXPECT_EQ(follower->spline.Get(), level);
-  EXPECT_FALSE(player->myRigidbody->isKinematic());
-  EXPECT_TRUE(ui->gameObject()->activeSelf());
+  EXPECT_FALSE(player->myRigidbody->IsKinematic());
+  EXPECT_TRUE(ui->GetGameObject()->ActiveSelf());
 }
 
 TEST_F(GameCoreTest, AStartAfterTheRunEndedStartsNothingUntilTheRestart) {
@@ -655,11 +655,11 @@ TEST_F(GameCoreTest, ThemesShowOneSkyAndEnvironmentAndAPortalShowsTheNextOnItsOw
   for (auto& t : themes->_themesB) {
     GameObject* tree = GameObject::Create("Tree");
     tree->AddComponent<MeshRenderer>();
-    tree->transform()->SetParent(t.enviroment->transform(), false);
+    tree->GetTransform()->SetParent(t.enviroment->GetTransform(), false);
     trees.push_back(tree);
   }
-  auto shown = [&](size_t i) { return themes->_themesB[i].skybox->activeSelf(); };
-  auto envShown = [&](size_t i) { return themes->_themesB[i].enviroment->activeSelf(); };
+  auto shown = [&](size_t i) { return themes->_themesB[i].skybox->ActiveSelf(); };
+  auto envShown = [&](size_t i) { return themes->_themesB[i].enviroment->ActiveSelf(); };
 
   themes->SetTheme(2);
   for (size_t i = 0; i < 4; ++i) {
@@ -672,16 +672,16 @@ TEST_F(GameCoreTest, ThemesShowOneSkyAndEnvironmentAndAPortalShowsTheNextOnItsOw
 
   themes->SetBonusTheme();
   for (size_t i = 0; i < 4; ++i) EXPECT_FALSE(shown(i) || envShown(i)) << i;
-  EXPECT_TRUE(themes->bonusTheme.skybox->activeSelf());
-  EXPECT_TRUE(themes->bonusTheme.enviroment->activeSelf());
+  EXPECT_TRUE(themes->bonusTheme.skybox->ActiveSelf());
+  EXPECT_TRUE(themes->bonusTheme.enviroment->ActiveSelf());
   themes->SetRaceTheme();
-  EXPECT_FALSE(themes->bonusTheme.skybox->activeSelf() || themes->bonusTheme.enviroment->activeSelf());
-  EXPECT_TRUE(themes->raceTheme.skybox->activeSelf());
+  EXPECT_FALSE(themes->bonusTheme.skybox->ActiveSelf() || themes->bonusTheme.enviroment->ActiveSelf());
+  EXPECT_TRUE(themes->raceTheme.skybox->ActiveSelf());
 
   // "LEVEL" 10 is theme 1, so a portal announces theme 2 and shows it beside the current one.
   PlayerPrefs::SetInt("LEVEL", 10);
   themes->ResetThemes();
-  EXPECT_FALSE(themes->raceTheme.skybox->activeSelf());
+  EXPECT_FALSE(themes->raceTheme.skybox->ActiveSelf());
   themes->SetPortalTheme();
   EXPECT_EQ(themes->currentPortalTheme, 2);
   EXPECT_TRUE(shown(2) && envShown(2));
@@ -708,14 +708,14 @@ TEST_F(GameCoreTest, EachLevelKindGetsItsThemeAndMapBar) {
     PlayerPrefs::SetInt("LEVEL", c.level);
     ClearScenes();
     BuildScene();
-    auto* bar = ui->gameObject()->AddComponent<NextMapBar>();
+    auto* bar = ui->GetGameObject()->AddComponent<NextMapBar>();
     gm->NextMapBar.Reset(bar);
     bar->shown = !c.bar;
     ASSERT_TRUE(RunUntilPlayable());
-    EXPECT_EQ(themes->raceTheme.skybox->activeSelf(), c.race) << c.level;
-    EXPECT_EQ(themes->bonusTheme.skybox->activeSelf(), c.bonus) << c.level;
+    EXPECT_EQ(themes->raceTheme.skybox->ActiveSelf(), c.race) << c.level;
+    EXPECT_EQ(themes->bonusTheme.skybox->ActiveSelf(), c.bonus) << c.level;
     for (auto& t : themes->_themesB)
-      EXPECT_FALSE(t.skybox->activeSelf()) << "castle levels start with every theme hidden";
+      EXPECT_FALSE(t.skybox->ActiveSelf()) << "castle levels start with every theme hidden";
     EXPECT_EQ(bar->shown, c.bar) << c.level;
   }
 }

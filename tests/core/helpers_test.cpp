@@ -37,10 +37,10 @@ TEST_F(HelpersTest, FitCapsuleColliderPicksTheAxisSizesAndWhetherItFits) {
   for (const auto& c : cases) {
     Bounds b({1, 2, 3}, c.size);
     EXPECT_EQ(PellamarHelpers::FitCapsuleCollider(*capsule, b), c.fits) << c.size.x << "," << c.size.y;
-    EXPECT_EQ(capsule->direction(), c.direction) << c.size.x << "," << c.size.y;
-    EXPECT_FLOAT_EQ(capsule->height(), c.height);
-    EXPECT_FLOAT_EQ(capsule->radius(), c.radius);
-    EXPECT_EQ(capsule->center(), Vector3(1, 2, 3));
+    EXPECT_EQ(capsule->Direction(), c.direction) << c.size.x << "," << c.size.y;
+    EXPECT_FLOAT_EQ(capsule->Height(), c.height);
+    EXPECT_FLOAT_EQ(capsule->Radius(), c.radius);
+    EXPECT_EQ(capsule->Center(), Vector3(1, 2, 3));
   }
 }
 

@@ -21,7 +21,7 @@ class LoadingUITest : public testing_support::EngineTest {
     root->SetActive(false);
     group = root->AddComponent<ui::CanvasGroup>();
     background = GameObject::Create("Background");
-    background->transform()->SetParent(root->transform(), false);
+    background->GetTransform()->SetParent(root->GetTransform(), false);
     image = background->AddComponent<ui::Image>();
     overlay = root->AddComponent<game::LoadingUI>();
     overlay->group.Reset(group);
@@ -39,17 +39,17 @@ class LoadingUITest : public testing_support::EngineTest {
 }  // namespace
 
 TEST_F(LoadingUITest, AnAnimatedShowThenHideEndsHiddenAfterTheFade) {
-  EXPECT_FALSE(root->activeSelf()) << "the overlay hides itself when created";
+  EXPECT_FALSE(root->ActiveSelf()) << "the overlay hides itself when created";
   game::LoadingUI::SetActive(true, true);
-  EXPECT_TRUE(root->activeSelf());
+  EXPECT_TRUE(root->ActiveSelf());
   EXPECT_FLOAT_EQ(group->alpha, 0.0f);
   game::LoadingUI::SetActive(false, true);
-  EXPECT_TRUE(root->activeSelf()) << "a fading hide leaves it up until the fade ends";
+  EXPECT_TRUE(root->ActiveSelf()) << "a fading hide leaves it up until the fade ends";
   EXPECT_FALSE(game::LoadingUI::isLoading);
   Frames(6);
-  EXPECT_TRUE(root->activeSelf());
+  EXPECT_TRUE(root->ActiveSelf());
   Frames(10);
-  EXPECT_FALSE(root->activeSelf());
+  EXPECT_FALSE(root->ActiveSelf());
   EXPECT_FLOAT_EQ(group->alpha, 0.0f);
 }
 

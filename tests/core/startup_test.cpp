@@ -40,7 +40,7 @@ class StartUpTest : public testing_support::EngineTest {
     config.analyticsRemoteReadyAfterFrames = analyticsReadyAfter;
     Services::Configure(std::move(config));
   }
-  std::string ActiveScene() const { return SceneManager::GetActiveScene()->name(); }
+  std::string ActiveScene() const { return SceneManager::GetActiveScene()->Name(); }
   void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
 };
 
@@ -91,8 +91,8 @@ TEST_F(StartUpTest, TheVariationLoaderWaitsSixteenRoundsThenPicksB) {
   ASSERT_TRUE(rt().RunUntil([&] { return ActiveScene() == "Game B"; }, 60 * 3));
   EXPECT_EQ(loader->timeout, 16);
   // About half a second a round; each of a round's four waits ends on the frame after its time.
-  EXPECT_GT(Time::time(), 16 * 0.5f);
-  EXPECT_LT(Time::time(), 16 * (0.5f + 4.0f / 60.0f) + 0.1f);
+  EXPECT_GT(Time::Time(), 16 * 0.5f);
+  EXPECT_LT(Time::Time(), 16 * (0.5f + 4.0f / 60.0f) + 0.1f);
   EXPECT_EQ(PlayerPrefs::GetString("AB_TEST", "zzz"), "zzz") << "a defaulted variation is not stored";
 }
 
@@ -113,7 +113,7 @@ TEST_F(StartUpTest, ARemoteVariationIsTaggedAndStored) {
     ASSERT_TRUE(rt().RunUntil([&] { return ActiveScene() == c.scene; }, 300)) << c.remote;
     EXPECT_EQ(PlayerPrefs::GetString("AB_TEST", ""), c.remote);
     ASSERT_NE(Services::LocalAnalyticsService(), nullptr);
-    EXPECT_EQ(Services::LocalAnalyticsService()->customDimension01(), c.tag) << c.remote;
+    EXPECT_EQ(Services::LocalAnalyticsService()->CustomDimension01(), c.tag) << c.remote;
     DestroyImmediate(g);
   }
 }
@@ -157,7 +157,7 @@ int CountRoots(Runtime& rt, const std::string& name) {
 }
 bool OverlayShown() {
   LoadingUI* overlay = LoadingUI::agent.Get();
-  return overlay && overlay->gameObject()->activeInHierarchy() && overlay->group &&
+  return overlay && overlay->GetGameObject()->ActiveInHierarchy() && overlay->group &&
          overlay->group->alpha == 1.0f;
 }
 }  // namespace
@@ -179,7 +179,7 @@ TEST_F(StartUpTest, TheOverlayIsTheFirstThingShownAndCoversTheFirstBuild) {
       300));
   EXPECT_TRUE(coveredThroughout) << "the overlay was down before the first level was placed";
   EXPECT_EQ(CountComponents<LoadingUI>(rt()), 1);
-  ASSERT_TRUE(rt().RunUntil([] { return !LoadingUI::agent->gameObject()->activeSelf(); }, 30))
+  ASSERT_TRUE(rt().RunUntil([] { return !LoadingUI::agent->GetGameObject()->ActiveSelf(); }, 30))
       << "it fades out once the level is placed";
 }
 
@@ -201,9 +201,9 @@ TEST_F(StartUpTest, AHardResetRebuildsTheGameSceneOnceWithItsOverlayHidden) {
   EXPECT_EQ(CountComponents<LoadingUI>(rt()), 1);
   EXPECT_EQ(CountComponents<NetGuard>(rt()), 1);
   EXPECT_EQ(CountComponents<AudioController>(rt()), 1);
-  EXPECT_FALSE(LoadingUI::agent->gameObject()->activeSelf()) << "the new level is not hidden";
+  EXPECT_FALSE(LoadingUI::agent->GetGameObject()->ActiveSelf()) << "the new level is not hidden";
   ASSERT_TRUE(LevelManager::agent->currentLevel);
-  EXPECT_TRUE(LevelManager::agent->currentLevel->activeInHierarchy());
+  EXPECT_TRUE(LevelManager::agent->currentLevel->ActiveInHierarchy());
   EXPECT_FALSE(GameManager::agent->isRestarting);
   ASSERT_TRUE(NetGuard::agent);
   Services::LocalConnectivityService()->SetReachable(false);
@@ -216,7 +216,7 @@ TEST_F(StartUpTest, TheConnectivityGuardChecksOnceASecondAndNeverInterruptsPlay)
   GameObject* g = GameObject::Create("NetGuard");
   auto* guard = g->AddComponent<NetGuard>();
   ASSERT_EQ(NetGuard::agent.Get(), guard);
-  EXPECT_EQ(g->scene(), rt().DontDestroyOnLoadScene()) << "it outlives scene loads";
+  EXPECT_EQ(g->GetScene(), rt().DontDestroyOnLoadScene()) << "it outlives scene loads";
   Services::LocalConnectivityService()->SetReachable(false);
   Frames(3);
   EXPECT_TRUE(guard->isConnected) << "nothing is checked before the game manager starts it";
@@ -229,7 +229,7 @@ TEST_F(StartUpTest, TheConnectivityGuardChecksOnceASecondAndNeverInterruptsPlay)
   EXPECT_FALSE(guard->isConnected) << "once a second";
   Seconds(0.2f);
   EXPECT_TRUE(guard->isConnected);
-  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_EQ(Time::TimeScale(), 1.0f);
 }
 
 TEST_F(StartUpTest, TheAlternativeGroupShowsOnlyAtSwitchOne) {
@@ -249,8 +249,8 @@ TEST_F(StartUpTest, TheAlternativeGroupShowsOnlyAtSwitchOne) {
     rescue->objectsB.emplace_back(groupB);
     rescue->objectsB.emplace_back();  // a missing entry is passed over
     Frames(1);
-    EXPECT_EQ(groupA->activeSelf(), c.a) << "switch " << c.ab;
-    EXPECT_EQ(groupB->activeSelf(), c.b) << "switch " << c.ab;
+    EXPECT_EQ(groupA->ActiveSelf(), c.a) << "switch " << c.ab;
+    EXPECT_EQ(groupB->ActiveSelf(), c.b) << "switch " << c.ab;
     for (GameObject* o : {groupA, groupB, g}) DestroyImmediate(o);
   }
 }
@@ -261,7 +261,7 @@ TEST_F(StartUpTest, TheAdditiveLoaderAddsItsSceneBesideTheCurrentOne) {
   GameObject* g = GameObject::Create("AdditiveLoader");
   g->AddComponent<GameLoader>()->defaultSceneID = 2;
   ASSERT_TRUE(rt().RunUntil([] { return SceneManager::GetSceneByBuildIndex(2) != nullptr; }, 60));
-  EXPECT_EQ(SceneManager::GetSceneByBuildIndex(2)->name(), "Game B");
-  EXPECT_TRUE(current->isLoaded()) << "the scene it was in stays";
-  EXPECT_TRUE(g->activeInHierarchy());
+  EXPECT_EQ(SceneManager::GetSceneByBuildIndex(2)->Name(), "Game B");
+  EXPECT_TRUE(current->IsLoaded()) << "the scene it was in stays";
+  EXPECT_TRUE(g->ActiveInHierarchy());
 }

@@ -195,11 +195,11 @@ TEST_F(PlayerPrefsUtilityTest, EveryFormRoundTrips) {
        }},
       {"Color[]",
        [&](bool e) {
-         P::SetColorArray("k", {color, Color::red()}, e);
+         P::SetColorArray("k", {color, Color::Red()}, e);
        },
        [&](bool e) {
          return (e ? P::GetEncryptedColorArray("k") : P::GetColorArray("k")) ==
-                std::vector<Color>{color, Color::red()};
+                std::vector<Color>{color, Color::Red()};
        }},
       {"Color32[]", [&](bool e) { P::SetColor32Array("k", {color32}, e); },
        [&](bool e) {
@@ -288,11 +288,11 @@ TEST_F(PlayerPrefsUtilityTest, ArraysSkipEmptyItemsAndKeepOrder) {
   P::SetEncryptedIntArray("ints", {});
   EXPECT_EQ(P::GetEncryptedIntArray("ints", {4, 2}), (std::vector<int>{4, 2}));
   P::SetColorArray("colors", {}, true);
-  EXPECT_EQ(P::GetEncryptedColorArray("colors", {Color::red()}), std::vector<Color>{Color::red()});
+  EXPECT_EQ(P::GetEncryptedColorArray("colors", {Color::Red()}), std::vector<Color>{Color::Red()});
 }
 
 TEST_F(PlayerPrefsUtilityTest, BareEntriesAndDefaults) {
-  EXPECT_EQ(P::GetColor("never", Color::blue()), Color::blue());
+  EXPECT_EQ(P::GetColor("never", Color::Blue()), Color::Blue());
   EXPECT_TRUE(P::GetBool("flag", true));
   EXPECT_FALSE(P::GetBool("flag", false));
   PlayerPrefs::SetString("flag", "yes");
@@ -338,7 +338,7 @@ TEST_F(PlayerPrefsUtilityTest, BadStoredValuesGiveTheDefaultWithOneLogLine) {
          return P::GetVector3("key", {7, 7, 7}) == Vector3(7, 7, 7);
        }},
       {"colour with a bad number", ":Color:key", "1,0.5,abc,1",
-       [] { return P::GetColor("key", Color::red()) == Color::red(); }},
+       [] { return P::GetColor("key", Color::Red()) == Color::Red(); }},
       {"byte colour out of range", ":Color32:key", "256,0,0,0",
        [] { return P::GetColor32("key", Color32(1, 2, 3, 4)) == Color32(1, 2, 3, 4); }},
       {"matrix of 15 parts", ":Matrix4x4:key", "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0",

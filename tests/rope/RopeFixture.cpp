@@ -38,10 +38,10 @@ void RopeTest::TearDown() {
 game::StringPart* RopeTest::MakeLimb(const std::string& name, float length, int points, Transform* parent,
                                      bool head) {
   GameObject* limb = GameObject::Create(name);
-  if (parent) limb->transform()->SetParent(parent, false);
+  if (parent) limb->GetTransform()->SetParent(parent, false);
 
   GameObject* rope = GameObject::Create(name + " Rope");
-  rope->transform()->SetParent(limb->transform(), false);
+  rope->GetTransform()->SetParent(limb->GetTransform(), false);
   auto* spline = rope->AddComponent<SplineComputer>();
   spline->SetSpace(SplineSpace::Local);
   std::vector<SplinePoint> pts(static_cast<size_t>(points));
@@ -59,12 +59,12 @@ game::StringPart* RopeTest::MakeLimb(const std::string& name, float length, int 
   renderer->SetSharedMaterial(std::make_shared<Material>("Rope"));
 
   GameObject* emitter = GameObject::Create(name + " Emitter");
-  emitter->transform()->SetParent(limb->transform(), false);
+  emitter->GetTransform()->SetParent(limb->GetTransform(), false);
   emitter->AddComponent<game::StringEmitter>();
 
   GameObject* bone = GameObject::Create(name + " Bone");
-  bone->transform()->SetParent(limb->transform(), false);
-  bone->transform()->SetLocalPosition(Vector3(0.0f, 0.0f, length * 0.5f));
+  bone->GetTransform()->SetParent(limb->GetTransform(), false);
+  bone->GetTransform()->SetLocalPosition(Vector3(0.0f, 0.0f, length * 0.5f));
 
   auto* part = limb->AddComponent<game::StringPart>();
   part->isHead = head;
@@ -118,10 +118,10 @@ void RopeTest::MakeFigure(float maxScaleReachingTime) {
   gm->characterManager.Reset(cm);
 
   GameObject* body = GameObject::Create("Figure");
-  body->transform()->SetParent(runner->transform(), false);
+  body->GetTransform()->SetParent(runner->GetTransform(), false);
   for (int slot = 0; slot < 11; ++slot) {
     limbs[static_cast<size_t>(slot)] =
-        MakeLimb("Limb" + std::to_string(slot), 2.0f, 20, body->transform(), slot == game::Slot::head);
+        MakeLimb("Limb" + std::to_string(slot), 2.0f, 20, body->GetTransform(), slot == game::Slot::head);
     limbs[static_cast<size_t>(slot)]->CharacterGravity.Reset(gravity);
   }
   // The figure's fields are authored before it wakes, as the loader does.

@@ -124,7 +124,7 @@ TEST_F(HealthListnerTest, AnInvinciblePlayerKnocksTheObstacleAway) {
   Hit(deadly);
   EXPECT_FALSE(limbs[0]->isDead);
   // A thrown obstacle's data is switched off, so it cannot be thrown twice.
-  EXPECT_FALSE(deadly.GetComponent<game::ObstacleData>()->enabled());
+  EXPECT_FALSE(deadly.GetComponent<game::ObstacleData>()->Enabled());
   LogCapture missing;
   Hit(Obstacle("Obstacle", false));  // no obstacle data: not thrown
   EXPECT_EQ(missing.Count("ObstacleData"), 1) << missing.Text();

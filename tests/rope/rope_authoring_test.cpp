@@ -22,12 +22,12 @@ namespace {
 
 TEST_F(RopeTest, TheExporterWritesOneRowPerPointUnderASafeName) {
   testing_support::TempDir out;
-  std::string before = Application::dataPath();
+  std::string before = Application::DataPath();
   Application::SetDataPath(out.str());
 
   GameObject* limb = GameObject::Create("../Left/Arm");
   GameObject* rope = GameObject::Create("Rope");
-  rope->transform()->SetParent(limb->transform(), false);
+  rope->GetTransform()->SetParent(limb->GetTransform(), false);
   auto* spline = rope->AddComponent<SplineComputer>();
   std::vector<SplinePoint> pts(5);
   for (int i = 0; i < 5; ++i) {
@@ -49,8 +49,8 @@ TEST_F(RopeTest, TheExporterWritesOneRowPerPointUnderASafeName) {
   ASSERT_TRUE(std::filesystem::exists(file));
   auto strip = Texture2D::LoadFile(file.string());
   ASSERT_TRUE(strip);
-  EXPECT_EQ(strip->width(), 1);
-  ASSERT_EQ(strip->height(), 5);
+  EXPECT_EQ(strip->Width(), 1);
+  ASSERT_EQ(strip->Height(), 5);
   for (int i = 0; i < 5; ++i) EXPECT_NEAR(strip->GetPixel(0, i).r, static_cast<float>(i) / 4.0f, 0.01f) << i;
 }
 
@@ -63,7 +63,7 @@ TEST_F(RopeTest, TheOptimizerResamplesAndPaintsTheSpline) {
   auto* optimizer = rope->AddComponent<game::StringOptimizer>();
   optimizer->SetMaxPointsCount(4);
   optimizer->Optimize();
-  ASSERT_EQ(spline->pointCount(), 4);
+  ASSERT_EQ(spline->PointCount(), 4);
   EXPECT_NEAR(spline->GetPoint(1).position.z, 2.0f, 1e-3f);  // percent 1/4 of 8 units
   EXPECT_NEAR(spline->GetPoint(3).position.z, 6.0f, 1e-3f);  // the last falls short of the end
 
@@ -85,8 +85,8 @@ TEST_F(RopeTest, TheFigureTemplateHoldsElevenWoundLimbs) {
     game::StringPart* part = character->stringParts[static_cast<size_t>(slot)];
     ASSERT_NE(part, nullptr) << slot;
     EXPECT_EQ(character->bodyDictionary.at(game::kSlotParts[slot]).Get(), part);
-    EXPECT_GT(part->mySpline->pointCount(), 20) << part->name();
-    EXPECT_EQ(part->boneTransform->gameObject()->name, "Bone");
+    EXPECT_GT(part->mySpline->PointCount(), 20) << part->Name();
+    EXPECT_EQ(part->boneTransform->GetGameObject()->name, "Bone");
     EXPECT_NE(part->stringEmitter.Get(), nullptr);
     EXPECT_GT(part->GetLenght(), 1.0f);
   }
@@ -129,12 +129,12 @@ TEST_F(RopeTest, EachJointOfTheFigureSwingsItsLimbAndTheOnesBelow) {
       {"Hips/LegR/KneeR", Slot::rightKnee, true, {Slot::rightKnee}},
   };
   for (const Case& c : cases) {
-    Transform* joint = root->transform()->Find(std::string("Rig/") + c.joint);
+    Transform* joint = root->GetTransform()->Find(std::string("Rig/") + c.joint);
     ASSERT_NE(joint, nullptr) << c.joint;
     game::StringPart* limb = character->stringParts[static_cast<size_t>(c.limb)];
     // The bone lies halfway along the limb, so the limb's two ends are its start and the start
     // mirrored through the bone.
-    Vector3 start = limb->transform()->Position();
+    Vector3 start = limb->GetTransform()->Position();
     Vector3 end = 2.0f * limb->boneTransform->Position() - start;
     Vector3 pivot = (start.y > end.y) == c.atTop ? start : end;
     EXPECT_NEAR(glm::distance(joint->Position(), pivot), 0.0f, 1e-4f) << c.joint;
@@ -145,7 +145,7 @@ TEST_F(RopeTest, EachJointOfTheFigureSwingsItsLimbAndTheOnesBelow) {
     for (int slot = 0; slot < 11; ++slot) {
       bool moved = glm::distance(mid(slot), before[static_cast<size_t>(slot)]) > 1e-3f;
       EXPECT_EQ(moved, c.carried.count(slot) == 1)
-          << c.joint << " and " << character->stringParts[static_cast<size_t>(slot)]->name();
+          << c.joint << " and " << character->stringParts[static_cast<size_t>(slot)]->Name();
     }
     joint->SetLocalEulerAngles(Vector3(0.0f));
   }

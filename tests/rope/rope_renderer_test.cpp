@@ -26,7 +26,7 @@ class RopeRendererTest : public RopeTest {
     NativeArray<Vector4> c(colours, Allocator::TempJob);
     rope->UpdateMesh(p, c);
   }
-  const Mesh& mesh() const { return *filter->sharedMesh(); }
+  const Mesh& mesh() const { return *filter->SharedMesh(); }
 
   MeshFilter* filter = nullptr;
   game::RopeRenderer* rope = nullptr;
@@ -34,12 +34,12 @@ class RopeRendererTest : public RopeTest {
 
 TEST_F(RopeRendererTest, TubeSizesFollowTheSampleCount) {
   Build({{0, 0, 0}, {0, 0, 5}}, {Vector4(1), Vector4(1)});
-  EXPECT_EQ(mesh().vertexCount(), 525);
+  EXPECT_EQ(mesh().VertexCount(), 525);
   EXPECT_EQ(mesh().GetTriangles().size(), 2664u);
   game::RopeRenderer::SAMPLE_COUNT = 25;
-  EXPECT_EQ(mesh().vertexCount(), 525);  // not rebuilt yet: keeps its size
+  EXPECT_EQ(mesh().VertexCount(), 525);  // not rebuilt yet: keeps its size
   Build({{0, 0, 0}, {0, 0, 5}}, {Vector4(1), Vector4(1)});
-  EXPECT_EQ(mesh().vertexCount(), 175);
+  EXPECT_EQ(mesh().VertexCount(), 175);
   EXPECT_EQ(mesh().GetTriangles().size(), 864u);
 }
 
@@ -164,7 +164,7 @@ TEST_F(RopeRendererTest, OneWorkerAndManyBuildTheSameTube) {
 TEST_F(RopeRendererTest, DisposeLeavesAnEmptyMesh) {
   Build({{0, 0, 0}, {0, 0, 6}}, {Vector4(1), Vector4(1)});
   rope->Dispose();
-  EXPECT_EQ(mesh().vertexCount(), 0);
+  EXPECT_EQ(mesh().VertexCount(), 0);
   EXPECT_FALSE(rope->vertexBuffer.IsCreated());
   EXPECT_FALSE(rope->triangles.IsCreated());
 }

@@ -18,7 +18,7 @@ namespace {
 GameObject* MakeYarn(const Color& colour) {
   GameObject* yarn = GameObject::Create("Yarn");
   GameObject* model = GameObject::Create("Model");
-  model->transform()->SetParent(yarn->transform(), false);
+  model->GetTransform()->SetParent(yarn->GetTransform(), false);
   auto* renderer = model->AddComponent<MeshRenderer>();
   auto material = std::make_shared<Material>("Lit");
   material->SetColor("_BaseColor", colour);
@@ -46,7 +46,7 @@ TEST_P(YarnGrowth, EachYarnAddsItsShareOfTheFullGrowth) {
   GameObject* yarn = MakeYarn(Color(0, 1, 0, 1));
   figure->CollectYarn(yarn, 5.0f);
   EXPECT_NEAR(figure->scaleTarget, 3.0f / static_cast<float>(c.divisor), 1e-5f);
-  EXPECT_FALSE(yarn->activeSelf());
+  EXPECT_FALSE(yarn->ActiveSelf());
 }
 
 INSTANTIATE_TEST_SUITE_P(Divisors, YarnGrowth,
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Divisors, YarnGrowth,
 
 TEST_F(RopeTest, YarnGrowthEasesInAndThickensTheRope) {
   MakeFigure(3.0f);
-  figure->CollectYarn(MakeYarn(Color::white()), 0.0f);
+  figure->CollectYarn(MakeYarn(Color::White()), 0.0f);
   float target = figure->scaleTarget;
   EXPECT_NEAR(limbs[0]->stringEmitter->particleSize, 0.13f + 0.1f * (target / 3.0f), 1e-5f);
   Seconds(0.2f);
@@ -70,7 +70,7 @@ TEST_F(RopeTest, AYarnWithoutARendererIsIgnored) {
   MakeFigure(3.0f);
   GameObject* bare = GameObject::Create("Bare");
   figure->CollectYarn(bare, 0.0f);
-  EXPECT_TRUE(bare->activeSelf());
+  EXPECT_TRUE(bare->ActiveSelf());
   EXPECT_FLOAT_EQ(figure->scaleTarget, 0.0f);
 }
 
@@ -95,9 +95,9 @@ TEST_F(RopeTest, HealingFollowsTheFixedOrderOneStepPerYarn) {
 TEST_F(RopeTest, AYarnOnAWholeFigureMakesItShine) {
   MakeFigure(3.0f);
   // The runner's animator plays the shine sweep.
-  auto* animator = cm->gameObject()->AddComponent<game::CharacterAnimator>();
+  auto* animator = cm->GetGameObject()->AddComponent<game::CharacterAnimator>();
   cm->CharacterAnimator.Reset(animator);
-  figure->CollectYarn(MakeYarn(Color::white()), 0.0f);
+  figure->CollectYarn(MakeYarn(Color::White()), 0.0f);
   EXPECT_TRUE(animator->isShining);
 }
 
@@ -183,7 +183,7 @@ TEST_F(RopeTest, ResetBringsTheFigureBackWhole) {
   EXPECT_FLOAT_EQ(figure->scaleTarget, 0.0f);
   EXPECT_FLOAT_EQ(limbs[4]->FillAmount(), 1.0f);
   EXPECT_FALSE(limbs[4]->isDismounted);
-  EXPECT_TRUE(limbs[4]->myRenderer->enabled());
+  EXPECT_TRUE(limbs[4]->myRenderer->Enabled());
   EXPECT_FLOAT_EQ(limbs[4]->stringEmitter->particleSize, 0.13f);
 }
 

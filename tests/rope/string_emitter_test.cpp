@@ -21,7 +21,7 @@ class StringEmitterTest : public RopeTest {
   }
   game::StringEmitter* LooseEmitter(const Vector3& at = Vector3(0.0f)) {
     GameObject* o = GameObject::Create("Emitter");
-    o->transform()->SetPosition(at);
+    o->GetTransform()->SetPosition(at);
     auto* e = o->AddComponent<game::StringEmitter>();
     e->canEmit = true;
     e->lastPositionEmitted = at + Vector3(0, 0, -10);  // far enough for the first step to emit
@@ -30,7 +30,7 @@ class StringEmitterTest : public RopeTest {
   // Moves the emitter `steps` times by `step` along +z, one emission step each.
   static void Walk(game::StringEmitter* e, int steps, float step) {
     for (int i = 0; i < steps; ++i) {
-      e->transform()->Translate(Vector3(0, 0, step), Space::World);
+      e->GetTransform()->Translate(Vector3(0, 0, step), Space::World);
       e->Emit(false, false);
     }
   }
@@ -59,9 +59,9 @@ TEST_F(StringEmitterTest, NodesAreDroppedCloserWhileThePlayerStands) {
 TEST_F(StringEmitterTest, TheNewestNodeStaysOnTheLimbAndTheEndOfTheTrailStopsIt) {
   game::StringEmitter* e = LooseEmitter();
   Walk(e, 3, 0.2f);
-  e->transform()->Translate(Vector3(0, 0, 0.05f), Space::World);
+  e->GetTransform()->Translate(Vector3(0, 0, 0.05f), Space::World);
   e->Emit(false, false);
-  EXPECT_NEAR(glm::distance(e->lastNode->transform()->Position(), e->transform()->Position()), 0.0f, 1e-5f);
+  EXPECT_NEAR(glm::distance(e->lastNode->GetTransform()->Position(), e->GetTransform()->Position()), 0.0f, 1e-5f);
   e->Emit(true, true);
   EXPECT_FALSE(e->iHaveRope);
   EXPECT_FALSE(e->canEmit);
@@ -86,19 +86,19 @@ TEST_F(StringEmitterTest, TheTubeJoinsTheNewestTwentyFiveNodesNewestFirst) {
   Walk(e, 40, 0.2f);
   ASSERT_EQ(e->nodes.size(), 40u);
   for (size_t i = 0; i < 40; ++i) {
-    e->nodes[i]->transform()->SetPosition(Vector3(0.0f, 0.0f, static_cast<float>(i)));
+    e->nodes[i]->GetTransform()->SetPosition(Vector3(0.0f, 0.0f, static_cast<float>(i)));
     e->nodes[i]->color = Color(static_cast<float>(i) / 40.0f, 0.0f, 0.0f, 1.0f);
   }
   e->RebuildRopeEffect();
   const Mesh& m = *e->RopeRenderer->targetMesh;
-  ASSERT_EQ(m.vertexCount(), 525);
+  ASSERT_EQ(m.VertexCount(), 525);
   EXPECT_NEAR(glm::distance(RingCentre(m, 0), Vector3(0, 0, 39)), 0.0f, 1e-4f);
   EXPECT_NEAR(glm::distance(RingCentre(m, 74), Vector3(0, 0, 15)), 0.0f, 1e-4f);
   EXPECT_NEAR(m.colors[0].r, 39.0f / 40.0f, 1e-5f);
   EXPECT_NEAR(m.colors[74 * 7].r, 15.0f / 40.0f, 1e-5f);
 
   // Once per frame: a second request in the same frame changes nothing.
-  e->nodes[39]->transform()->SetPosition(Vector3(5, 5, 5));
+  e->nodes[39]->GetTransform()->SetPosition(Vector3(5, 5, 5));
   e->RebuildRopeEffect();
   EXPECT_NEAR(glm::distance(RingCentre(m, 0), Vector3(0, 0, 39)), 0.0f, 1e-4f);
 }
@@ -109,12 +109,12 @@ TEST_F(StringEmitterTest, AFreshTrailLaysTwoNodesInsteadOfDrawing) {
   ASSERT_EQ(e->nodes.size(), 1u);
   e->RebuildRopeEffect();
   ASSERT_EQ(e->nodes.size(), 3u);
-  Vector3 a = e->nodes[1]->transform()->Position();
-  Vector3 b = e->nodes[2]->transform()->Position();
-  EXPECT_NEAR(glm::distance(a, e->transform()->Position()), 0.0f, 1e-5f);
+  Vector3 a = e->nodes[1]->GetTransform()->Position();
+  Vector3 b = e->nodes[2]->GetTransform()->Position();
+  EXPECT_NEAR(glm::distance(a, e->GetTransform()->Position()), 0.0f, 1e-5f);
   EXPECT_NEAR(glm::distance(a, b), 0.75f, 1e-5f);
   EXPECT_EQ(e->lastNode.Get(), e->nodes[2].Get());
-  EXPECT_EQ(e->RopeRenderer->targetMesh->vertexCount(), 0);
+  EXPECT_EQ(e->RopeRenderer->targetMesh->VertexCount(), 0);
 }
 
 TEST_F(StringEmitterTest, FallingNodesRiseThenSettleOnTheGround) {
@@ -122,11 +122,11 @@ TEST_F(StringEmitterTest, FallingNodesRiseThenSettleOnTheGround) {
   Walk(e, 1, 0.2f);
   game::RopeNode* node = e->nodes[0];
   node->groundLevel = 0.0f;
-  float start = node->transform()->Position().y;
+  float start = node->GetTransform()->Position().y;
   Seconds(0.1f);
-  EXPECT_GT(node->transform()->Position().y, start);  // thrown up first
+  EXPECT_GT(node->GetTransform()->Position().y, start);  // thrown up first
   Seconds(3.0f);
-  float y = node->transform()->Position().y;
+  float y = node->GetTransform()->Position().y;
   EXPECT_GE(y, 0.2f - 1e-4f);
   EXPECT_LE(y, 0.2f + 0.1f + 0.05f);
 }
@@ -136,7 +136,7 @@ class SwingRopeTest : public StringEmitterTest {
   // The rope's ring centres as sideways offsets (along the runner's right) from the hand.
   std::vector<float> Sideways(game::StringPart* part) {
     const Mesh& m = *part->stringEmitter->RopeRenderer->targetMesh;
-    Vector3 hand = part->stringEmitter->transform()->Position();
+    Vector3 hand = part->stringEmitter->GetTransform()->Position();
     std::vector<float> out;
     for (int i = 0; i < 75; ++i) out.push_back(glm::dot(RingCentre(m, i) - hand, Vector3(1, 0, 0)));
     return out;
@@ -151,8 +151,8 @@ class SwingRopeTest : public StringEmitterTest {
 TEST_F(SwingRopeTest, TheRopeZigzagsOutAndStraightensAsTheLimbUnwinds) {
   game::StringPart* part = limbs[game::Slot::rightForearm];
   GameObject* anchor = GameObject::Create("Anchor");
-  anchor->transform()->SetPosition(part->stringEmitter->transform()->Position() + Vector3(0, 6, 4));
-  part->CreateSwingRope(anchor->transform());
+  anchor->GetTransform()->SetPosition(part->stringEmitter->GetTransform()->Position() + Vector3(0, 6, 4));
+  part->CreateSwingRope(anchor->GetTransform());
   ASSERT_TRUE(part->stringEmitter->stringEffect);
 
   part->fillMultiplier = 1.0f;
@@ -174,7 +174,7 @@ TEST_F(SwingRopeTest, TheRopeZigzagsOutAndStraightensAsTheLimbUnwinds) {
   EXPECT_TRUE(part->stringEmitter->reachedTarget);
   EXPECT_LT(MaxAbs(Sideways(part)), 1e-4f);
   const Mesh& m = *part->stringEmitter->RopeRenderer->targetMesh;
-  EXPECT_NEAR(glm::distance(RingCentre(m, 74), anchor->transform()->Position()), 0.0f, 1e-3f);
+  EXPECT_NEAR(glm::distance(RingCentre(m, 74), anchor->GetTransform()->Position()), 0.0f, 1e-3f);
 
   part->fillMultiplier = 0.9f;  // it stays straight for the rest of the swing
   part->stringEmitter->SwingRopeUpdate();
@@ -188,7 +188,7 @@ TEST_F(SwingRopeTest, TheForearmsEarlierTrailNeitherRedrawsNorBendsTheSwingRope)
   game::StringEmitter* e = part->stringEmitter;
   follower->followSpeed = 0.0f;
   e->canEmit = true;
-  e->lastPositionEmitted = e->transform()->Position() + Vector3(0, 0, -10);
+  e->lastPositionEmitted = e->GetTransform()->Position() + Vector3(0, 0, -10);
   Walk(e, 4, 0.2f);
   for (auto& node : e->nodes) node->groundLevel = -100.0f;  // far to fall: they fall all test long
   Seconds(0.05f);                                           // the falling nodes draw the trail
@@ -197,18 +197,18 @@ TEST_F(SwingRopeTest, TheForearmsEarlierTrailNeitherRedrawsNorBendsTheSwingRope)
   e->Emit(true, true);  // the forearm stops unwinding; its nodes go on falling
 
   GameObject* anchor = GameObject::Create("Anchor");
-  anchor->transform()->SetPosition(e->transform()->Position() + Vector3(0, 6, 4));
-  part->CreateSwingRope(anchor->transform());
+  anchor->GetTransform()->SetPosition(e->GetTransform()->Position() + Vector3(0, 6, 4));
+  part->CreateSwingRope(anchor->GetTransform());
   for (const auto& node : trail)
-    EXPECT_FALSE(node->gameObject()->activeSelf()) << "the old trail's nodes are hidden";
+    EXPECT_FALSE(node->GetGameObject()->ActiveSelf()) << "the old trail's nodes are hidden";
   part->fillMultiplier = 0.01f;
   for (int step = 0; step < 5; ++step) {
     part->stringEmitter->SwingRopeUpdate();
     Seconds(0.05f);
     const Mesh& m = *e->RopeRenderer->targetMesh;
-    ASSERT_EQ(m.vertexCount(), 525);
-    EXPECT_NEAR(glm::distance(RingCentre(m, 0), e->transform()->Position()), 0.0f, 1e-3f) << step;
-    EXPECT_NEAR(glm::distance(RingCentre(m, 74), anchor->transform()->Position()), 0.0f, 1e-3f) << step;
+    ASSERT_EQ(m.VertexCount(), 525);
+    EXPECT_NEAR(glm::distance(RingCentre(m, 0), e->GetTransform()->Position()), 0.0f, 1e-3f) << step;
+    EXPECT_NEAR(glm::distance(RingCentre(m, 74), anchor->GetTransform()->Position()), 0.0f, 1e-3f) << step;
   }
   EXPECT_TRUE(e->nodes.empty()) << "no nodes laid into the swing rope";
 }
@@ -224,7 +224,7 @@ TEST_F(SwingRopeTest, WithoutAFreeSplineTheSwingRopeIsNotDrawn) {
   ASSERT_FALSE(before.empty());
 
   game::StringPart* part = limbs[game::Slot::rightForearm];
-  part->CreateSwingRope(other->transform());
+  part->CreateSwingRope(other->GetTransform());
   EXPECT_FALSE(part->stringEmitter->stringEffect);
   part->fillMultiplier = 0.5f;
   part->stringEmitter->SwingRopeUpdate();

@@ -34,7 +34,7 @@ TEST_P(FillSetter, DrawnStateFollowsTheFill) {
   EXPECT_FLOAT_EQ(part->FillAmount(), c.storedFill);
   EXPECT_EQ(part->shouldUpdate, c.partial);
   EXPECT_EQ(part->isDismounted, c.dismounted);
-  EXPECT_EQ(part->myRenderer->enabled(), c.rendererOn);
+  EXPECT_EQ(part->myRenderer->Enabled(), c.rendererOn);
   EXPECT_FLOAT_EQ(part->myMaterial->GetFloat("_MeshClip"), c.clip);
   EXPECT_EQ(part->boneReleased, c.boneReleased);
 }
@@ -76,7 +76,7 @@ TEST_F(RopeTest, TheHeadDropsItsBoneAtTheFirstDropOtherLimbsOnlyWhenEmpty) {
 
   head->SetFillAmount(0.85f);  // rising again
   EXPECT_FALSE(head->boneReleased);
-  EXPECT_EQ(head->boneTransform->Parent(), head->transform());
+  EXPECT_EQ(head->boneTransform->Parent(), head->GetTransform());
 }
 
 TEST_F(RopeTest, AHeadEmptiedInOneStepDropsItsBoneLikeAtAnyFirstDrop) {
@@ -85,18 +85,18 @@ TEST_F(RopeTest, AHeadEmptiedInOneStepDropsItsBoneLikeAtAnyFirstDrop) {
   EXPECT_TRUE(head->isDismounted);
   EXPECT_TRUE(head->boneReleased);
   EXPECT_EQ(head->boneTransform->Parent(), nullptr);
-  EXPECT_NE(head->boneTransform->gameObject()->GetComponent<Rigidbody>(), nullptr) << "it falls";
+  EXPECT_NE(head->boneTransform->GetGameObject()->GetComponent<Rigidbody>(), nullptr) << "it falls";
 
   head->SetFillAmount(0.4f);  // healing gives it back
   EXPECT_FALSE(head->boneReleased);
-  EXPECT_EQ(head->boneTransform->Parent(), head->transform());
+  EXPECT_EQ(head->boneTransform->Parent(), head->GetTransform());
 }
 
 TEST_F(RopeTest, ABoneReleasedAgainSoonAfterARestoreIsNotPulledBack) {
   game::StringPart* part = MakeLimb("Limb");
   part->ReleaseBone(false);
   part->RestoreBone();  // its body goes at once, the pose is put back again 0.15 s later
-  ASSERT_EQ(part->boneTransform->Parent(), part->transform());
+  ASSERT_EQ(part->boneTransform->Parent(), part->GetTransform());
   Seconds(0.05f);
   part->ReleaseBone(false);
   Seconds(0.2f);
@@ -107,16 +107,16 @@ TEST_F(RopeTest, ABoneReleasedAgainSoonAfterARestoreIsNotPulledBack) {
   part->RestoreBone();
   part->boneTransform->SetLocalPosition(Vector3(0.0f, 9.0f, 0.0f));
   Seconds(0.2f);
-  EXPECT_EQ(part->boneTransform->Parent(), part->transform());
+  EXPECT_EQ(part->boneTransform->Parent(), part->GetTransform());
   EXPECT_NEAR(glm::distance(part->boneTransform->LocalPosition(), part->bonePosition), 0.0f, 1e-5f);
 }
 
 TEST_F(RopeTest, AReleasedBoneLosesItsBodyAfterOneUnscaledSecondEvenWhenPaused) {
   game::StringPart* part = MakeLimb("Limb");
   part->ReleaseBone(false);
-  GameObject* bone = part->boneTransform->gameObject();
+  GameObject* bone = part->boneTransform->GetGameObject();
   ASSERT_NE(bone->GetComponent<Rigidbody>(), nullptr);
-  EXPECT_EQ(bone->GetComponent<Rigidbody>()->constraints(),
+  EXPECT_EQ(bone->GetComponent<Rigidbody>()->Constraints(),
             RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ);
   Time::SetTimeScale(0.0f);
   Seconds(0.9f);
@@ -133,10 +133,10 @@ TEST_F(RopeTest, RestoreBonePutsTheBoneBackInItsPose) {
   part->ReleaseBone(true);
   part->boneTransform->SetPosition(Vector3(5.0f, -3.0f, 1.0f));
   part->RestoreBone();
-  EXPECT_EQ(part->boneTransform->Parent(), part->transform());
-  EXPECT_TRUE(part->boneTransform->gameObject()->activeSelf());
+  EXPECT_EQ(part->boneTransform->Parent(), part->GetTransform());
+  EXPECT_TRUE(part->boneTransform->GetGameObject()->ActiveSelf());
   EXPECT_NEAR(glm::distance(part->boneTransform->LocalPosition(), pose), 0.0f, 1e-5f);
-  EXPECT_EQ(part->boneTransform->gameObject()->GetComponent<Rigidbody>(), nullptr);
+  EXPECT_EQ(part->boneTransform->GetGameObject()->GetComponent<Rigidbody>(), nullptr);
 }
 
 TEST_F(RopeTest, KillMeTearsOnceAfterItsDelayAndCapsTheTearTime) {
@@ -191,7 +191,7 @@ TEST_F(RopeTest, ThePainterWritesTheStripAlongTheRopeOrReversed) {
   g.SetKeys({{Color(1, 0, 0, 1), 0.0f}, {Color(0, 0, 1, 1), 1.0f}}, {{1.0f, 0.0f}, {1.0f, 1.0f}});
   plain->SetPointsColor(g, 0.0f, 1.0f);
   flipped->SetPointsColor(g, 0.0f, 1.0f);
-  ASSERT_EQ(plain->myColorTexture->height(), 10);  // half the spline's points
+  ASSERT_EQ(plain->myColorTexture->Height(), 10);  // half the spline's points
   EXPECT_NEAR(plain->GetColorAtPercent(0.0f).r, 1.0f, 0.01f);
   EXPECT_NEAR(plain->GetColorAtPercent(1.0f).b, 1.0f, 0.01f);
   EXPECT_NEAR(flipped->GetColorAtPercent(0.0f).b, 1.0f, 0.01f);
@@ -207,7 +207,7 @@ TEST_F(RopeTest, TheLimbMaterialIsItsOwnRopeInstance) {
   EXPECT_FLOAT_EQ(part->myMaterial->GetFloat("_MeshSpline"), 1.0f);
   EXPECT_EQ(part->myMaterial->GetTexture("_MainTex"), part->myColorTexture);
   EXPECT_EQ(part->myMaterial->renderQueue, 3001);
-  EXPECT_EQ(part->myRenderer->sharedMaterial(), part->myMaterial);
+  EXPECT_EQ(part->myRenderer->SharedMaterial(), part->myMaterial);
 }
 
 }  // namespace

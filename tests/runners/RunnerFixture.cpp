@@ -28,7 +28,7 @@ GameObject* RunnerTest::MakeBox(const char* name, const Vector3& position, const
                                 const char* layer) {
   GameObject* g = GameObject::Create(name);
   g->layer = LayerMask::NameToLayer(layer);
-  g->transform()->SetPosition(position);
+  g->GetTransform()->SetPosition(position);
   g->AddComponent<BoxCollider>()->SetSize(size);
   return g;
 }
@@ -102,14 +102,14 @@ void RunnerTest::SetUp() {
   // Facing the way it runs.
   follower->rotationOffset = Vector3(0, 180, 0);
   GameObject* shadow = GameObject::Create("Shadow");
-  shadow->transform()->SetParent(followerObject->transform(), false);
+  shadow->GetTransform()->SetParent(followerObject->GetTransform(), false);
   GameObject* mount = GameObject::Create("Mount");
-  mount->transform()->SetParent(followerObject->transform(), false);
+  mount->GetTransform()->SetParent(followerObject->GetTransform(), false);
 
   runner = GameObject::Create("Player");
   runner->tag = "Player";
-  runner->transform()->SetParent(mount->transform(), false);
-  runner->transform()->SetLocalEulerAngles(Vector3(0, 180, 0));
+  runner->GetTransform()->SetParent(mount->GetTransform(), false);
+  runner->GetTransform()->SetLocalEulerAngles(Vector3(0, 180, 0));
   body = runner->AddComponent<Rigidbody>();
   body->SetIsKinematic(true);
   body->SetConstraints(RigidbodyConstraints::FreezeRotation);
@@ -126,10 +126,10 @@ void RunnerTest::SetUp() {
   animator = runner->AddComponent<game::CharacterAnimator>();
   powerUps = runner->AddComponent<game::PowerUpsController>();
   // The real rope figure, whole: a figure without limbs would have no health and die at once.
-  GameObject* figureObject = InstantiateTemplate("templates/figure.json", runner->transform());
+  GameObject* figureObject = InstantiateTemplate("templates/figure.json", runner->GetTransform());
   figure = figureObject->GetComponent<game::StringCharacter>();
   fakeGround = GameObject::Create("FakeGround");
-  fakeGround->transform()->SetParent(runner->transform(), false);
+  fakeGround->GetTransform()->SetParent(runner->GetTransform(), false);
 
   manager->CharacterMovement.Reset(movement);
   manager->CharacterAnimator.Reset(animator);
@@ -164,7 +164,7 @@ void RunnerTest::AddWalls(float halfWidth) {
 
 void RunnerTest::PlaceAt(double percent) {
   follower->SetPercent(percent);
-  runner->transform()->SetLocalPosition(Vector3(0.0f));
+  runner->GetTransform()->SetLocalPosition(Vector3(0.0f));
   Physics::SyncTransforms();
 }
 

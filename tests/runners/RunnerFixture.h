@@ -45,7 +45,7 @@ class RunnerTest : public testing_support::EngineTest {
   float yarnBase_ = 0.0f;
   // The speed lines' emission per unit of distance.
   float SpeedLines() const { return fx->speedLines->rateOverDistance; }
-  bool WheelieSmoke() const { return fx->wheelieSmoke->activeSelf(); }
+  bool WheelieSmoke() const { return fx->wheelieSmoke->ActiveSelf(); }
   // The sound controller has one source and no presets, so each kind asked for logs a line once.
   bool SoundAsked(game::SFX_Type type) const {
     return sounds_ && sounds_->Count("no sound preset for " + engine::EnumName(type)) > 0;
@@ -60,7 +60,7 @@ class RunnerTest : public testing_support::EngineTest {
   // Colour-change bursts shown so far (each one shown stays on until its pool hands it out again).
   int ChangedColourBursts() const {
     int n = 0;
-    for (const auto& b : fx->changedColorPool) n += b && b->activeSelf();
+    for (const auto& b : fx->changedColorPool) n += b && b->ActiveSelf();
     return n;
   }
   game::GameManager* gm = nullptr;

@@ -60,7 +60,7 @@ class MountTest : public RunnerTest {
 TEST_F(MountTest, MountingWithoutAVehicleDoesNothing) {
   animator->GetOnBike();
   EXPECT_FALSE(movement->isOnBike);
-  EXPECT_FALSE(vehicle->gameObject()->activeSelf());
+  EXPECT_FALSE(vehicle->GetGameObject()->ActiveSelf());
 }
 
 TEST_F(MountTest, GetOnBikeSteps) {
@@ -68,24 +68,24 @@ TEST_F(MountTest, GetOnBikeSteps) {
   figure->maxScaleReachingTime = 4.0f;
   figure->scaleTarget = 0.5f;
   movement->onMotoTime = 3.0f;
-  runner->transform()->SetLocalPosition(Vector3(0, -0.4f, 0));
+  runner->GetTransform()->SetLocalPosition(Vector3(0, -0.4f, 0));
   animator->GetOnBike();
   EXPECT_EQ(movement->onMotoTime, 0.0f);
-  EXPECT_TRUE(vehicle->gameObject()->activeSelf());
+  EXPECT_TRUE(vehicle->GetGameObject()->ActiveSelf());
   EXPECT_TRUE(game::CameraMan::agent->IsOn(game::ActionCameraType::Moto));
-  EXPECT_EQ(body->constraints(), RigidbodyConstraints::FreezeRotation |
+  EXPECT_EQ(body->Constraints(), RigidbodyConstraints::FreezeRotation |
                                      RigidbodyConstraints::FreezePositionX |
                                      RigidbodyConstraints::FreezePositionZ);
-  EXPECT_EQ(runner->transform()->LocalPosition().y, 0.0f);
+  EXPECT_EQ(runner->GetTransform()->LocalPosition().y, 0.0f);
   EXPECT_TRUE(movement->isOnBike);
   EXPECT_FLOAT_EQ(figure->scaleTarget, 2.0f);
   EXPECT_FALSE(animator->myAnimator->applyRootMotion);
 
   animator->GetRidOfBike(false);
   EXPECT_FALSE(movement->isOnBike);
-  EXPECT_EQ(vehicle->transform()->Parent(), nullptr);
+  EXPECT_EQ(vehicle->GetTransform()->Parent(), nullptr);
   EXPECT_FALSE(game::CameraMan::agent->IsOn(game::ActionCameraType::Moto));
-  EXPECT_EQ(body->constraints(), RigidbodyConstraints::FreezeRotation);
+  EXPECT_EQ(body->Constraints(), RigidbodyConstraints::FreezeRotation);
   EXPECT_TRUE(animator->myAnimator->applyRootMotion);
   EXPECT_EQ(vehicle->groundColliderOffs, 2);
 }
@@ -138,7 +138,7 @@ TEST_F(MountTest, TheFiguresForearmsThrowTheRiderOffOnlyOnceEmptied) {
 }
 
 TEST_F(MountTest, MountingPutsTheVehicleBackOnItsMountInItsOwnPose) {
-  vehicle->cachedTransformParent.Reset(runner->transform());
+  vehicle->cachedTransformParent.Reset(runner->GetTransform());
   vehicle->cachedLocalPosition = Vector3(0.0f, 0.3f, -0.2f);
   vehicle->cachedLocalRotation = Vector3(0.0f, 90.0f, 0.0f);
   vehicle->cachedLocalScale = Vector3(1.25f);
@@ -146,16 +146,16 @@ TEST_F(MountTest, MountingPutsTheVehicleBackOnItsMountInItsOwnPose) {
   animator->GetOnBike();
   animator->GetRidOfBike(false);
   // Left behind where it was dropped, and knocked about.
-  vehicle->transform()->SetPosition(Vector3(4.0f, -2.0f, 30.0f));
-  vehicle->transform()->SetEulerAngles(Vector3(30.0f, 10.0f, 0.0f));
+  vehicle->GetTransform()->SetPosition(Vector3(4.0f, -2.0f, 30.0f));
+  vehicle->GetTransform()->SetEulerAngles(Vector3(30.0f, 10.0f, 0.0f));
 
   animator->GetOnBike();
-  Transform* t = vehicle->transform();
-  EXPECT_EQ(t->Parent(), runner->transform());
+  Transform* t = vehicle->GetTransform();
+  EXPECT_EQ(t->Parent(), runner->GetTransform());
   EXPECT_NEAR(glm::distance(t->LocalPosition(), Vector3(0.0f, 0.3f, -0.2f)), 0.0f, 1e-5f);
   EXPECT_NEAR(glm::distance(t->LocalEulerAngles(), Vector3(0.0f, 90.0f, 0.0f)), 0.0f, 1e-3f);
   EXPECT_NEAR(glm::distance(t->LocalScale(), Vector3(1.25f)), 0.0f, 1e-5f);
-  EXPECT_TRUE(vehicle->gameObject()->activeSelf());
+  EXPECT_TRUE(vehicle->GetGameObject()->ActiveSelf());
 }
 
 TEST_F(MountTest, OneWheeliePerLevelAndItsInvincibilityOutlastsIt) {
@@ -185,7 +185,7 @@ TEST_F(RunnerTest, RollsAndSwingEventsSetTheirFlags) {
   EXPECT_TRUE(animator->createdRope);
   animator->ReportRollPoseEvent();
   EXPECT_TRUE(animator->isInRollPose);
-  EXPECT_FALSE(body->isKinematic());
+  EXPECT_FALSE(body->IsKinematic());
   animator->OnReset();
   EXPECT_FALSE(animator->isInRollPose || animator->createdRope || animator->didWheelie);
 }
@@ -199,7 +199,7 @@ namespace {
 TEST_F(RunnerTest, TheRigScalerScalesTheGroupsAndLiftsTheRootOnce) {
   GameObject* rigRoot = GameObject::Create("Root");
   auto* sizer = rigRoot->AddComponent<game::CharacterSizer>();
-  auto bone = [](const char* name) { return GameObject::Create(name)->transform(); };
+  auto bone = [](const char* name) { return GameObject::Create(name)->GetTransform(); };
   Transform* handL = bone("HandL");
   Transform* handR = bone("HandR");
   Transform* spine = bone("Spine");
@@ -213,7 +213,7 @@ TEST_F(RunnerTest, TheRigScalerScalesTheGroupsAndLiftsTheRootOnce) {
   sizer->bodyScale = 1.5f;
   sizer->legsScale = 1.25f;
   sizer->headScale = 0.9f;
-  sizer->characterRoot.Reset(rigRoot->transform());
+  sizer->characterRoot.Reset(rigRoot->GetTransform());
   sizer->maxRootHeight = 2.0f;
   Frames(3);
   float a = 1.5f / 1.25f;
@@ -223,7 +223,7 @@ TEST_F(RunnerTest, TheRigScalerScalesTheGroupsAndLiftsTheRootOnce) {
   EXPECT_NEAR(head->LocalScale().x, 0.9f / a, 1e-5f);
   EXPECT_NEAR(legs->LocalScale().x, 1.25f, 1e-5f);
   // Legs a quarter longer lift the unanimated root by a quarter of the height, not once a frame.
-  EXPECT_NEAR(rigRoot->transform()->Position().y, 0.5f, 1e-5f);
+  EXPECT_NEAR(rigRoot->GetTransform()->Position().y, 0.5f, 1e-5f);
 }
 
 }  // namespace
@@ -256,14 +256,14 @@ TEST_F(RunnerTest, AShineThatReplacesTheMaterialSweepsEveryLimbsOwnMaterial) {
   Run(0.5f);
   for (auto& part : figure->stringParts) {
     float mid = part->CurrentMaterial()->GetFloat("_ShinePos");
-    EXPECT_LT(mid, 1.6f) << part->gameObject()->name;
-    EXPECT_GT(mid, -8.61f) << part->gameObject()->name;
+    EXPECT_LT(mid, 1.6f) << part->GetGameObject()->name;
+    EXPECT_GT(mid, -8.61f) << part->GetGameObject()->name;
   }
   EXPECT_FLOAT_EQ(manager->characterMaterial->GetFloat("_ShinePos"), 7.0f)
       << "the shared material is left alone";
   Run(0.7f);
   for (auto& part : figure->stringParts)
-    EXPECT_FLOAT_EQ(part->CurrentMaterial()->GetFloat("_ShinePos"), -1000.0f) << part->gameObject()->name;
+    EXPECT_FLOAT_EQ(part->CurrentMaterial()->GetFloat("_ShinePos"), -1000.0f) << part->GetGameObject()->name;
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ class ContactTest : public RunnerTest {
     // Yarn is coloured by its model's material.
     if (std::string(tag) == "Super Rope") {
       GameObject* model = GameObject::Create("Model");
-      model->transform()->SetParent(g->transform(), false);
+      model->GetTransform()->SetParent(g->GetTransform(), false);
       model->AddComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>("Lit"));
     }
     auto* c = g->AddComponent<SphereCollider>();
@@ -74,13 +74,13 @@ class ContactTest : public RunnerTest {
     GameObject* station = GameObject::Create("Swing");
     auto* rope = station->AddComponent<game::SwingRope>();
     hang = GameObject::Create("Hang");
-    hang->transform()->SetPosition(runner->transform()->Position() + Vector3(0, 6, 4));
-    rope->hangPoint.Reset(hang->transform());
+    hang->GetTransform()->SetPosition(runner->GetTransform()->Position() + Vector3(0, 6, 4));
+    rope->hangPoint.Reset(hang->GetTransform());
     rope->landingPoint = 0.85f;
     rope->swingTime = swingTime;
     GameObject* trigger = GameObject::Create("Trigger");
     trigger->tag = "Swing Trigger";
-    trigger->transform()->SetParent(station->transform(), false);
+    trigger->GetTransform()->SetParent(station->GetTransform(), false);
     auto* c = trigger->AddComponent<BoxCollider>();
     c->SetIsTrigger(true);
     handler->OnTriggerEnter(*c);
@@ -99,7 +99,7 @@ TEST_F(ContactTest, PickupsAreCollectedOnlyWhilePlaying) {
   manager->StartPlaying();
   GameObject* gem = Touch("Gem");
   EXPECT_EQ(ui->screenDiamonds, 1);
-  EXPECT_FALSE(gem->activeSelf());
+  EXPECT_FALSE(gem->ActiveSelf());
   Touch("Super Rope");
   EXPECT_EQ(YarnsCollected(), 1);
   EXPECT_TRUE(SoundAsked(game::SFX_Type::CollectYarn));
@@ -107,7 +107,7 @@ TEST_F(ContactTest, PickupsAreCollectedOnlyWhilePlaying) {
   Touch("Super Rope", 12);
   EXPECT_EQ(YarnsCollected(), 3);
   GameObject* scissors = Touch("Scrissors");
-  EXPECT_FALSE(scissors->activeSelf());
+  EXPECT_FALSE(scissors->ActiveSelf());
   EXPECT_GT(TornLimbs(), 0) << "the scissors cut a group of limbs";
   int vibrations = Vibrations();
   Touch("Hat");
@@ -148,14 +148,14 @@ TEST_F(ContactTest, AJumpPadLaunchesTheRunnerAlongTheTrack) {
   auto* jump = pad->AddComponent<game::JumpPad>();
   auto* arc = GameObject::Create("PadSpline")->AddComponent<SplineComputer>();
   SplinePoint landing;
-  Vector3 start = runner->transform()->Position();
+  Vector3 start = runner->GetTransform()->Position();
   landing.position = start + Vector3(0, 1, 12);
   arc->SetPoints({landing});
   jump->mySpline.Reset(arc);
   jump->targetPercent = 0.8f;
   GameObject* zone = GameObject::Create("Zone");
   zone->tag = "Jump Zone";
-  zone->transform()->SetParent(pad->transform(), false);
+  zone->GetTransform()->SetParent(pad->GetTransform(), false);
   auto* c = zone->AddComponent<BoxCollider>();
   c->SetIsTrigger(true);
   // Held in place along the track, so only the launch moves the percent.
@@ -163,11 +163,11 @@ TEST_F(ContactTest, AJumpPadLaunchesTheRunnerAlongTheTrack) {
   handler->OnTriggerEnter(*c);
 
   // A 1 s flight: vy = dy / t + |g| t / 2 from the body collider's centre.
-  float dy = landing.position.y - manager->characterCollider->bounds().center.y;
-  EXPECT_NEAR(body->velocity().y, dy + 26.9f / 2.0f, 0.05f);
+  float dy = landing.position.y - manager->characterCollider->GetBounds().center.y;
+  EXPECT_NEAR(body->Velocity().y, dy + 26.9f / 2.0f, 0.05f);
   EXPECT_TRUE(SoundAsked(game::SFX_Type::Jump));
   Run(0.9f);
-  EXPECT_NEAR(follower->percent(), 0.8 - 0.5 / 100.0, 1e-3);
+  EXPECT_NEAR(follower->Percent(), 0.8 - 0.5 / 100.0, 1e-3);
 }
 
 TEST_F(RunnerTest, AForwardLaunchPastTheEndLandsAtTheFinish) {
@@ -176,13 +176,13 @@ TEST_F(RunnerTest, AForwardLaunchPastTheEndLandsAtTheFinish) {
   follower->SetPercent(0.3);
   movement->PropulsateForward(50.0f, 2.0f);
   Run(1.8f);
-  EXPECT_NEAR(follower->percent(), 0.0, 1e-4);
+  EXPECT_NEAR(follower->Percent(), 0.0, 1e-4);
 
   // Within the track: 50 units and 1.5 more of margin.
   follower->SetPercent(0.9);
   movement->PropulsateForward(50.0f, 2.0f);
   Run(1.8f);
-  EXPECT_NEAR(follower->percent(), 0.9 - 0.5 - 0.015, 1e-3);
+  EXPECT_NEAR(follower->Percent(), 0.9 - 0.5 - 0.015, 1e-3);
 }
 
 TEST_F(RunnerTest, ALaunchWithoutALaunchComponentDoesNothing) {
@@ -196,11 +196,11 @@ TEST_F(RunnerTest, ALaunchWithoutALaunchComponentDoesNothing) {
 
 TEST_F(RunnerTest, AJumpOfNoTimeStillFlies) {
   manager->StartPlaying();
-  Vector3 target = runner->transform()->Position() + Vector3(0, 2, 0);
-  float centreY = manager->characterCollider->bounds().center.y;
+  Vector3 target = runner->GetTransform()->Position() + Vector3(0, 2, 0);
+  float centreY = manager->characterCollider->GetBounds().center.y;
   movement->PropulsateAt(target, 0.9f, 0.0f);
   // The shortest flight, 0.05 s, stands in for a time of 0.
-  EXPECT_NEAR(body->velocity().y, (target.y - centreY) / 0.05f + 26.9f * 0.05f / 2.0f, 1e-2f);
+  EXPECT_NEAR(body->Velocity().y, (target.y - centreY) / 0.05f + 26.9f * 0.05f / 2.0f, 1e-2f);
 }
 
 TEST_F(ContactTest, ASwingCarriesTheRunnerToTheLandingPointAndEndsInNineSteps) {
@@ -219,12 +219,12 @@ TEST_F(ContactTest, ASwingCarriesTheRunnerToTheLandingPointAndEndsInNineSteps) {
 
   ASSERT_TRUE(rt().RunUntil([&] { return !movement->startedSwing; }, 120));
   // The run resumes in the step that ends the swing.
-  EXPECT_NEAR(follower->percent(), 0.85, 3e-3);
+  EXPECT_NEAR(follower->Percent(), 0.85, 3e-3);
   EXPECT_FALSE(manager->pauseRunning);
   EXPECT_FALSE(game::CameraMan::agent->IsOn(game::ActionCameraType::SwingCamera));
   EXPECT_FALSE(movement->isSwinging);
   EXPECT_FALSE(gravity->isSwinging);
-  EXPECT_EQ(body->constraints(), RigidbodyConstraints::FreezeRotation);
+  EXPECT_EQ(body->Constraints(), RigidbodyConstraints::FreezeRotation);
   EXPECT_FALSE(movement->startedSwing);
   EXPECT_FLOAT_EQ(SpeedLines(), 0.0f);
   EXPECT_TRUE(animator->isRolling);
@@ -282,7 +282,7 @@ TEST_F(SwingRopeTest, TheSwingClipThrowsTheForearmAsARopeLeftHangingAtTheSwingsE
   Frames(2);
   EXPECT_TRUE(emitter->reachedTarget);
   const Mesh& drawn = *tube->targetMesh;
-  EXPECT_NEAR(Vec3::Distance(RingCentre(drawn, 74), hang->transform()->Position()), 0.0f, 1e-3f)
+  EXPECT_NEAR(Vec3::Distance(RingCentre(drawn, 74), hang->GetTransform()->Position()), 0.0f, 1e-3f)
       << "the rope runs from the hand to the hang point";
   EXPECT_TRUE(movement->isSwinging);
 
@@ -343,7 +343,7 @@ TEST_P(SwingWithoutRopeTest, TheSwingGoesOnWithNoRopeDrawn) {
   EXPECT_TRUE(animator->createdRope);
   movement->StartSwinging();
   ASSERT_TRUE(rt().RunUntil([&] { return !movement->startedSwing; }, 120));
-  EXPECT_NEAR(follower->percent(), 0.85, 3e-3);
+  EXPECT_NEAR(follower->Percent(), 0.85, 3e-3);
   for (auto& spline : pool->splines) {
     const auto& mesh = spline->GetComponent<game::RopeRenderer>()->targetMesh;
     EXPECT_TRUE(!mesh || mesh->vertices.empty()) << spline->name << " was drawn into";
@@ -368,14 +368,14 @@ INSTANTIATE_TEST_SUITE_P(Missing, SwingWithoutRopeTest,
 
 TEST_F(RunnerTest, HangingBoundsWidenBelowTheHangPoint) {
   GameObject* hang = GameObject::Create("Hang");
-  movement->hangPoint.Reset(hang->transform());
+  movement->hangPoint.Reset(hang->GetTransform());
   movement->isSwinging = true;
   movement->swingRopeLenght = 5.0f;
-  hang->transform()->SetPosition(runner->transform()->Position() + Vector3(0, 5, 0));
+  hang->GetTransform()->SetPosition(runner->GetTransform()->Position() + Vector3(0, 5, 0));
   movement->CheckForWalls();
   EXPECT_FLOAT_EQ(movement->maxX, 13.0f);
   EXPECT_FLOAT_EQ(movement->minX, -13.0f);
-  hang->transform()->SetPosition(runner->transform()->Position() + Vector3(0, 0, 5));
+  hang->GetTransform()->SetPosition(runner->GetTransform()->Position() + Vector3(0, 0, 5));
   movement->CheckForWalls();
   EXPECT_FLOAT_EQ(movement->maxX, 3.0f);
 }
@@ -390,7 +390,7 @@ TEST_F(ContactTest, ABrickWallBreaksOnceAndShrinksTheFigure) {
   std::vector<Rigidbody*> bricks;
   for (float z : {1.0f, 3.0f}) {
     GameObject* brick = GameObject::Create("Brick");
-    brick->transform()->SetPosition(runner->transform()->Position() + Vector3(0, 0, z));
+    brick->GetTransform()->SetPosition(runner->GetTransform()->Position() + Vector3(0, 0, z));
     brick->AddComponent<BoxCollider>();
     auto* rb = brick->AddComponent<Rigidbody>();
     rb->SetIsKinematic(true);
@@ -402,14 +402,14 @@ TEST_F(ContactTest, ABrickWallBreaksOnceAndShrinksTheFigure) {
   figure->scaleTarget = 1.0f;
   handler->OnTriggerEnter(*wallCollider);
   EXPECT_EQ(wall->tag, "Untagged");
-  EXPECT_FALSE(wallCollider->enabled());
+  EXPECT_FALSE(wallCollider->Enabled());
   EXPECT_FLOAT_EQ(figure->scaleTarget, 0.75f) << "the wall costs a quarter of growth";
   EXPECT_TRUE(SoundAsked(game::SFX_Type::WallBreak));
-  for (auto* rb : bricks) EXPECT_FALSE(rb->isKinematic());
+  for (auto* rb : bricks) EXPECT_FALSE(rb->IsKinematic());
   Frames(1);
   // Nearer bricks fly harder (unit mass: impulse = speed; the step's contacts nudge it a little).
-  EXPECT_NEAR(bricks[0]->velocity().z, 2.4f, 0.05f);
-  EXPECT_NEAR(bricks[1]->velocity().z, 0.8f, 0.05f);
+  EXPECT_NEAR(bricks[0]->Velocity().z, 2.4f, 0.05f);
+  EXPECT_NEAR(bricks[1]->Velocity().z, 0.8f, 0.05f);
   handler->OnTriggerEnter(*wallCollider);
   EXPECT_FLOAT_EQ(figure->scaleTarget, 0.75f) << "a broken wall costs nothing more";
   EXPECT_TRUE(std::isfinite(game::BrickImpulse(0.0f)));
@@ -446,11 +446,11 @@ TEST_F(ContactTest, ABonusBoxWinsTheLevelAndPaysHammers) {
     // The wrong-colour burst of 100 particles, the chest's hammers and, for 100, the gem blast
     // at the runner.
     EXPECT_EQ(fx->wrongCollectedPool.back()->GetComponent<ParticleSystem>()->maxParticles, 100);
-    EXPECT_TRUE(fx->hammerfx[1]->isPlaying());
+    EXPECT_TRUE(fx->hammerfx[1]->IsPlaying());
     GameObject* blast = GameObject::Find("GemBlast");
     EXPECT_EQ(blast != nullptr, c.gemBlast);
     if (blast) {
-      EXPECT_NEAR(glm::distance(blast->transform()->Position(), runner->transform()->Position()), 0.0f,
+      EXPECT_NEAR(glm::distance(blast->GetTransform()->Position(), runner->GetTransform()->Position()), 0.0f,
                   1e-4f);
       DestroyImmediate(blast);
     }
@@ -483,7 +483,7 @@ TEST_F(RunnerTest, BonusBoxTexts) {
     box->shouldAddScore = c.addScore;
     box->myReward = c.reward;
     GameObject* label = GameObject::Create("Label");
-    label->transform()->SetParent(g->transform(), false);
+    label->GetTransform()->SetParent(g->GetTransform(), false);
     auto* text = label->AddComponent<WorldText>();
     Frames(1);
     EXPECT_EQ(text->text, c.text);
@@ -503,10 +503,10 @@ TEST_F(RunnerTest, AGateRunsTheEventOfTheNearerPoint) {
   auto* gate = g->AddComponent<game::GateScript>();
   GameObject* a = GameObject::Create("A");
   GameObject* b = GameObject::Create("B");
-  a->transform()->SetPosition(Vector3(-1, 0, 0));
-  b->transform()->SetPosition(Vector3(1, 0, 0));
-  gate->pointA.Reset(a->transform());
-  gate->pointB.Reset(b->transform());
+  a->GetTransform()->SetPosition(Vector3(-1, 0, 0));
+  b->GetTransform()->SetPosition(Vector3(1, 0, 0));
+  gate->pointA.Reset(a->GetTransform());
+  gate->pointB.Reset(b->GetTransform());
   int ranA = 0, ranB = 0;
   gate->eventA.AddListener([&] { ++ranA; });
   gate->eventB.AddListener([&] { ++ranB; });
@@ -516,7 +516,7 @@ TEST_F(RunnerTest, AGateRunsTheEventOfTheNearerPoint) {
   EXPECT_EQ(ranA, 1);
   gate->shouldDisable = true;
   gate->OnTriggerEnter(*manager->characterCollider);
-  EXPECT_FALSE(g->activeSelf());
+  EXPECT_FALSE(g->ActiveSelf());
   EXPECT_EQ(ranA, 2);
 }
 
@@ -529,20 +529,20 @@ TEST_F(RunnerTest, APortalSwitchesTheThemeOnceThePlayerIsTwoUnitsPast) {
   trigger->SetIsTrigger(true);
   portal->myInTrigger.Reset(trigger);
   Frames(1);
-  EXPECT_FALSE(g->activeSelf());  // hidden until the level shows it
+  EXPECT_FALSE(g->ActiveSelf());  // hidden until the level shows it
   g->SetActive(true);
-  g->transform()->SetPosition(runner->transform()->Position());
+  g->GetTransform()->SetPosition(runner->GetTransform()->Position());
   int ended = 0;
   portal->onTransitionEnd.AddListener([&] { ++ended; });
   portal->OnTriggerEnter(*manager->characterCollider);
   EXPECT_TRUE(portal->passedThrough);
-  EXPECT_FALSE(trigger->enabled());
+  EXPECT_FALSE(trigger->Enabled());
   Run(0.2f);
   EXPECT_EQ(ended, 0);  // still within 2 units
-  g->transform()->SetPosition(runner->transform()->Position() - Vector3(0, 0, 2.5f));
+  g->GetTransform()->SetPosition(runner->GetTransform()->Position() - Vector3(0, 0, 2.5f));
   Run(0.1f);
   EXPECT_EQ(ended, 1);
-  EXPECT_FALSE(g->activeSelf());
+  EXPECT_FALSE(g->ActiveSelf());
   g->SetActive(true);
   portal->OnTriggerEnter(*manager->characterCollider);
   Run(0.1f);
@@ -557,21 +557,21 @@ TEST_F(RunnerTest, PillPickupsShowTheirModels) {
   std::vector<GameObject*> models[2];
   for (int slot = 0; slot < 2; ++slot) {
     GameObject* s = GameObject::Create("Slot");
-    s->transform()->SetParent(g->transform(), false);
+    s->GetTransform()->SetParent(g->GetTransform(), false);
     for (int m = 0; m < 3; ++m) {
       GameObject* model = GameObject::Create("Model");
-      model->transform()->SetParent(s->transform(), false);
+      model->GetTransform()->SetParent(s->GetTransform(), false);
       models[slot].push_back(model);
     }
   }
   Frames(1);
-  EXPECT_FALSE(g->activeSelf());
-  EXPECT_TRUE(g->transform()->GetChild(0)->gameObject()->activeSelf());
-  for (auto* m : models[0]) EXPECT_FALSE(m->activeSelf());
-  EXPECT_TRUE(g->transform()->GetChild(1)->gameObject()->activeSelf());
-  EXPECT_FALSE(models[1][0]->activeSelf());
-  EXPECT_TRUE(models[1][1]->activeSelf());
-  EXPECT_FALSE(models[1][2]->activeSelf());
+  EXPECT_FALSE(g->ActiveSelf());
+  EXPECT_TRUE(g->GetTransform()->GetChild(0)->GetGameObject()->ActiveSelf());
+  for (auto* m : models[0]) EXPECT_FALSE(m->ActiveSelf());
+  EXPECT_TRUE(g->GetTransform()->GetChild(1)->GetGameObject()->ActiveSelf());
+  EXPECT_FALSE(models[1][0]->ActiveSelf());
+  EXPECT_TRUE(models[1][1]->ActiveSelf());
+  EXPECT_FALSE(models[1][2]->ActiveSelf());
 }
 
 TEST_F(ContactTest, ARewardedSkinPickupIsConsumedAndRewardsOnlyAWatchedVideo) {
@@ -584,7 +584,7 @@ TEST_F(ContactTest, ARewardedSkinPickupIsConsumedAndRewardsOnlyAWatchedVideo) {
   game::RewardedVideoManager::isRVAvailable = false;
   handler->OnTriggerEnter(*c);
   Frames(2);
-  EXPECT_FALSE(pickup->activeSelf());
+  EXPECT_FALSE(pickup->ActiveSelf());
   EXPECT_FALSE(gm->collectedSkin);
 
   game::RewardedVideoManager::isRVAvailable = true;
@@ -614,17 +614,17 @@ TEST_F(RunnerTest, BarrelsArePlacedOnTheTrackAndRollToTheirSpots) {
   barrels->barrelB.Reset(b);
   barrels->trigger.Reset(GameObject::Create("Trigger"));
   barrels->UpdateBarrelsSettings(0.2f, 0.3f, 1.0f, 0.5f, 0.6f, 0.7f, 0.25f, track);
-  EXPECT_NEAR(a->percent(), 0.2, 1e-6);
-  EXPECT_NEAR(b->percent(), 0.3, 1e-6);
+  EXPECT_NEAR(a->Percent(), 0.2, 1e-6);
+  EXPECT_NEAR(b->Percent(), 0.3, 1e-6);
   // The trigger stands at percent 1 - 0.25 (z = 25 on this track).
-  EXPECT_NEAR(barrels->trigger->transform()->Position().z, 25.0f, 1e-3f);
+  EXPECT_NEAR(barrels->trigger->GetTransform()->Position().z, 25.0f, 1e-3f);
   EXPECT_NEAR(barrels->targetAP.z, 40.0f, 1e-3f);
   barrels->StartRolling();
   Run(0.6f);
-  EXPECT_NEAR(b->percent(), 0.7, 1e-3);
-  EXPECT_LT(a->percent(), 0.6);
+  EXPECT_NEAR(b->Percent(), 0.7, 1e-3);
+  EXPECT_LT(a->Percent(), 0.6);
   Run(0.5f);
-  EXPECT_NEAR(a->percent(), 0.6, 1e-3);
+  EXPECT_NEAR(a->Percent(), 0.6, 1e-3);
 }
 
 }  // namespace
@@ -676,7 +676,7 @@ TEST_F(RunnerTest, AnObstacleTouchedByAnInvincibleRunnerIsThrownAheadAndUpAlongT
     trigger->SetIsTrigger(true);
     GameObject* piece = GameObject::Create("Piece");
     piece->tag = "Obstacle";
-    piece->transform()->SetParent(obstacle->transform(), false);
+    piece->GetTransform()->SetParent(obstacle->GetTransform(), false);
     data->myFilters.emplace_back(piece->AddComponent<MeshFilter>());
     const int torn = TornLimbs();
 
@@ -686,22 +686,22 @@ TEST_F(RunnerTest, AnObstacleTouchedByAnInvincibleRunnerIsThrownAheadAndUpAlongT
     // Up is square to the track: along a slope it leans back against the run.
     Vector3 up = glm::normalize(Vector3(0, 1, 0) - c.ahead * glm::dot(Vector3(0, 1, 0), c.ahead));
     Vector3 expected = 15.0f * up + 30.0f * c.ahead;
-    EXPECT_NEAR(glm::distance(thrown->velocity(), expected), 0.0f, 1e-3f)
-        << thrown->velocity().x << " " << thrown->velocity().y << " " << thrown->velocity().z;
-    Vector3 spin = thrown->angularVelocity();
+    EXPECT_NEAR(glm::distance(thrown->Velocity(), expected), 0.0f, 1e-3f)
+        << thrown->Velocity().x << " " << thrown->Velocity().y << " " << thrown->Velocity().z;
+    Vector3 spin = thrown->AngularVelocity();
     for (int i = 0; i < 3; ++i) EXPECT_LE(std::abs(spin[i]), 10.0f);
     EXPECT_GT(glm::length(spin), 0.0f);
     EXPECT_EQ(TornLimbs(), torn) << "the runner is unhurt";
 
     // It flies ahead of the runner and rises, punched to twice its size on the way.
-    Vector3 from = piece->transform()->Position();
+    Vector3 from = piece->GetTransform()->Position();
     Run(0.1f);
-    EXPECT_NEAR(piece->transform()->LocalScale().x, 2.0f, 0.2f);
-    Vector3 moved = piece->transform()->Position() - from;
+    EXPECT_NEAR(piece->GetTransform()->LocalScale().x, 2.0f, 0.2f);
+    Vector3 moved = piece->GetTransform()->Position() - from;
     EXPECT_GT(glm::dot(moved, c.ahead), 2.0f);
     EXPECT_GT(glm::dot(moved, up), 0.5f);
     Run(0.2f);
-    EXPECT_NEAR(piece->transform()->LocalScale().x, 1.0f, 1e-3f);
+    EXPECT_NEAR(piece->GetTransform()->LocalScale().x, 1.0f, 1e-3f);
     manager->ResetMy();
   }
 }

@@ -21,15 +21,15 @@ TEST_F(RunnerTest, SwitchingTheDispatcherOffFreezesTheRunnersSteps) {
 
   dispatcher->SetEnabled(false);
   follower->followSpeed = 0.0f;
-  double at = follower->percent();
+  double at = follower->Percent();
   Run(0.5f);
   EXPECT_EQ(follower->followSpeed, 0.0f) << "no movement step ran while the dispatcher was off";
-  EXPECT_DOUBLE_EQ(follower->percent(), at);
+  EXPECT_DOUBLE_EQ(follower->Percent(), at);
 
   dispatcher->SetEnabled(true);
   Run(0.5f);
   EXPECT_GT(follower->followSpeed, 1.0f);
-  EXPECT_LT(follower->percent(), at);
+  EXPECT_LT(follower->Percent(), at);
 }
 
 }  // namespace
@@ -71,9 +71,9 @@ class DispatchOrder : public RunnerTest {
     dispatcher = game::GlobalUpdateManager::agent.Get();
     GameObject* rig = GameObject::Create("CameraRig");
     camera = rig->AddComponent<game::CameraMovement>();
-    camera->target.Reset(runner->transform());
+    camera->target.Reset(runner->GetTransform());
     opponent = GameObject::Create("Opponent")->AddComponent<LoggedOpponent>();
-    opponent->camera = rig->transform();
+    opponent->camera = rig->GetTransform();
     dispatcher->_cameraMovement.Reset(camera);
     dispatcher->_stringCharacterAI.Reset(opponent);
     dispatcher->_magnetPowerup.Reset(GameObject::Create("Magnet")->AddComponent<LoggedMagnet>());
@@ -108,7 +108,7 @@ TEST_F(DispatchOrder, FrameStepsRunOpponentMagnetThenVehicleOnlyWhileOneIsSet) {
   EXPECT_FALSE(dispatcher->iGotVeh);
   EXPECT_EQ(OneFrame(), (Calls{"opponent fixed", "opponent", "magnet"}));
   dispatcher->SetStringMoto(vehicle);
-  Destroy(vehicle->gameObject());
+  Destroy(vehicle->GetGameObject());
   Frames(1);
   EXPECT_EQ(OneFrame(), (Calls{"opponent fixed", "opponent", "magnet"}))
       << "a destroyed vehicle is not stepped";
@@ -117,13 +117,13 @@ TEST_F(DispatchOrder, FrameStepsRunOpponentMagnetThenVehicleOnlyWhileOneIsSet) {
 TEST_F(DispatchOrder, TheOpponentStepsAfterTheCameraHasFollowedThePlayer) {
   manager->StartPlaying();
   Run(0.5f);
-  Vector3 before = camera->transform()->Position();
+  Vector3 before = camera->GetTransform()->Position();
   for (int i = 0; i < 30; ++i) {
     Frames(1);
     // Nothing moves the camera after the opponent's step, so what it saw is where the camera ended.
-    EXPECT_EQ(opponent->cameraSeen, camera->transform()->Position()) << "step " << i;
+    EXPECT_EQ(opponent->cameraSeen, camera->GetTransform()->Position()) << "step " << i;
   }
-  EXPECT_GT(Vec3::Distance(before, camera->transform()->Position()), 0.25f) << "the camera followed the run";
+  EXPECT_GT(Vec3::Distance(before, camera->GetTransform()->Position()), 0.25f) << "the camera followed the run";
 }
 
 }  // namespace

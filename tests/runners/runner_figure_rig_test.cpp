@@ -41,7 +41,7 @@ class FigureRigTest : public RunnerTest {
   game::StringPart* Limb(int slot) const { return figure->stringParts[static_cast<size_t>(slot)]; }
   // A limb's start in the figure's own frame (y up, +z the way it runs).
   Vector3 InFigure(int slot) const {
-    return figure->transform()->InverseTransformPoint(Limb(slot)->transform()->Position());
+    return figure->GetTransform()->InverseTransformPoint(Limb(slot)->GetTransform()->Position());
   }
   float Moved(int slot) const { return glm::distance(InFigure(slot), bind[static_cast<size_t>(slot)]); }
   // Steps the animator alone, a frame's time at a time, so events between keys fire in order.
@@ -66,7 +66,7 @@ std::set<std::shared_ptr<AnimationClip>> ControllerClips(const AnimatorControlle
 }
 
 TEST_F(FigureRigTest, EveryCurveOfEveryRunnerClipTurnsAJointOfTheFigure) {
-  Transform* rig = figure->transform()->Find("Rig");
+  Transform* rig = figure->GetTransform()->Find("Rig");
   ASSERT_NE(rig, nullptr);
   // The clips on disk and the ones the controller plays are the same set: none is left unplayed.
   auto clips = ControllerClips(*anim->controller);
@@ -83,11 +83,11 @@ TEST_F(FigureRigTest, EveryCurveOfEveryRunnerClipTurnsAJointOfTheFigure) {
   for (const auto& clip : clips) {
     EXPECT_FALSE(clip->curves.empty()) << clip->name;
     for (const ClipCurve& curve : clip->curves) {
-      Transform* joint = runner->transform()->Find(curve.path);
+      Transform* joint = runner->GetTransform()->Find(curve.path);
       ASSERT_NE(joint, nullptr) << clip->name << " animates " << curve.path;
       EXPECT_TRUE(joint->IsChildOf(rig)) << curve.path;
       // A joint, not a limb: a limb's own pose is the figure's bind pose and its bone's.
-      EXPECT_EQ(joint->gameObject()->GetComponent<game::StringPart>(), nullptr) << curve.path;
+      EXPECT_EQ(joint->GetGameObject()->GetComponent<game::StringPart>(), nullptr) << curve.path;
       ++curves;
     }
   }
@@ -108,10 +108,10 @@ TEST_F(FigureRigTest, IdleKeepsTheLimbsNearTheirBindPose) {
   EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("Idle random"));
   for (int slot : {game::Slot::leftKnee, game::Slot::rightKnee, game::Slot::leftLeg, game::Slot::rightLeg,
                    game::Slot::belly})
-    EXPECT_LT(Moved(slot), 1e-4f) << Limb(slot)->name();
+    EXPECT_LT(Moved(slot), 1e-4f) << Limb(slot)->Name();
   // Only the breathing sway of the spine and the arms.
   for (int slot : {game::Slot::leftForearm, game::Slot::rightForearm, game::Slot::head})
-    EXPECT_LT(Moved(slot), 0.1f) << Limb(slot)->name();
+    EXPECT_LT(Moved(slot), 0.1f) << Limb(slot)->Name();
 }
 
 TEST_F(FigureRigTest, RunningSwingsTheLegsApartAndTheForearms) {
@@ -120,10 +120,10 @@ TEST_F(FigureRigTest, RunningSwingsTheLegsApartAndTheForearms) {
   ASSERT_GT(follower->followSpeed, 5.0f);
   EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("Run") ||
               anim->GetNextAnimatorStateInfo(0).IsName("Run"));
-  Transform* hip = figure->transform()->Find("Rig/Hips/LegL");
-  Transform* knee = figure->transform()->Find("Rig/Hips/LegL/KneeL");
+  Transform* hip = figure->GetTransform()->Find("Rig/Hips/LegL");
+  Transform* knee = figure->GetTransform()->Find("Rig/Hips/LegL/KneeL");
   ASSERT_TRUE(hip && knee);
-  auto inFigure = [&](Transform* t) { return figure->transform()->InverseTransformPoint(t->Position()); };
+  auto inFigure = [&](Transform* t) { return figure->GetTransform()->InverseTransformPoint(t->Position()); };
   // Over one stride each foot passes the other (the shins' ends are ahead, then behind), the
   // damage poses see either leg in front in turn, and the knee only ever bends backward.
   float forearm = 0.0f, behind = 0.0f, ahead = 0.0f, bend = 0.0f, wrongBend = 0.0f;
@@ -190,7 +190,7 @@ TEST_F(FigureRigTest, AReleasedBoneIsNotPulledBackByTheRun) {
 
   // Restored, it hangs from its limb again and runs with it.
   shin->RestoreBone();
-  EXPECT_EQ(bone->Parent(), shin->transform());
+  EXPECT_EQ(bone->Parent(), shin->GetTransform());
   EXPECT_NEAR(glm::distance(bone->LocalPosition(), shin->bonePosition), 0.0f, 1e-5f);
   Vector3 before = bone->Position();
   Run(0.2f);
@@ -199,8 +199,8 @@ TEST_F(FigureRigTest, AReleasedBoneIsNotPulledBackByTheRun) {
 
 TEST_F(FigureRigTest, TheSwingAndRollClipsRaiseTheirEvents) {
   GameObject* hang = GameObject::Create("Hang");
-  hang->transform()->SetPosition(Vector3(0, 8, 6));
-  movement->hangPoint.Reset(hang->transform());
+  hang->GetTransform()->SetPosition(Vector3(0, 8, 6));
+  movement->hangPoint.Reset(hang->GetTransform());
   anim->Play("Swing", 0, 0.0f);
   Animate(0.2f);
   EXPECT_TRUE(animator->createdRope);  // ThrowSwingRope
@@ -211,7 +211,7 @@ TEST_F(FigureRigTest, TheSwingAndRollClipsRaiseTheirEvents) {
   anim->Play("Roll Pose", 0, 0.0f);
   Animate(0.35f);
   EXPECT_TRUE(animator->isInRollPose);  // ReportRollPoseEvent
-  EXPECT_FALSE(body->isKinematic());
+  EXPECT_FALSE(body->IsKinematic());
   EXPECT_TRUE(animator->isRolling);
   Animate(0.3f);
   EXPECT_FALSE(animator->isRolling);  // RollingEndedEvent
@@ -253,13 +253,13 @@ TEST_F(GameSceneRigTest, ThePlayersAnimatorReachesEveryJointOfItsFigure) {
   EXPECT_EQ(player->CharacterAnimator->myAnimator.Get(), anim);
   for (const auto& clip : ControllerClips(*anim->controller))
     for (const ClipCurve& curve : clip->curves) {
-      Transform* joint = player->transform()->Find(curve.path);
+      Transform* joint = player->GetTransform()->Find(curve.path);
       ASSERT_NE(joint, nullptr) << clip->name << " animates " << curve.path;
-      EXPECT_TRUE(joint->IsChildOf(figure->transform())) << curve.path;
+      EXPECT_TRUE(joint->IsChildOf(figure->GetTransform())) << curve.path;
     }
   // The player carries no second skeleton of its own.
-  for (int i = 0; i < player->transform()->ChildCount(); ++i)
-    EXPECT_NE(player->transform()->GetChild(i)->gameObject()->name, "Rig");
+  for (int i = 0; i < player->GetTransform()->ChildCount(); ++i)
+    EXPECT_NE(player->GetTransform()->GetChild(i)->GetGameObject()->name, "Rig");
   for (size_t layer = 0; layer < anim->controller->layers.size(); ++layer)
     for (const auto& state : anim->controller->layers[layer].states) {
       anim->Play(state.name, static_cast<int>(layer), 0.5f);
@@ -287,9 +287,9 @@ TEST_F(GameSceneRigTest, TheFigureHoldsThePlayersFollowerInBothGameScenes) {
     game::StringEmitter* trail = figure->stringParts[0]->stringEmitter;
     ASSERT_NE(trail, nullptr);
     trail->canEmit = true;
-    trail->lastPositionEmitted = trail->transform()->Position() + Vector3(0, 0, -10);
+    trail->lastPositionEmitted = trail->GetTransform()->Position() + Vector3(0, 0, -10);
     for (int i = 0; i < 10; ++i) {  // two units in steps of 0.2: a node every half unit
-      trail->transform()->Translate(Vector3(0, 0, 0.2f), Space::World);
+      trail->GetTransform()->Translate(Vector3(0, 0, 0.2f), Space::World);
       trail->Emit(false, false);
     }
     EXPECT_EQ(trail->nodes.size(), 4u);
@@ -297,7 +297,7 @@ TEST_F(GameSceneRigTest, TheFigureHoldsThePlayersFollowerInBothGameScenes) {
     figure->Freeze(false);
     EXPECT_EQ(follower->followSpeed, 0.0f) << "a death stops the runner's follower";
     figure->SetConfigForRaceFinish();
-    EXPECT_FALSE(follower->enabled()) << "the race finish takes the runner off its follower";
+    EXPECT_FALSE(follower->Enabled()) << "the race finish takes the runner off its follower";
   }
 }
 

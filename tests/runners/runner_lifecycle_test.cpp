@@ -34,9 +34,9 @@ TEST_F(RunnerTest, StartPlayingSetsTheRunInMotion) {
   EXPECT_TRUE(manager->isPlaying);
   EXPECT_FALSE(animator->isRolling);
   EXPECT_TRUE(movement->canMove);
-  EXPECT_FLOAT_EQ(Physics::gravity().y, -26.9f);
+  EXPECT_FLOAT_EQ(Physics::Gravity().y, -26.9f);
   EXPECT_EQ(AnimatorOf(animator)->updateMode, AnimatorUpdateMode::AnimatePhysics);
-  EXPECT_FALSE(body->isKinematic());
+  EXPECT_FALSE(body->IsKinematic());
   EXPECT_FLOAT_EQ(follower->followSpeed, 9.0f);
   EXPECT_TRUE(AnimatorOf(animator)->applyRootMotion);
 }
@@ -45,11 +45,11 @@ TEST_F(RunnerTest, DyingOfLostHealthFreezesTheFigureOnTheTrack) {
   manager->StartPlaying();
   Run(0.5f);
   manager->Die(false);
-  EXPECT_FALSE(game::CameraMovement::agent->enabled());
-  EXPECT_FALSE(manager->groundCollider->enabled());
+  EXPECT_FALSE(game::CameraMovement::agent->Enabled());
+  EXPECT_FALSE(manager->groundCollider->Enabled());
   EXPECT_EQ(follower->followSpeed, 0.0f);
-  EXPECT_TRUE(body->isKinematic()) << "the rope figure froze the runner where it stood";
-  EXPECT_NE(runner->transform()->Parent(), nullptr);
+  EXPECT_TRUE(body->IsKinematic()) << "the rope figure froze the runner where it stood";
+  EXPECT_NE(runner->GetTransform()->Parent(), nullptr);
   EXPECT_TRUE(manager->isGameOver);
   EXPECT_FALSE(manager->isPlaying);
   EXPECT_TRUE(gm->isGameOver);
@@ -61,13 +61,13 @@ TEST_F(RunnerTest, ReviveUnpausesThenStartsAgain) {
   movement->PauseRunning();
   manager->Die(false);
   manager->Revive();
-  EXPECT_NEAR(figure->transform()->LocalScale().x, 0.74f, 1e-5f) << "the figure stood up again";
-  EXPECT_TRUE(manager->groundCollider->enabled());
+  EXPECT_NEAR(figure->GetTransform()->LocalScale().x, 0.74f, 1e-5f) << "the figure stood up again";
+  EXPECT_TRUE(manager->groundCollider->Enabled());
   EXPECT_FALSE(gm->isGameOver);
   EXPECT_FALSE(manager->isGameOver);
   EXPECT_FALSE(manager->pauseRunning);
   EXPECT_TRUE(manager->isPlaying);
-  EXPECT_FALSE(body->isKinematic());  // made kinematic, then dynamic again by the start
+  EXPECT_FALSE(body->IsKinematic());  // made kinematic, then dynamic again by the start
   EXPECT_FLOAT_EQ(follower->followSpeed, 9.0f);
   EXPECT_EQ(ui->screenController->currentScreen, game::ScreenType::Gameplay);
   EXPECT_FALSE(ui->screenController->showRewardedButtons);
@@ -75,32 +75,32 @@ TEST_F(RunnerTest, ReviveUnpausesThenStartsAgain) {
 
 TEST_F(RunnerTest, ResetAfterAFallPutsTheRunnerBackOnItsMount) {
   manager->StartPlaying();
-  runner->transform()->SetLocalPosition(Vector3(0, -5.0f, 0));
+  runner->GetTransform()->SetLocalPosition(Vector3(0, -5.0f, 0));
   movement->xMovement = 12.0f;
   manager->isInvincible = true;
   movement->_Update();
-  ASSERT_EQ(runner->transform()->Parent(), nullptr);
+  ASSERT_EQ(runner->GetTransform()->Parent(), nullptr);
 
   manager->ResetMy();
-  EXPECT_EQ(runner->transform()->Parent(), follower->transform()->GetChild(1));
-  EXPECT_NEAR(Vec3::Distance(runner->transform()->LocalPosition(), Vec3::zero), 0.0f, 1e-5f);
-  EXPECT_NEAR(runner->transform()->LocalEulerAngles().y, 180.0f, 1e-3f);
-  EXPECT_TRUE(body->isKinematic());
-  EXPECT_EQ(body->constraints(), RigidbodyConstraints::FreezeRotation);
+  EXPECT_EQ(runner->GetTransform()->Parent(), follower->GetTransform()->GetChild(1));
+  EXPECT_NEAR(Vec3::Distance(runner->GetTransform()->LocalPosition(), Vec3::zero), 0.0f, 1e-5f);
+  EXPECT_NEAR(runner->GetTransform()->LocalEulerAngles().y, 180.0f, 1e-3f);
+  EXPECT_TRUE(body->IsKinematic());
+  EXPECT_EQ(body->Constraints(), RigidbodyConstraints::FreezeRotation);
   EXPECT_FALSE(manager->isGameOver || manager->isPlaying || manager->pauseRunning);
   EXPECT_FALSE(manager->isInvincible);
-  EXPECT_FALSE(manager->bigYarnCollider->enabled());
-  EXPECT_TRUE(manager->groundCollider->enabled());
-  EXPECT_TRUE(game::CameraMovement::agent->enabled());
+  EXPECT_FALSE(manager->bigYarnCollider->Enabled());
+  EXPECT_TRUE(manager->groundCollider->Enabled());
+  EXPECT_TRUE(game::CameraMovement::agent->Enabled());
   EXPECT_FALSE(movement->deadByFall || movement->canMove || movement->isOnBike);
   EXPECT_EQ(movement->xMovement, 0.0f);
-  EXPECT_TRUE(follower->enabled());
+  EXPECT_TRUE(follower->Enabled());
   EXPECT_EQ(follower->followSpeed, 0.0f);
-  EXPECT_TRUE(fakeGround->activeSelf());
+  EXPECT_TRUE(fakeGround->ActiveSelf());
   EXPECT_FLOAT_EQ(figure->health, 1.0f) << "the figure was reset whole";
   EXPECT_EQ(powerUps->disabled, 1);
   EXPECT_FLOAT_EQ(SpeedLines(), 0.0f);
-  EXPECT_NEAR(runner->transform()->LocalScale().x, 0.74f, 1e-5f);
+  EXPECT_NEAR(runner->GetTransform()->LocalScale().x, 0.74f, 1e-5f);
 }
 
 TEST_F(RunnerTest, TheRollFinishWinsWithTheLanesReward) {
@@ -111,10 +111,10 @@ TEST_F(RunnerTest, TheRollFinishWinsWithTheLanesReward) {
   manager->StartPlaying();
   Time::SetTimeScale(0.25f);  // the finish's slow motion
   manager->TerminateRollFinish(-100.0f);
-  EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f);
   EXPECT_TRUE(manager->isGameOver);
   EXPECT_FALSE(manager->isPlaying);
-  EXPECT_TRUE(body->isKinematic());
+  EXPECT_TRUE(body->IsKinematic());
   EXPECT_TRUE(gm->isGameOver);
   EXPECT_EQ(ui->lastScoreSequence, 340) << "the lanes' reward";
   // The win screen one second later.
@@ -145,11 +145,11 @@ TEST_F(RunnerTest, EveryRunStartSetsUpEachLimbsPlaytimeMaterial) {
     }
     for (size_t i = 0; i < figure->stringParts.size(); ++i) {
       game::StringPart* part = figure->stringParts[i];
-      SCOPED_TRACE(part->name());
+      SCOPED_TRACE(part->Name());
       EXPECT_TRUE(part->materialInitialised);
       // The limb's own instance, not a fresh copy each run, and still the one its rope draws with.
       ASSERT_EQ(part->myMaterial, instances[i]);
-      EXPECT_EQ(part->myRenderer->sharedMaterial(), part->myMaterial);
+      EXPECT_EQ(part->myRenderer->SharedMaterial(), part->myMaterial);
       EXPECT_FLOAT_EQ(part->myMaterial->GetFloat("_MeshSpline"), 1.0f);
       EXPECT_EQ(part->myMaterial->GetTexture("_MainTex"), part->myColorTexture);
       EXPECT_EQ(part->myMaterial->renderQueue, 3001);
@@ -176,16 +176,16 @@ class FigureBoundsTest : public RunnerTest, public testing::WithParamInterface<B
  protected:
   // Moves a limb so that its rope's world centre sits at root + offset.
   void CentreLimbAt(game::StringPart* part, const Vector3& offset) {
-    Vector3 centre = part->myRenderer->bounds().center;
-    Vector3 target = runner->transform()->Position() + offset;
-    part->transform()->SetPosition(part->transform()->Position() + target - centre);
+    Vector3 centre = part->myRenderer->GetBounds().center;
+    Vector3 target = runner->GetTransform()->Position() + offset;
+    part->GetTransform()->SetPosition(part->GetTransform()->Position() + target - centre);
   }
 };
 
 TEST_P(FigureBoundsTest, TheBoxHoldsTheHeadAndTheLiveLimbsNearTheRoot) {
   const BoundsCase& c = GetParam();
   auto has = [](const std::vector<int>& v, int i) { return std::find(v.begin(), v.end(), i) != v.end(); };
-  runner->transform()->SetPosition(Vector3(3.0f, 1.0f, 40.0f));
+  runner->GetTransform()->SetPosition(Vector3(3.0f, 1.0f, 40.0f));
   for (int i = 0; i < game::StringCharacter::kPartCount; ++i) {
     if (i == game::Slot::head) continue;
     game::StringPart* part = figure->stringParts[static_cast<size_t>(i)];
@@ -197,19 +197,19 @@ TEST_P(FigureBoundsTest, TheBoxHoldsTheHeadAndTheLiveLimbsNearTheRoot) {
     if (has(c.torn, i)) part->SetFillAmount(0.0f);
   }
   game::StringPart* head = figure->stringParts[game::Slot::head];
-  Bounds world = head->myRenderer->bounds();
-  Bounds local = head->myRenderer->localBounds();
+  Bounds world = head->myRenderer->GetBounds();
+  Bounds local = head->myRenderer->LocalBounds();
   for (int i = 0; i < game::StringCharacter::kPartCount; ++i) {
     if (i == game::Slot::head || has(c.torn, i) || (has(c.far, i) && c.farDistance >= 1.0f)) continue;
-    world.Encapsulate(figure->stringParts[static_cast<size_t>(i)]->myRenderer->bounds());
-    local.Encapsulate(figure->stringParts[static_cast<size_t>(i)]->myRenderer->localBounds());
+    world.Encapsulate(figure->stringParts[static_cast<size_t>(i)]->myRenderer->GetBounds());
+    local.Encapsulate(figure->stringParts[static_cast<size_t>(i)]->myRenderer->LocalBounds());
   }
   Bounds got = manager->CalculateBounds();
-  EXPECT_NEAR(Vec3::Distance(got.min(), world.min()), 0.0f, 1e-4f);
-  EXPECT_NEAR(Vec3::Distance(got.max(), world.max()), 0.0f, 1e-4f);
+  EXPECT_NEAR(Vec3::Distance(got.Min(), world.Min()), 0.0f, 1e-4f);
+  EXPECT_NEAR(Vec3::Distance(got.Max(), world.Max()), 0.0f, 1e-4f);
   Bounds gotLocal = manager->CalculateLocalBounds();
-  EXPECT_NEAR(Vec3::Distance(gotLocal.min(), local.min()), 0.0f, 1e-4f);
-  EXPECT_NEAR(Vec3::Distance(gotLocal.max(), local.max()), 0.0f, 1e-4f);
+  EXPECT_NEAR(Vec3::Distance(gotLocal.Min(), local.Min()), 0.0f, 1e-4f);
+  EXPECT_NEAR(Vec3::Distance(gotLocal.Max(), local.Max()), 0.0f, 1e-4f);
 }
 
 std::vector<int> AllButHead() {
@@ -232,9 +232,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RunnerTest, TheBoxOfTheAuthoredFigureGrowsPastTheHead) {
   // As built, the figure's lower limbs stand within a unit of its feet, so they widen the box.
-  Bounds head = figure->stringParts[game::Slot::head]->myRenderer->bounds();
+  Bounds head = figure->stringParts[game::Slot::head]->myRenderer->GetBounds();
   Bounds box = manager->CalculateBounds();
-  EXPECT_LT(box.min().y, head.min().y - 0.5f);
+  EXPECT_LT(box.Min().y, head.Min().y - 0.5f);
   EXPECT_TRUE(box.Contains(head.center));
 }
 
@@ -242,13 +242,13 @@ TEST_F(RunnerTest, AFigureWithMissingPiecesStillMeasures) {
   figure->stringParts[game::Slot::head].Reset();
   figure->stringParts[game::Slot::belly]->myRenderer.Reset();
   Bounds box = manager->CalculateBounds();
-  EXPECT_GT(box.size().y, 0.0f) << "the other limbs still make a box";
+  EXPECT_GT(box.Size().y, 0.0f) << "the other limbs still make a box";
   for (auto& part : figure->stringParts) part.Reset();
   box = manager->CalculateBounds();
-  EXPECT_EQ(box.center, runner->transform()->Position());
-  EXPECT_EQ(box.size(), Vec3::zero);
+  EXPECT_EQ(box.center, runner->GetTransform()->Position());
+  EXPECT_EQ(box.Size(), Vec3::zero);
   manager->StringCharacter.Reset();
-  EXPECT_EQ(manager->CalculateLocalBounds().size(), Vec3::zero);
+  EXPECT_EQ(manager->CalculateLocalBounds().Size(), Vec3::zero);
 }
 
 }  // namespace

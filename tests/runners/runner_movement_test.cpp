@@ -26,7 +26,7 @@ TEST_F(RunnerTest, TouchListIsSharedWithinAFrameAndRebuiltTheNext) {
   const auto* first = &game::InputHelper::GetTouches();
   ASSERT_EQ(first->size(), 1u);
   EXPECT_EQ(first, &game::InputHelper::GetTouches());
-  EXPECT_EQ(game::InputHelper::cachedFrame, Time::frameCount());
+  EXPECT_EQ(game::InputHelper::cachedFrame, Time::FrameCount());
   input::PointerUp(0, Vector2(100, 100));
   Frames(2);
   EXPECT_TRUE(game::InputHelper::GetTouches().empty());
@@ -48,7 +48,7 @@ TEST_F(RunnerTest, UpdateScaleSizesTheRunnerFromTheUpgrade) {
   auto* upgrades = GameObject::Create("Upgrades")->AddComponent<game::UpgradeManager>();
   upgrades->scaleLevel = 100;
   manager->UpdateScale();
-  EXPECT_NEAR(runner->transform()->LocalScale().x, 0.89f, 1e-5f);
+  EXPECT_NEAR(runner->GetTransform()->LocalScale().x, 0.89f, 1e-5f);
   EXPECT_NEAR(manager->additionalScale, 0.15f, 1e-5f);
 }
 
@@ -65,16 +65,16 @@ TEST_F(RunnerTest, AFullScreenDragIsClampedAndDecaysOnceTheFingerRests) {
   // The finger stays still: each physics step keeps (1 - 15 * step) of the sideways speed.
   float before = movement->xMovement;
   movement->MoveCharacter(false);
-  EXPECT_NEAR(movement->xMovement, before * (1.0f - 15.0f * Time::fixedDeltaTime()), 1e-4f);
+  EXPECT_NEAR(movement->xMovement, before * (1.0f - 15.0f * Time::FixedDeltaTime()), 1e-4f);
 }
 
 TEST_F(RunnerTest, SteeringIsZeroedFarOutsideTheBounds) {
   manager->StartPlaying();
   movement->xMovement = 20.0f;
-  runner->transform()->SetLocalPosition(Vector3(3.0f, 0, 0));  // beyond 2.7 + 0.2
+  runner->GetTransform()->SetLocalPosition(Vector3(3.0f, 0, 0));  // beyond 2.7 + 0.2
   movement->MoveCharacter(false);
   EXPECT_EQ(movement->xMovement, 0.0f);
-  EXPECT_NEAR(runner->transform()->LocalPosition().x, 2.7f, 1e-4f);
+  EXPECT_NEAR(runner->GetTransform()->LocalPosition().x, 2.7f, 1e-4f);
 }
 
 TEST_F(RunnerTest, WallBoundsComeFromRaysOrFallBackToTheRoadWidth) {
@@ -87,9 +87,9 @@ TEST_F(RunnerTest, WallBoundsComeFromRaysOrFallBackToTheRoadWidth) {
   // The walls' inner faces are at ±2 in the mount's frame; the runner keeps half a unit off them.
   EXPECT_NEAR(movement->maxX, 1.5f, 1e-3f);
   EXPECT_NEAR(movement->minX, -1.5f, 1e-3f);
-  runner->transform()->SetLocalPosition(Vector3(1.45f, 0, 0));
+  runner->GetTransform()->SetLocalPosition(Vector3(1.45f, 0, 0));
   EXPECT_FALSE(movement->IsInRange());
-  runner->transform()->SetLocalPosition(Vector3(1.35f, 0, 0));
+  runner->GetTransform()->SetLocalPosition(Vector3(1.35f, 0, 0));
   EXPECT_TRUE(movement->IsInRange());
 }
 
@@ -109,12 +109,12 @@ TEST_F(RunnerTest, SwipingIntoAWallAgainAndAgainNeverCarriesTheRunnerPastIt) {
       for (int i = 1; i <= 12; ++i) {
         input::PointerMove(0, Vector2(from + side * 500.0f * static_cast<float>(i) / 12.0f, 300));
         Frames(1);
-        farthest = std::max(farthest, side * runner->transform()->LocalPosition().x);
+        farthest = std::max(farthest, side * runner->GetTransform()->LocalPosition().x);
       }
       input::PointerUp(0, Vector2(from + side * 500.0f, 300));
       for (int i = 0; i < 30; ++i) {
         Frames(1);
-        farthest = std::max(farthest, side * runner->transform()->LocalPosition().x);
+        farthest = std::max(farthest, side * runner->GetTransform()->LocalPosition().x);
       }
     }
     // The inner faces at 3.1, half a unit kept off them (the wall rays are good to a few
@@ -139,20 +139,20 @@ TEST_F(RunnerTest, TheGroundFloorSinksWithTheFiguresGrowth) {
     figure->scale = 3.0f * c.growth;
     ASSERT_NEAR(figure->ScaleLevel(), c.growth, 1e-6f);
     // Sunk within the height margin of the track: grounded, and lifted to the floor.
-    runner->transform()->SetLocalPosition(Vector3(0, -0.5f, 0));
+    runner->GetTransform()->SetLocalPosition(Vector3(0, -0.5f, 0));
     Physics::SyncTransforms();
     movement->MoveCharacter(false);
-    EXPECT_NEAR(runner->transform()->LocalPosition().y, c.floor, 1e-4f);
+    EXPECT_NEAR(runner->GetTransform()->LocalPosition().y, c.floor, 1e-4f);
   }
 }
 
 TEST_F(RunnerTest, BesideTheRoadTheRunnerStandsOnNothing) {
   // At the track's height, but past the edge of the six-unit ground slab.
-  runner->transform()->SetLocalPosition(Vector3(3.5f, 0, 0));
+  runner->GetTransform()->SetLocalPosition(Vector3(3.5f, 0, 0));
   Physics::SyncTransforms();
   EXPECT_FALSE(gravity->isGrounded());
   EXPECT_FALSE(gravity->isOnSpline);
-  runner->transform()->SetLocalPosition(Vector3(2.9f, 0, 0));
+  runner->GetTransform()->SetLocalPosition(Vector3(2.9f, 0, 0));
   Physics::SyncTransforms();
   EXPECT_TRUE(gravity->isGrounded());
   EXPECT_TRUE(gravity->isOnSpline);
@@ -175,7 +175,7 @@ TEST_F(RunnerTest, OnFootTheRunSpeedSettlesAtTheBaseSpeedAndDropsWithSteering) {
   manager->StartPlaying();
   Run(3.0f);
   EXPECT_NEAR(follower->followSpeed, 10.415f, 0.02f);
-  EXPECT_LT(follower->percent(), 0.991);
+  EXPECT_LT(follower->Percent(), 0.991);
   // At the steering clamp the speed on foot is divided by 3.3.
   movement->xMovement = 33.0f;
   movement->UpdateFollowerSpeed();
@@ -250,14 +250,14 @@ TEST_F(RunnerTest, GroundTestOnTheTrackAndByRay) {
   EXPECT_NEAR(gravity->groundLevel, 0.0f, 1e-4f);
 
   // Lifted past the height margin but within the ray's reach (2.5 up, 3.5 long) of the slab.
-  runner->transform()->SetLocalPosition(Vector3(0, 0.9f, 0));
+  runner->GetTransform()->SetLocalPosition(Vector3(0, 0.9f, 0));
   Physics::SyncTransforms();
   EXPECT_TRUE(gravity->isGrounded());
   EXPECT_FALSE(gravity->isOnSpline);
   EXPECT_NEAR(gravity->groundLevel, 0.0f, 1e-3f);
 
   // Too high for either.
-  runner->transform()->SetLocalPosition(Vector3(0, 5.0f, 0));
+  runner->GetTransform()->SetLocalPosition(Vector3(0, 5.0f, 0));
   EXPECT_FALSE(gravity->isGrounded());
 
   gravity->isAI = true;
@@ -268,14 +268,14 @@ TEST_F(RunnerTest, FallingBelowTheTrackKillsAndIsReadByTheLoseScreen) {
   manager->StartPlaying();
   Frames(2);
   // Below the track, out of the ray's reach of the ground slab.
-  runner->transform()->SetLocalPosition(Vector3(0, -5.0f, 0));
+  runner->GetTransform()->SetLocalPosition(Vector3(0, -5.0f, 0));
   movement->_Update();
   EXPECT_TRUE(movement->deadByFall);
   EXPECT_TRUE(manager->isGameOver);
   EXPECT_FALSE(manager->isPlaying);
   EXPECT_TRUE(gm->isGameOver);
-  EXPECT_EQ(runner->transform()->Parent(), nullptr);
-  EXPECT_EQ(body->constraints(), RigidbodyConstraints::None);
+  EXPECT_EQ(runner->GetTransform()->Parent(), nullptr);
+  EXPECT_EQ(body->Constraints(), RigidbodyConstraints::None);
   EXPECT_GT(movement->inAirTime, 0.0f);
   Run(1.0f);
   EXPECT_EQ(ui->screenController->currentScreen, game::ScreenType::Lose);
@@ -283,7 +283,7 @@ TEST_F(RunnerTest, FallingBelowTheTrackKillsAndIsReadByTheLoseScreen) {
 
 TEST_F(RunnerTest, AFallDuringAFinishOrASwingIsNoDeath) {
   manager->StartPlaying();
-  runner->transform()->SetLocalPosition(Vector3(0, -5.0f, 0));
+  runner->GetTransform()->SetLocalPosition(Vector3(0, -5.0f, 0));
   gm->isFinish = true;
   movement->_Update();
   EXPECT_FALSE(manager->isGameOver);

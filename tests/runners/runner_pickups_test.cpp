@@ -39,11 +39,11 @@ class PickupTest : public testing_support::EngineTest {
     pools = g->AddComponent<game::PoolManager>();
     auto fill = [g](std::vector<Ref<GameObject>>& pool, Ref<Transform>& root, const char* kind, int count) {
       GameObject* r = GameObject::Create(std::string(kind) + "s");
-      r->transform()->SetParent(g->transform(), false);
-      root.Reset(r->transform());
+      r->GetTransform()->SetParent(g->GetTransform(), false);
+      root.Reset(r->GetTransform());
       for (int i = 0; i < count; ++i) {
         GameObject* p = GameObject::Create(kind);
-        p->transform()->SetParent(r->transform(), false);
+        p->GetTransform()->SetParent(r->GetTransform(), false);
         p->SetActive(false);
         pool.emplace_back(p);
       }
@@ -62,17 +62,17 @@ class PickupTest : public testing_support::EngineTest {
     T* group = g->AddComponent<T>();
     for (int i = 0; i < spots; ++i) {
       GameObject* s = GameObject::Create("Spot" + std::to_string(i));
-      s->transform()->SetParent(g->transform(), false);
-      s->transform()->SetLocalPosition(Vector3(0, 0, static_cast<float>(i)));
+      s->GetTransform()->SetParent(g->GetTransform(), false);
+      s->GetTransform()->SetLocalPosition(Vector3(0, 0, static_cast<float>(i)));
     }
     return group;
   }
 
-  static Transform* Spot(Component* group, int i) { return group->transform()->GetChild(i); }
+  static Transform* Spot(Component* group, int i) { return group->GetTransform()->GetChild(i); }
   // The pickup placed under a spot, or null.
   static GameObject* PickupAt(Component* group, int i) {
     Transform* s = Spot(group, i);
-    return s->ChildCount() == 1 ? s->GetChild(0)->gameObject() : nullptr;
+    return s->ChildCount() == 1 ? s->GetChild(0)->GetGameObject() : nullptr;
   }
 
   game::PoolManager* pools = nullptr;
@@ -96,17 +96,17 @@ TEST_F(PickupTest, ARowPlacesOnePickupOfItsKindUnderEachSpotOnItsFirstFrame) {
     row->isScrissors = c.scissors;
     row->originalScale = 2.0f;
     row->scale = 1.5f;
-    row->transform()->SetPosition(Vector3(2, 0, 10));
-    row->gameObject()->SetActive(true);
+    row->GetTransform()->SetPosition(Vector3(2, 0, 10));
+    row->GetGameObject()->SetActive(true);
     EXPECT_EQ(PickupAt(row, 0), nullptr) << "nothing before the first frame";
     Frames(1);
     for (int i = 0; i < 3; ++i) {
       GameObject* p = PickupAt(row, i);
       ASSERT_NE(p, nullptr) << i;
       EXPECT_EQ(p->name, c.pickup);
-      EXPECT_TRUE(p->activeSelf());
-      EXPECT_EQ(p->transform()->Position(), Vector3(2, 0, 10 + i));
-      EXPECT_EQ(p->transform()->LocalScale(), Vector3(c.scale));
+      EXPECT_TRUE(p->ActiveSelf());
+      EXPECT_EQ(p->GetTransform()->Position(), Vector3(2, 0, 10 + i));
+      EXPECT_EQ(p->GetTransform()->LocalScale(), Vector3(c.scale));
     }
     // Spots are served in order from the start of the ring.
     auto& pool = c.diamonds ? pools->gemsPool : c.scissors ? pools->scrissorsPool : pools->yarnsPool;
@@ -114,8 +114,8 @@ TEST_F(PickupTest, ARowPlacesOnePickupOfItsKindUnderEachSpotOnItsFirstFrame) {
     EXPECT_EQ(pools->currentYarnCount, c.diamonds || c.scissors ? 0 : 3);
     row->RandomizeColors();
     EXPECT_EQ(PickupAt(row, 0)->name, c.pickup) << "randomizing the colours changes nothing";
-    Destroy(row->gameObject());
-    Destroy(pools->gameObject());
+    Destroy(row->GetGameObject());
+    Destroy(pools->GetGameObject());
     Frames(1);
   }
 }
@@ -127,7 +127,7 @@ TEST_F(PickupTest, AMovingRowSwingsEachSpotBackAndForthOneDelayAfterTheOther) {
   row->movementTime = 1.0f;
   row->delay = 0.5f;
   for (int i = 0; i < 3; ++i) row->movementPositions.push_back(Vector3(3, 0, static_cast<float>(i)));
-  row->gameObject()->SetActive(true);
+  row->GetGameObject()->SetActive(true);
   auto x = [row](int i) { return Spot(row, i)->LocalPosition().x; };
   // Linear: a third of a unit per tenth of a second, within a frame's step.
   const float frame = 3.0f / 60.0f + 1e-3f;
@@ -148,7 +148,7 @@ TEST_F(PickupTest, AMovingRowSwingsEachSpotBackAndForthOneDelayAfterTheOther) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_FLOAT_EQ(Spot(row, i)->LocalPosition().z, static_cast<float>(i)) << "only x was asked to move";
     ASSERT_NE(PickupAt(row, i), nullptr);
-    EXPECT_EQ(PickupAt(row, i)->transform()->Position(), Spot(row, i)->Position())
+    EXPECT_EQ(PickupAt(row, i)->GetTransform()->Position(), Spot(row, i)->Position())
         << "the pickup rides along";
   }
 }
@@ -159,7 +159,7 @@ TEST_F(PickupTest, AMovingRowWithTooFewPositionsLeavesTheRestInPlace) {
   row->shouldMove = true;
   row->movementPositions = {Vector3(2, 0, 0)};
   LogCapture log;
-  row->gameObject()->SetActive(true);
+  row->GetGameObject()->SetActive(true);
   Frames(20);
   EXPECT_GT(Spot(row, 0)->LocalPosition().x, 0.1f);
   EXPECT_EQ(Spot(row, 2)->LocalPosition(), Vector3(0, 0, 2));
@@ -170,12 +170,12 @@ TEST_F(PickupTest, AMovingRowWithTooFewPositionsLeavesTheRestInPlace) {
 TEST_F(PickupTest, AYarnGroupTakesAYarnForEveryChild) {
   MakePools(8, 8, 8);
   auto* group = MakeGroup<game::PooledObject>(5);
-  group->gameObject()->SetActive(true);
+  group->GetGameObject()->SetActive(true);
   Frames(1);
   for (int i = 0; i < 5; ++i) {
     ASSERT_NE(PickupAt(group, i), nullptr) << i;
     EXPECT_EQ(PickupAt(group, i), pools->yarnsPool[static_cast<size_t>(i)].Get());
-    EXPECT_TRUE(PickupAt(group, i)->activeSelf());
+    EXPECT_TRUE(PickupAt(group, i)->ActiveSelf());
   }
   EXPECT_EQ(pools->currentYarnCount, 5);
   EXPECT_EQ(pools->_currentGemsIndex, 0);
@@ -189,13 +189,13 @@ TEST_F(PickupTest, WithoutPickupsToHandOutRowsAndGroupsStayEmpty) {
     LogCapture log;
     auto* group = MakeGroup<game::PooledObject>(3);
     auto* row = MakeGroup<game::ColorLine>(2);
-    group->gameObject()->SetActive(true);
-    row->gameObject()->SetActive(true);
+    group->GetGameObject()->SetActive(true);
+    row->GetGameObject()->SetActive(true);
     Frames(1);
     EXPECT_EQ(Spot(group, 0)->ChildCount(), 0);
     EXPECT_EQ(Spot(row, 1)->ChildCount(), 0);
     EXPECT_EQ(log.Count("no object pools"), pooled ? 0 : 2);
-    if (pooled) Destroy(pools->gameObject());
+    if (pooled) Destroy(pools->GetGameObject());
     Frames(1);
   }
 }
@@ -233,8 +233,8 @@ TEST_F(LevelFrameTest, EveryChannelsFirstMeshTakesTheRoadFrame) {
   b.meshes = {Cube({5, 1, 1}, {2, 0, 0})};
   a.meshes[0].rotation = b.meshes[0].rotation = Vector3(0, 90, 0);
   SplineMesh* road = MakeTrack({a, b, empty});
-  road->gameObject()->AddComponent<game::Level>();
-  road->gameObject()->SetActive(true);  // created: the Level sets the frame before the road builds
+  road->GetGameObject()->AddComponent<game::Level>();
+  road->GetGameObject()->SetActive(true);  // created: the Level sets the frame before the road builds
 
   for (int c = 0; c < 2; ++c) {
     const SplineMeshDefinition& first = road->channels[static_cast<size_t>(c)].meshes[0];
@@ -248,23 +248,23 @@ TEST_F(LevelFrameTest, EveryChannelsFirstMeshTakesTheRoadFrame) {
 
   Frames(1);
   // The built road: unit cubes three tall, sunk half a unit.
-  const Bounds& built = road->mesh()->bounds();
-  EXPECT_NEAR(built.min().y, -2.0f, 1e-4f);
-  EXPECT_NEAR(built.max().y, 1.0f, 1e-4f);
-  EXPECT_NEAR(built.max().x, 0.5f, 1e-4f) << "the first meshes' widths are gone";
+  const Bounds& built = road->GetMesh()->GetBounds();
+  EXPECT_NEAR(built.Min().y, -2.0f, 1e-4f);
+  EXPECT_NEAR(built.Max().y, 1.0f, 1e-4f);
+  EXPECT_NEAR(built.Max().x, 0.5f, 1e-4f) << "the first meshes' widths are gone";
 }
 
 TEST_F(LevelFrameTest, ALevelAddedToABuiltRoadRebuildsIt) {
   SplineMeshChannel a;
   a.meshes = {Cube({6, 0.4f, 1}, {0, 0, 0})};
   SplineMesh* road = MakeTrack({a});
-  road->gameObject()->SetActive(true);
+  road->GetGameObject()->SetActive(true);
   Frames(1);
-  EXPECT_NEAR(road->mesh()->bounds().max().x, 3.0f, 1e-4f);
-  road->gameObject()->AddComponent<game::Level>();
+  EXPECT_NEAR(road->GetMesh()->GetBounds().Max().x, 3.0f, 1e-4f);
+  road->GetGameObject()->AddComponent<game::Level>();
   Frames(1);
-  EXPECT_NEAR(road->mesh()->bounds().max().x, 0.5f, 1e-4f);
-  EXPECT_NEAR(road->mesh()->bounds().min().y, -2.0f, 1e-4f);
+  EXPECT_NEAR(road->GetMesh()->GetBounds().Max().x, 0.5f, 1e-4f);
+  EXPECT_NEAR(road->GetMesh()->GetBounds().Min().y, -2.0f, 1e-4f);
 
   LogCapture log;
   GameObject* bare = GameObject::Create("Bare");
@@ -328,16 +328,16 @@ TEST_F(ShippedLevelsTest, EveryLevelCarriesItsLevelAndPickupsOnTheRoad) {
       EXPECT_NEAR(hit.point.y, s.position.y, 0.05f) << what << ": the road's top is on the track line";
     };
     auto checkSpots = [&](Component* group, const std::string& kind) {
-      for (int i = 0; i < group->transform()->ChildCount(); ++i) {
-        std::string what = group->name() + "/" + std::to_string(i);
+      for (int i = 0; i < group->GetTransform()->ChildCount(); ++i) {
+        std::string what = group->Name() + "/" + std::to_string(i);
         GameObject* p = PickupAt(group, i);
         ASSERT_NE(p, nullptr) << what;
-        EXPECT_TRUE(p->activeInHierarchy()) << what;
+        EXPECT_TRUE(p->ActiveInHierarchy()) << what;
         EXPECT_EQ(p->name.rfind(kind, 0), 0u) << what << " holds " << p->name;
         auto* trigger = p->GetComponent<Collider>();
         ASSERT_NE(trigger, nullptr) << what;
-        EXPECT_TRUE(trigger->isTrigger());
-        onRoad(p->transform()->Position(), what);
+        EXPECT_TRUE(trigger->IsTrigger());
+        onRoad(p->GetTransform()->Position(), what);
       }
     };
     for (auto* row : rows) {
@@ -348,9 +348,9 @@ TEST_F(ShippedLevelsTest, EveryLevelCarriesItsLevelAndPickupsOnTheRoad) {
       checkSpots(row, kind);
       if (!row->shouldMove) continue;
       ++movingRows;
-      ASSERT_EQ(row->movementPositions.size(), static_cast<size_t>(row->transform()->ChildCount()));
+      ASSERT_EQ(row->movementPositions.size(), static_cast<size_t>(row->GetTransform()->ChildCount()));
       for (size_t i = 0; i < row->movementPositions.size(); ++i)
-        onRoad(row->transform()->TransformPoint(row->movementPositions[i]), row->name() + " target");
+        onRoad(row->GetTransform()->TransformPoint(row->movementPositions[i]), row->Name() + " target");
     }
     for (auto* group : groups) checkSpots(group, "Yarn");
     EXPECT_TRUE(gems);

@@ -89,7 +89,7 @@ class RunnerRunTest : public testing_support::EngineTest {
 
 TEST_F(RunnerRunTest, SteeredOverTheGemsTheRunnerReachesTheFinish) {
   StartRun("levels/runner_test.json");
-  int start = Time::frameCount();
+  int start = Time::FrameCount();
   // Steer right onto the gem row, hold, then let go.
   Drag(R"([{"frame": )" + std::to_string(start + 5) + R"(, "type": "down", "x": 270, "y": 300},
            {"frame": )" +
@@ -107,7 +107,7 @@ TEST_F(RunnerRunTest, SteeredOverTheGemsTheRunnerReachesTheFinish) {
 // lifted between them. The runner leans on each wall and never leaves the road.
 TEST_F(RunnerRunTest, SwipedIntoEachWallTwiceTheRunnerStaysOnTheRoad) {
   StartRun("levels/level_00.json");
-  const int start = Time::frameCount();
+  const int start = Time::FrameCount();
   // A finger down at `from`, dragged to `to` in a fifth of a second, lifted half a second later.
   auto swipe = [start](int frame, int from, int to) {
     std::string at = std::to_string(start + frame), x = std::to_string(from), toX = std::to_string(to);
@@ -121,10 +121,10 @@ TEST_F(RunnerRunTest, SwipedIntoEachWallTwiceTheRunnerStaysOnTheRoad) {
   float right = 0.0f, left = 0.0f;
   rt().RunUntil(
       [&] {
-        float x = player->transform()->LocalPosition().x;
+        float x = player->GetTransform()->LocalPosition().x;
         right = std::max(right, x);
         left = std::min(left, x);
-        return Time::frameCount() > start + 200;
+        return Time::FrameCount() > start + 200;
       },
       400);
   // The walls' inner faces stand 3.1 from the track's centre line; the runner keeps half a unit off.

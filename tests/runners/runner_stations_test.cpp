@@ -72,7 +72,7 @@ class ShippedStationsTest : public testing_support::EngineTest {
     for (auto* spot : level->GetComponentsInChildren<game::RV_BikeRoot>(true))
       add(spot->isSkate ? "rv_skate" : "rv_bike", 1);
     for (auto* o : level->GetComponentsInChildren<game::ObstacleData>(true))
-      add(o->gameObject()->tag == "DeadlyObs" ? "deadly" : "obstacle", 1);
+      add(o->GetGameObject()->tag == "DeadlyObs" ? "deadly" : "obstacle", 1);
     return c;
   }
 };
@@ -125,20 +125,20 @@ TEST_F(ShippedStationsTest, PortalsPillsAndGatesStayInSightAndWired) {
     Frames(2);
     for (auto* portal : level->GetComponentsInChildren<game::PortalBehaivour>(true)) {
       ++portals;
-      EXPECT_TRUE(portal->gameObject()->activeInHierarchy());
+      EXPECT_TRUE(portal->GetGameObject()->ActiveInHierarchy());
       ASSERT_TRUE(portal->myInTrigger);
-      EXPECT_TRUE(portal->myInTrigger->isTrigger());
+      EXPECT_TRUE(portal->myInTrigger->IsTrigger());
     }
     for (auto* p : level->GetComponentsInChildren<game::CollectablePills>(true)) {
       ++pills;
-      EXPECT_TRUE(p->gameObject()->activeInHierarchy());
+      EXPECT_TRUE(p->GetGameObject()->ActiveInHierarchy());
       // Each slot shows exactly the model of its type.
       const game::PillType types[] = {p->myTypeA, p->myTypeB};
       for (int s = 0; s < 2; ++s) {
-        Transform* slot = p->transform()->GetChild(s);
+        Transform* slot = p->GetTransform()->GetChild(s);
         for (int m = 0; m < slot->ChildCount(); ++m)
-          EXPECT_EQ(slot->GetChild(m)->gameObject()->activeSelf(), m == static_cast<int>(types[s]))
-              << slot->name() << "/" << m;
+          EXPECT_EQ(slot->GetChild(m)->GetGameObject()->ActiveSelf(), m == static_cast<int>(types[s]))
+              << slot->Name() << "/" << m;
       }
     }
     for (auto* gate : level->GetComponentsInChildren<game::GateScript>(true)) {
@@ -170,8 +170,8 @@ TEST_F(ShippedStationsTest, EveryObstacleLeavesALaneFree) {
     Physics::SyncTransforms();
     for (auto* o : level->GetComponentsInChildren<game::ObstacleData>(true)) {
       auto* hit = o->GetComponent<Collider>();
-      ASSERT_NE(hit, nullptr) << o->name();
-      Bounds b = hit->bounds();
+      ASSERT_NE(hit, nullptr) << o->Name();
+      Bounds b = hit->GetBounds();
       SplineSample s = track->Project(b.center);
       // The sideways span the obstacle blocks, measured across the road.
       float lo = 1e9f, hi = -1e9f;
@@ -184,7 +184,7 @@ TEST_F(ShippedStationsTest, EveryObstacleLeavesALaneFree) {
         }
       float freeLeft = lo + kHalfRoad, freeRight = kHalfRoad - hi;
       EXPECT_GE(std::max(freeLeft, freeRight), kRunnerWidth)
-          << o->name() << " blocks " << lo << " to " << hi << " of the road";
+          << o->Name() << " blocks " << lo << " to " << hi << " of the road";
       ++checked;
     }
     DestroyImmediate(level);

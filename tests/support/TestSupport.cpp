@@ -43,7 +43,7 @@ void EngineTest::SetUp() {
   engine::Project::Load(DataRoot());
   engine::Application::SetPersistentDataPath(userData_->str());
   runtime_ = std::make_unique<engine::Runtime>();
-  runtime_->random().Seed(1);
+  runtime_->GetRandom().Seed(1);
   engine::PlayerPrefs::Open(userData_->str());  // the runtime's own store
 }
 

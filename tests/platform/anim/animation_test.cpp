@@ -16,8 +16,8 @@ class AnimationTest : public testing_support::EngineTest {
     EngineTest::SetUp();
     anim_test::RegisterProbe();
     chest = GameObject::Create("Chest");
-    lid = GameObject::Create("Lid")->transform();
-    lid->SetParent(chest->transform(), false);
+    lid = GameObject::Create("Lid")->GetTransform();
+    lid->SetParent(chest->GetTransform(), false);
     open = anim_test::PutClip("Open", R"({"length": 1, "curves": [ {"path": "Lid", "property": "position",
         "keys": [ {"t": 0, "v": [0, 0, 0]}, {"t": 1, "v": [0, 2, 0]} ]} ],
         "events": [ {"time": 0.5, "method": "Mark", "argument": "half"}, {"time": 1, "method": "Mark", "argument": "end"} ]})");
@@ -43,14 +43,14 @@ class AnimationTest : public testing_support::EngineTest {
 
 TEST_F(AnimationTest, PlaysClipsByNameAndStopsAtTheEnd) {
   Animation* a = AddAnimation(false);
-  EXPECT_FALSE(a->isPlaying());
+  EXPECT_FALSE(a->IsPlaying());
   EXPECT_TRUE(a->Play("Open"));
   Frames(30);
   EXPECT_TRUE(a->IsPlaying("Open"));
   EXPECT_NEAR(lid->LocalPosition().y, 1.0f, 1e-3);
   EXPECT_EQ(probe->Count("half"), 1);
   Frames(40);
-  EXPECT_FALSE(a->isPlaying());
+  EXPECT_FALSE(a->IsPlaying());
   EXPECT_NEAR(lid->LocalPosition().y, 2.0f, 1e-5);  // the last frame stays
   EXPECT_EQ(probe->Count("end"), 1);
   Frames(30);
@@ -65,7 +65,7 @@ TEST_F(AnimationTest, SpeedTimeAndSampleOfAState) {
   a->GetState("Open")->speed = 2.0f;
   Frames(15);  // 0.25 s at double speed
   EXPECT_NEAR(a->GetState("Open")->time, 0.5f, 1e-4);
-  EXPECT_NEAR(a->GetState("Open")->normalizedTime(), 0.5f, 1e-4);
+  EXPECT_NEAR(a->GetState("Open")->NormalizedTime(), 0.5f, 1e-4);
 
   a->GetState("Open")->time = 0.25f;
   a->Sample();
@@ -107,5 +107,5 @@ TEST_F(AnimationTest, ClipsOnTheObjectItselfMoveIt) {
   a->AddClip(pop, "Pop");
   a->Play("Pop");
   Frames(20);
-  EXPECT_NEAR(chest->transform()->LocalPosition().y, 1.0f, 1e-3);
+  EXPECT_NEAR(chest->GetTransform()->LocalPosition().y, 1.0f, 1e-3);
 }

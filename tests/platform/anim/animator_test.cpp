@@ -27,8 +27,8 @@ class AnimatorTest : public testing_support::EngineTest {
     RegisterAnimComponents();
     anim_test::RegisterProbe();
     figure = GameObject::Create("Figure");
-    bone = GameObject::Create("Bone")->transform();
-    bone->SetParent(figure->transform(), false);
+    bone = GameObject::Create("Bone")->GetTransform();
+    bone->SetParent(figure->GetTransform(), false);
   }
 
   Animator* AddAnimator(const std::string& controllerJson) {
@@ -137,7 +137,7 @@ TEST_F(AnimatorTest, TriggerIsConsumedByTheTransitionThatFires) {
 
   // The parameter list lets the game reset every trigger.
   a->SetTrigger("Flip");
-  for (const auto& p : a->parameters())
+  for (const auto& p : a->Parameters())
     if (p.type == AnimatorControllerParameterType::Trigger) a->ResetTrigger(p.name);
   Frames(1);
   EXPECT_EQ(State(a), "A");
@@ -225,15 +225,15 @@ TEST_F(AnimatorTest, RootMotionMovesTheObjectOnlyWhenOn) {
       R"({ "layers": [ { "name": "Base", "states": [ {"name": "Walk", "clip": "test/walk.clip.json"} ] } ] })";
   for (bool on : {false, true}) {
     SCOPED_TRACE(on ? "on" : "off");
-    figure->transform()->SetPosition({0, 0, 0});
-    figure->transform()->SetRotation(Quat::Euler(0, 90, 0));  // forward is +x
+    figure->GetTransform()->SetPosition({0, 0, 0});
+    figure->GetTransform()->SetRotation(Quat::Euler(0, 90, 0));  // forward is +x
     Animator* a = AddAnimator(controller);
     a->applyRootMotion = on;
     Frames(90);  // 1.5 loops: 3 units of travel, across a loop end
-    Vector3 p = figure->transform()->Position();
+    Vector3 p = figure->GetTransform()->Position();
     EXPECT_NEAR(p.x, on ? 3.0f : 0.0f, 1e-3);
     EXPECT_NEAR(p.z, 0.0f, 1e-3);
-    EXPECT_GT(a->deltaPosition().z, 0.0f);
+    EXPECT_GT(a->DeltaPosition().z, 0.0f);
     EXPECT_NEAR(bone->LocalPosition().y, 1.0f, 1e-5);  // bones animate either way
     DestroyImmediate(a);
   }
@@ -259,7 +259,7 @@ TEST_F(AnimatorTest, UpdateModesAdvanceWithTheirClock) {
     SCOPED_TRACE(testing::Message() << EnumName(c.mode) << " at time scale " << c.timeScale);
     Time::SetTimeScale(1.0f);
     Frames(1, 0.0f);  // a frame that leaves no fixed-step remainder behind
-    rt().time().accumulator = 0.0;
+    rt().Time().accumulator = 0.0;
     Animator* a = AddAnimator(controller);
     a->updateMode = c.mode;
     Time::SetTimeScale(c.timeScale);
@@ -372,7 +372,7 @@ TEST_F(AnimatorTest, LoadsFromSceneDataAndAnimates) {
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->updateMode, AnimatorUpdateMode::UnscaledTime);
   Frames(15);  // a quarter of the loop
-  EXPECT_NEAR(roots[0]->transform()->Find("Bone")->LocalPosition().x, 1.0f, 1e-3);
+  EXPECT_NEAR(roots[0]->GetTransform()->Find("Bone")->LocalPosition().x, 1.0f, 1e-3);
 }
 
 TEST_F(AnimatorTest, OnlyInterruptibleBlendsGiveWayToNewTransitions) {
@@ -427,7 +427,7 @@ TEST_F(AnimatorTest, SwappingTheControllerStartsFromItsDefaults) {
   for (int i = 0; i < 3; ++i) {  // the freed controller's memory may well hold the next one
     a->controller = MakeController(R"({ "parameters": [ {"name": "N", "type": "int", "default": 7} ],
         "layers": [ { "name": "Base", "states": [ {"name": "Solo", "clip": "test/loop.clip.json"} ] } ] })");
-    EXPECT_EQ(a->layerCount(), 1);
+    EXPECT_EQ(a->LayerCount(), 1);
     EXPECT_EQ(State(a), "Solo");
     EXPECT_EQ(a->GetInteger("N"), 7);
     Frames(3);
@@ -436,8 +436,8 @@ TEST_F(AnimatorTest, SwappingTheControllerStartsFromItsDefaults) {
 }
 
 TEST_F(AnimatorTest, BonesTheNewStateLeavesAloneReturnToRest) {
-  Transform* other = GameObject::Create("Other")->transform();
-  other->SetParent(figure->transform(), false);
+  Transform* other = GameObject::Create("Other")->GetTransform();
+  other->SetParent(figure->GetTransform(), false);
   bone->SetLocalPosition({0, 0.5f, 0});
   PutSlide("reach", "Bone", 1, 1);
   PutSlide("wave", "Other", 2, 2);

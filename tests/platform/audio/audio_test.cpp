@@ -148,12 +148,12 @@ TEST_F(AudioTest, LoadsWavOfSeveralFormats) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto clip = AudioClip::FromWav(Wav(c.format), "sounds/x.wav");
-    EXPECT_EQ(clip->channels(), c.channels);
-    EXPECT_EQ(clip->frequency(), c.rate);
-    EXPECT_EQ(clip->samples(), c.frames);
-    EXPECT_FLOAT_EQ(clip->length(), float(c.frames) / float(c.rate));
+    EXPECT_EQ(clip->Channels(), c.channels);
+    EXPECT_EQ(clip->Frequency(), c.rate);
+    EXPECT_EQ(clip->Samples(), c.frames);
+    EXPECT_FLOAT_EQ(clip->Length(), float(c.frames) / float(c.rate));
     for (size_t i = 0; i < c.first.size(); ++i)
-      EXPECT_FLOAT_EQ(clip->data()[i], c.first[i]) << "sample " << i;
+      EXPECT_FLOAT_EQ(clip->Data()[i], c.first[i]) << "sample " << i;
   }
 
   // Through the asset loader, from a file.
@@ -162,7 +162,7 @@ TEST_F(AudioTest, LoadsWavOfSeveralFormats) {
   std::string path = dir.Write("beep.wav", std::string(bytes.begin(), bytes.end()));
   auto clip = AssetLoader<AudioClip>::Load("beep.wav", path);
   EXPECT_EQ(clip->name, "beep");
-  EXPECT_EQ(clip->samples(), 4);
+  EXPECT_EQ(clip->Samples(), 4);
   EXPECT_THAT([&] { AssetLoader<AudioClip>::Load("none.wav", dir.file("none.wav")); },
               testing::Throws<LoadError>(
                   testing::Property(&LoadError::what, testing::HasSubstr("none.wav: cannot open"))));
@@ -218,7 +218,7 @@ TEST_F(AudioTest, MixesSourcesWithVolumesAndClamps) {
 
 TEST_F(AudioTest, ResamplesClipsToTheDeviceRate) {
   // A ramp at a quarter of the device rate plays every sample for four output frames, interpolated.
-  int rate = AudioMixer::Get().sampleRate();
+  int rate = AudioMixer::Get().SampleRate();
   auto ramp = AudioClip::Create("ramp", 1, rate / 4, {0.0f, 0.4f, 0.8f, 0.8f});
   Source(ramp)->Play();
   std::vector<float> out = Mix(8);
@@ -237,11 +237,11 @@ TEST_F(AudioTest, PitchTwoHalvesTheDurationAndTheNullDeviceFollowsGameTime) {
     s->pitch = c.pitch;
     s->Play();
     Frames(c.playingAt);
-    EXPECT_TRUE(s->isPlaying());
-    EXPECT_NEAR(s->time(), c.playingAt / 60.0f * c.pitch, 0.002f);
+    EXPECT_TRUE(s->IsPlaying());
+    EXPECT_NEAR(s->Time(), c.playingAt / 60.0f * c.pitch, 0.002f);
     Frames(c.stoppedAt - c.playingAt);
-    EXPECT_FALSE(s->isPlaying());
-    Destroy(s->gameObject());
+    EXPECT_FALSE(s->IsPlaying());
+    Destroy(s->GetGameObject());
     Frames(1);
   }
 }
@@ -254,20 +254,20 @@ TEST_F(AudioTest, PauseAllHoldsEverySoundExceptThoseThatIgnoreIt) {
   menu->Play();
   Frames(30);
   AudioListener::SetPause(true);
-  EXPECT_TRUE(AudioListener::pause());
-  float musicAt = music->time(), menuAt = menu->time();
+  EXPECT_TRUE(AudioListener::Pause());
+  float musicAt = music->Time(), menuAt = menu->Time();
   Frames(30);
-  EXPECT_FLOAT_EQ(music->time(), musicAt);
-  EXPECT_NEAR(menu->time(), menuAt + 0.5f, 0.002f);
+  EXPECT_FLOAT_EQ(music->Time(), musicAt);
+  EXPECT_NEAR(menu->Time(), menuAt + 0.5f, 0.002f);
   for (float v : Mix(2)) EXPECT_FLOAT_EQ(v, 0.3f);  // only the source that ignores the pause
   AudioListener::SetPause(false);
   Frames(30);
-  EXPECT_NEAR(music->time(), musicAt + 0.5f, 0.002f);
+  EXPECT_NEAR(music->Time(), musicAt + 0.5f, 0.002f);
 
   // Time scale does not slow sound: the device plays in real time.
   Time::SetTimeScale(0.0f);
   Frames(30);
-  EXPECT_NEAR(music->time(), musicAt + 1.0f, 0.002f);
+  EXPECT_NEAR(music->Time(), musicAt + 1.0f, 0.002f);
 }
 
 TEST_F(AudioTest, OneShotsLoopsStopAndDisable) {
@@ -275,29 +275,29 @@ TEST_F(AudioTest, OneShotsLoopsStopAndDisable) {
   s->loop = true;
   s->Play();
   s->PlayOneShot(Constant(0.2f, 0.1f), 0.5f);
-  EXPECT_EQ(AudioMixer::Get().voiceCount(), 2);
+  EXPECT_EQ(AudioMixer::Get().VoiceCount(), 2);
   Frames(30);  // 0.5 s: the loop wrapped twice, the one-shot is over
-  EXPECT_TRUE(s->isPlaying());
-  EXPECT_NEAR(s->time(), 0.0f, 0.002f);
-  EXPECT_EQ(AudioMixer::Get().voiceCount(), 1);
+  EXPECT_TRUE(s->IsPlaying());
+  EXPECT_NEAR(s->Time(), 0.0f, 0.002f);
+  EXPECT_EQ(AudioMixer::Get().VoiceCount(), 1);
 
   s->PlayOneShot(Constant(0.2f, 1.0f));
   s->Stop();  // ends one-shots too
-  EXPECT_FALSE(s->isPlaying());
-  EXPECT_EQ(AudioMixer::Get().voiceCount(), 0);
+  EXPECT_FALSE(s->IsPlaying());
+  EXPECT_EQ(AudioMixer::Get().VoiceCount(), 0);
 
   s->Play();
   s->SetEnabled(false);
-  EXPECT_FALSE(s->isPlaying());
+  EXPECT_FALSE(s->IsPlaying());
   s->playOnAwake = true;
   s->SetEnabled(true);
-  EXPECT_TRUE(s->isPlaying());
+  EXPECT_TRUE(s->IsPlaying());
   s->Pause();
-  EXPECT_FALSE(s->isPlaying());
+  EXPECT_FALSE(s->IsPlaying());
   s->UnPause();
-  EXPECT_TRUE(s->isPlaying());
-  DestroyImmediate(s->gameObject());
-  EXPECT_EQ(AudioMixer::Get().voiceCount(), 0);
+  EXPECT_TRUE(s->IsPlaying());
+  DestroyImmediate(s->GetGameObject());
+  EXPECT_EQ(AudioMixer::Get().VoiceCount(), 0);
 }
 
 TEST_F(AudioTest, FieldChangesReachPlayingSoundsEachFrame) {
@@ -315,21 +315,21 @@ TEST_F(AudioTest, FieldChangesReachPlayingSoundsEachFrame) {
 TEST_F(AudioTest, PoolReusesFreeSourcesGrowsToItsLimitThenTakesTheOldest) {
   GameObject* controller = GameObject::Create("SoundController");
   auto* pool = controller->AddComponent<AudioSourcePool>();
-  EXPECT_EQ(pool->count(), 4);
+  EXPECT_EQ(pool->Count(), 4);
   pool->maxSize = 5;
   auto clip = Constant(0.01f, 1.0f);
   std::vector<AudioSource*> played;
   for (int i = 0; i < 5; ++i) played.push_back(pool->Play(clip));
-  EXPECT_EQ(pool->count(), 5);
+  EXPECT_EQ(pool->Count(), 5);
   EXPECT_EQ(std::set<AudioSource*>(played.begin(), played.end()).size(), 5u);
   AudioSource* stolen = pool->Play(clip, 0.5f, 1.5f);
   EXPECT_EQ(stolen, played[0]);  // the longest playing
-  EXPECT_EQ(pool->count(), 5);
+  EXPECT_EQ(pool->Count(), 5);
   EXPECT_FLOAT_EQ(stolen->pitch, 1.5f);
 
   played[2]->Stop();
   EXPECT_EQ(pool->Play(clip), played[2]);  // a free one before stealing
   pool->StopAll();
-  for (AudioSource* s : played) EXPECT_FALSE(s->isPlaying());
+  for (AudioSource* s : played) EXPECT_FALSE(s->IsPlaying());
   EXPECT_EQ(pool->Play(nullptr), nullptr);
 }

@@ -91,14 +91,14 @@ TEST_F(FrameTest, FixedStepsPerFrameFollowTheAccumulator) {
 TEST_F(FrameTest, DeltaTimeIsTheFixedStepInsideFixedUpdate) {
   struct Probe : Behaviour {
     float fixedDt = -1, frameDt = -1;
-    void FixedUpdate() override { fixedDt = Time::deltaTime(); }
-    void Update() override { frameDt = Time::deltaTime(); }
+    void FixedUpdate() override { fixedDt = Time::DeltaTime(); }
+    void Update() override { frameDt = Time::DeltaTime(); }
   };
   Probe* p = GameObject::Create("probe")->AddComponent<Probe>();
   Frames(1, 0.05f);
   EXPECT_FLOAT_EQ(p->fixedDt, 0.02f);
   EXPECT_FLOAT_EQ(p->frameDt, 0.05f);
-  EXPECT_FLOAT_EQ(Time::time(), 0.05f);
+  EXPECT_FLOAT_EQ(Time::Time(), 0.05f);
 }
 
 TEST_F(FrameTest, LifecycleOfActivationAndDestruction) {
@@ -144,14 +144,14 @@ TEST_F(FrameTest, DisabledBehaviourSkipsUpdatesAndStartsWhenEnabled) {
 TEST_F(FrameTest, ChildrenFollowTheirParentsActivation) {
   GameObject* parent = GameObject::Create("parent");
   GameObject* child = GameObject::Create("child");
-  child->transform()->SetParent(parent->transform());
+  child->GetTransform()->SetParent(parent->GetTransform());
   Recorder* r = child->AddComponent<Recorder>();
   r->id = "child";
   parent->SetActive(false);
-  EXPECT_FALSE(child->activeInHierarchy());
-  EXPECT_TRUE(child->activeSelf());
+  EXPECT_FALSE(child->ActiveInHierarchy());
+  EXPECT_TRUE(child->ActiveSelf());
   EXPECT_EQ(Count("child.OnDisable"), 1);
   parent->SetActive(true);
-  EXPECT_TRUE(child->activeInHierarchy());
+  EXPECT_TRUE(child->ActiveInHierarchy());
   EXPECT_EQ(Count("child.OnEnable"), 1);
 }

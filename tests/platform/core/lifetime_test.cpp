@@ -44,7 +44,7 @@ TEST_F(LifetimeTest, RefsReadNullOnceTheTargetIsDestroyed) {
 TEST_F(LifetimeTest, DestroyingAParentDestroysItsChildren) {
   GameObject* parent = GameObject::Create("p");
   GameObject* child = GameObject::Create("c");
-  child->transform()->SetParent(parent->transform());
+  child->GetTransform()->SetParent(parent->GetTransform());
   Ref<GameObject> rc(child);
   Destroy(parent);
   Frames(1);
@@ -92,12 +92,12 @@ TEST_F(LifetimeTest, SingletonPolicies) {
     Manager* first = GameObject::Create("first")->AddComponent<Manager>();
     Manager* second = GameObject::Create("second")->AddComponent<Manager>();
     Ref<Manager> r1(first), r2(second);
-    Ref<GameObject> g2(second->gameObject());
+    Ref<GameObject> g2(second->GetGameObject());
     Frames(1);
     EXPECT_EQ(static_cast<bool>(r1), c.firstAlive);
     EXPECT_EQ(static_cast<bool>(r2) && static_cast<bool>(g2), c.secondAlive);
     EXPECT_EQ(Manager::agent.Get() == second, c.agentIsSecond);
-    if (r1) DestroyImmediate(first->gameObject());
+    if (r1) DestroyImmediate(first->GetGameObject());
     if (g2) DestroyImmediate(g2.Get());
   }
   Manager::agent.Reset();

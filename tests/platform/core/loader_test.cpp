@@ -86,7 +86,7 @@ TEST_F(LoaderTest, BuildsObjectsFieldsAndReferences) {
     ]})");
   Scene* scene = SceneManager::LoadSceneFile(path);
   ASSERT_NE(scene, nullptr);
-  EXPECT_EQ(scene->name(), "Test");
+  EXPECT_EQ(scene->Name(), "Test");
   GameObject* a = scene->FindByPath("A");
   GameObject* b = scene->FindByPath("B");
   ASSERT_TRUE(a && b);
@@ -104,9 +104,9 @@ TEST_F(LoaderTest, BuildsObjectsFieldsAndReferences) {
   EXPECT_EQ(p->friendObject.Get(), scene->FindByPath("B/Inner"));
   EXPECT_EQ(p->friendProbe.Get(), b->GetComponent<Probe>());
   EXPECT_EQ(p->awakeFriendSeen, 1) << "references are resolved before anything wakes";
-  EXPECT_FALSE(b->GetComponent<Probe>()->enabled());
-  EXPECT_FALSE(scene->FindByPath("A/Child")->activeSelf());
-  EXPECT_NEAR(a->transform()->Forward().x, 1.0f, 1e-5f);
+  EXPECT_FALSE(b->GetComponent<Probe>()->Enabled());
+  EXPECT_FALSE(scene->FindByPath("A/Child")->ActiveSelf());
+  EXPECT_NEAR(a->GetTransform()->Forward().x, 1.0f, 1e-5f);
   p->onHit.Invoke();
   EXPECT_EQ(b->GetComponent<Probe>()->hits, 1) << "scene events reach disabled components too";
 }
@@ -127,16 +127,16 @@ TEST_F(LoaderTest, TemplateInstancesKeepTheirOwnIdsAndTakeOverrides) {
   ASSERT_TRUE(g1 && g2);
   EXPECT_FLOAT_EQ(g1->GetComponent<Probe>()->speed, 7.0f);
   EXPECT_FLOAT_EQ(g2->GetComponent<Probe>()->speed, 1.0f);
-  EXPECT_EQ(g1->GetComponent<Probe>()->friendObject.Get(), g1->transform()->Find("Glow")->gameObject());
-  EXPECT_EQ(g2->GetComponent<Probe>()->friendObject.Get(), g2->transform()->Find("Glow")->gameObject());
-  EXPECT_FALSE(g1->transform()->Find("Glow")->gameObject()->activeSelf());
+  EXPECT_EQ(g1->GetComponent<Probe>()->friendObject.Get(), g1->GetTransform()->Find("Glow")->GetGameObject());
+  EXPECT_EQ(g2->GetComponent<Probe>()->friendObject.Get(), g2->GetTransform()->Find("Glow")->GetGameObject());
+  EXPECT_FALSE(g1->GetTransform()->Find("Glow")->GetGameObject()->ActiveSelf());
   EXPECT_EQ(scene->FindByPath("Watcher")->GetComponent<Probe>()->friendObject.Get(),
-            g2->transform()->Find("Glow")->gameObject());
-  EXPECT_FLOAT_EQ(g1->transform()->Position().z, 5.0f);
+            g2->GetTransform()->Find("Glow")->GetGameObject());
+  EXPECT_FLOAT_EQ(g1->GetTransform()->Position().z, 5.0f);
 
   GameObject* spawned = InstantiateTemplate("templates/gem.json", nullptr, {1, 2, 3}, Quat::Identity());
-  EXPECT_FLOAT_EQ(spawned->transform()->Position().y, 2.0f);
-  EXPECT_EQ(spawned->GetComponent<Probe>()->friendObject.Get(), spawned->transform()->Find("Glow")->gameObject());
+  EXPECT_FLOAT_EQ(spawned->GetTransform()->Position().y, 2.0f);
+  EXPECT_EQ(spawned->GetComponent<Probe>()->friendObject.Get(), spawned->GetTransform()->Find("Glow")->GetGameObject());
 }
 
 TEST_F(LoaderTest, InstantiateCopiesALiveObjectAndRemapsInnerReferences) {
@@ -152,7 +152,7 @@ TEST_F(LoaderTest, InstantiateCopiesALiveObjectAndRemapsInnerReferences) {
   ASSERT_NE(copy, orig);
   Probe* p = copy->GetComponent<Probe>();
   EXPECT_FLOAT_EQ(p->speed, 4.0f);
-  EXPECT_EQ(p->friendObject.Get(), copy->transform()->Find("Kid")->gameObject()) << "inner refs point into the copy";
+  EXPECT_EQ(p->friendObject.Get(), copy->GetTransform()->Find("Kid")->GetGameObject()) << "inner refs point into the copy";
   EXPECT_EQ(p->friendProbe.Get(), scene->FindByPath("Other")->GetComponent<Probe>()) << "outer refs stay";
 }
 
@@ -192,8 +192,8 @@ TEST_F(LoaderTest, MalformedFilesGiveClearErrors) {
   // A failed load leaves nothing half-built behind.
   Frames(1);
   for (const auto& s : rt().Scenes())
-    if (s->isLoaded()) {
-      EXPECT_TRUE(s->GetRootGameObjects().empty()) << s->name();
+    if (s->IsLoaded()) {
+      EXPECT_TRUE(s->GetRootGameObjects().empty()) << s->Name();
     }
 }
 

@@ -92,12 +92,12 @@ TEST(MathTest, SmoothDampReachesTargetWithoutOvershoot) {
 TEST(MathTest, BoundsPlaneAndRect) {
   Bounds b({0, 0, 0}, {2, 2, 2});
   b.Encapsulate(Vector3(3, 0, 0));
-  ExpectVec(b.min(), {-1, -1, -1});
-  ExpectVec(b.max(), {3, 1, 1});
+  ExpectVec(b.Min(), {-1, -1, -1});
+  ExpectVec(b.Max(), {3, 1, 1});
   EXPECT_TRUE(b.Contains({2.5f, 0, 0}));
   ExpectVec(b.ClosestPoint({10, 10, 0}), {3, 1, 0});
   Bounds rotated = Bounds({0, 0, 0}, {2, 0, 0}).Transformed(TRS({0, 0, 0}, Quat::Euler(0, 90, 0), {1, 1, 1}));
-  ExpectVec(rotated.size(), {0, 0, 2});
+  ExpectVec(rotated.Size(), {0, 0, 2});
 
   Plane p(Vec3::up, Vector3(0, 2, 0));
   EXPECT_FLOAT_EQ(p.GetDistanceToPoint({0, 5, 0}), 3.0f);

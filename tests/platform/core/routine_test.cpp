@@ -72,13 +72,13 @@ TEST_F(RoutineTest, DeactivationStopsButDisablingTheBehaviourDoesNot) {
   EXPECT_EQ(n, 3) << "a disabled behaviour's routines keep running";
   Behaviour* b = Host();
   b->StartCoroutine(Counter(&m));
-  b->gameObject()->SetActive(false);
+  b->GetGameObject()->SetActive(false);
   Frames(2);
-  b->gameObject()->SetActive(true);
+  b->GetGameObject()->SetActive(true);
   Frames(2);
   EXPECT_EQ(m, 1) << "deactivation stops a routine for good";
   int atDestroy = n;
-  DestroyImmediate(a->gameObject());
+  DestroyImmediate(a->GetGameObject());
   Frames(2);
   EXPECT_EQ(n, atDestroy);
 }
@@ -150,7 +150,7 @@ TEST_F(RoutineTest, ARoutineThatDestroysItsOwnObjectStopsSafely) {
   Behaviour* h = Host();
   h->StartCoroutine([](Behaviour* self, int* a) -> Routine {
     co_await NextFrame();
-    DestroyImmediate(self->gameObject());
+    DestroyImmediate(self->GetGameObject());
     ++*a;
     co_await NextFrame();
     ++*a;
@@ -162,7 +162,7 @@ TEST_F(RoutineTest, ARoutineThatDestroysItsOwnObjectStopsSafely) {
 TEST_F(RoutineTest, StartingOnAnInactiveObjectIsRefused) {
   int n = 0;
   Behaviour* h = Host();
-  h->gameObject()->SetActive(false);
+  h->GetGameObject()->SetActive(false);
   LogCapture capture;
   RoutineHandle r = h->StartCoroutine(Counter(&n));
   EXPECT_FALSE(r.IsRunning());

@@ -34,13 +34,13 @@ TEST_F(SceneManagerTest, AsyncLoadHoldsActivationAtNinetyPercent) {
   auto op = SceneManager::LoadSceneAsync(1);
   op->allowSceneActivation = false;
   Frames(10);
-  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
-  EXPECT_FALSE(op->isDone());
+  EXPECT_FLOAT_EQ(op->Progress(), 0.9f);
+  EXPECT_FALSE(op->IsDone());
   EXPECT_TRUE(boot);
   op->allowSceneActivation = true;
   Frames(1);
-  EXPECT_TRUE(op->isDone());
-  EXPECT_EQ(SceneManager::GetActiveScene()->name(), "One");
+  EXPECT_TRUE(op->IsDone());
+  EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "One");
   Frames(1);
   EXPECT_FALSE(boot) << "a single-mode load unloads the old scene";
 }
@@ -54,7 +54,7 @@ TEST_F(SceneManagerTest, DontDestroyOnLoadAndAdditiveLoads) {
   SceneManager::LoadScene(0, LoadSceneMode::Additive);
   Frames(1);
   EXPECT_TRUE(k);
-  EXPECT_EQ(SceneManager::GetActiveScene()->name(), "One");
+  EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "One");
   EXPECT_NE(SceneManager::GetSceneByBuildIndex(0), nullptr);
   EXPECT_NE(SceneManager::GetSceneByBuildIndex(1), nullptr);
 }
@@ -63,8 +63,8 @@ TEST_F(SceneManagerTest, BadIndexAndBadSceneAreReported) {
   EXPECT_THROW(SceneManager::LoadScene(7), engine::LoadError);
   auto op = SceneManager::LoadSceneAsync(2);
   Frames(5);
-  EXPECT_TRUE(op->isDone());
-  EXPECT_EQ(op->scene(), nullptr);
+  EXPECT_TRUE(op->IsDone());
+  EXPECT_EQ(op->GetScene(), nullptr);
 }
 
 TEST_F(SceneManagerTest, RoutinesCanAwaitALoad) {
@@ -75,10 +75,10 @@ TEST_F(SceneManagerTest, RoutinesCanAwaitALoad) {
   keeper->AddComponent<Behaviour>()->StartCoroutine([](bool* d) -> Routine {
     auto op = SceneManager::LoadSceneAsync(1);
     op->allowSceneActivation = false;
-    co_await WaitUntil([op] { return op->progress() >= 0.9f; });
+    co_await WaitUntil([op] { return op->Progress() >= 0.9f; });
     op->allowSceneActivation = true;
     co_await Await(op);
-    *d = SceneManager::GetActiveScene()->name() == "One";
+    *d = SceneManager::GetActiveScene()->Name() == "One";
   }(&done));
   Frames(6);
   EXPECT_TRUE(done);

@@ -26,8 +26,8 @@ struct InputProbe : Behaviour {
   };
   std::vector<Seen> frames;
   void Update() override {
-    frames.push_back({Input::touches(), Input::GetMouseButtonDown(0), Input::GetMouseButton(0),
-                      Input::GetMouseButtonUp(0), Input::mousePosition(), Input::GetAxis("Horizontal")});
+    frames.push_back({Input::Touches(), Input::GetMouseButtonDown(0), Input::GetMouseButton(0),
+                      Input::GetMouseButtonUp(0), Input::MousePosition(), Input::GetAxis("Horizontal")});
   }
   // Frame numbers count from 1, as Time.frameCount does.
   const Seen& At(int frame) const { return frames.at(size_t(frame - 1)); }
@@ -167,11 +167,11 @@ TEST_F(InputTest, MouseIsTouchZeroAndOtherFingersAreTouchesOnly) {
             {"frame": 2, "type": "down", "x": 30, "y": 30},
             {"frame": 3, "type": "up", "x": 10, "y": 10, "finger": 2} ])");
   Frames(1);
-  EXPECT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::TouchCount(), 1);
   EXPECT_EQ(Input::GetTouch(0).fingerId, 2);
   EXPECT_FALSE(Input::GetMouseButton(0));
   Frames(1);
-  ASSERT_EQ(Input::touchCount(), 2);
+  ASSERT_EQ(Input::TouchCount(), 2);
   EXPECT_EQ(Input::GetTouch(1).fingerId, 0);
   EXPECT_TRUE(Input::GetMouseButtonDown(0));
   Frames(1);
@@ -182,7 +182,7 @@ TEST_F(InputTest, MouseIsTouchZeroAndOtherFingersAreTouchesOnly) {
   input::MouseButton(1, true);
   Frames(1);
   EXPECT_TRUE(Input::GetMouseButtonDown(1));
-  EXPECT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::TouchCount(), 1);
 
   LogCapture log;
   Input::GetTouch(5);
@@ -250,9 +250,9 @@ TEST_F(InputTest, KeysFromAScriptAndSmoothedAxes) {
 TEST_F(InputTest, ClickByPathPressesTheCentreOfTheObjectsRect) {
   GameObject* ui = GameObject::Create("UI");
   GameObject* menu = GameObject::Create("Menu");
-  menu->transform()->SetParent(ui->transform());
+  menu->GetTransform()->SetParent(ui->GetTransform());
   GameObject* play = GameObject::Create("Play");
-  play->transform()->SetParent(menu->transform());
+  play->GetTransform()->SetParent(menu->GetTransform());
   input::SetScreenRectResolver([](GameObject& g) -> std::optional<Rect> {
     if (g.name == "Play") return Rect(100, 200, 50, 20);
     return std::nullopt;
@@ -268,7 +268,7 @@ TEST_F(InputTest, ClickByPathPressesTheCentreOfTheObjectsRect) {
 
 TEST_F(InputTest, ClickThatCannotBeResolvedStopsTheScript) {
   GameObject* ui = GameObject::Create("UI");
-  GameObject::Create("Menu")->transform()->SetParent(ui->transform());
+  GameObject::Create("Menu")->GetTransform()->SetParent(ui->GetTransform());
   struct Case {
     const char* target;
     bool resolver;
@@ -357,7 +357,7 @@ TEST_F(InputTest, SdlEventsBecomeTouchesInScreenPixels) {
   input::HandleSdlEvent(key);
   Frames(1);
 
-  ASSERT_EQ(Input::touchCount(), 2);
+  ASSERT_EQ(Input::TouchCount(), 2);
   EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
   EXPECT_EQ(Input::GetTouch(0).position, Vector2(10, 940));  // y flipped: origin bottom-left
   EXPECT_EQ(Input::GetTouch(1).fingerId, 1);
@@ -401,24 +401,24 @@ TEST_F(InputTest, TypedTextFromSdlAndScriptsLastsOneFrame) {
   };
   typed("h\xc3\xa9");
   typed("!");
-  EXPECT_EQ(Input::inputString(), "");  // queued until the next frame starts
+  EXPECT_EQ(Input::InputString(), "");  // queued until the next frame starts
   Frames(1);
-  EXPECT_EQ(Input::inputString(), "h\xc3\xa9!");  // all of the frame's text, in order
+  EXPECT_EQ(Input::InputString(), "h\xc3\xa9!");  // all of the frame's text, in order
   Frames(1);
-  EXPECT_EQ(Input::inputString(), "");
+  EXPECT_EQ(Input::InputString(), "");
 
   Play(R"([ {"frame": 4, "type": "text", "text": "Ann"} ])");
   Frames(1);
-  EXPECT_EQ(Input::inputString(), "");
+  EXPECT_EQ(Input::InputString(), "");
   Frames(1);
-  EXPECT_EQ(Input::inputString(), "Ann");
+  EXPECT_EQ(Input::InputString(), "Ann");
   Frames(1);
-  EXPECT_EQ(Input::inputString(), "");
+  EXPECT_EQ(Input::InputString(), "");
 
   // Headless there is no SDL video to switch; the state still follows the calls.
-  EXPECT_FALSE(Input::textInputActive());
+  EXPECT_FALSE(Input::TextInputActive());
   Input::StartTextInput();
-  EXPECT_TRUE(Input::textInputActive());
+  EXPECT_TRUE(Input::TextInputActive());
   Input::StopTextInput();
-  EXPECT_FALSE(Input::textInputActive());
+  EXPECT_FALSE(Input::TextInputActive());
 }

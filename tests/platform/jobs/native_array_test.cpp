@@ -13,7 +13,7 @@ TEST(NativeArray, AllocatesZeroedAndRemembersItsAllocator) {
   NativeArray<Vector3> points(75, Allocator::TempJob);
   EXPECT_TRUE(points.IsCreated());
   EXPECT_EQ(points.Length(), 75);
-  EXPECT_EQ(points.allocator(), Allocator::TempJob);
+  EXPECT_EQ(points.GetAllocator(), Allocator::TempJob);
   for (const Vector3& p : points) EXPECT_EQ(p, Vector3(0, 0, 0));
   NativeArray<int> counts(1000, Allocator::Persistent);
   for (int c : counts) ASSERT_EQ(c, 0);

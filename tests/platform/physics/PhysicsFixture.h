@@ -31,9 +31,9 @@ struct Recorder : engine::Behaviour {
     for (const auto& l : log) n += l.rfind(prefix, 0) == 0;
     return n;
   }
-  void OnTriggerEnter(engine::Collider& c) override { log.push_back("TriggerEnter:" + c.name()); }
-  void OnTriggerStay(engine::Collider& c) override { log.push_back("TriggerStay:" + c.name()); }
-  void OnTriggerExit(engine::Collider& c) override { log.push_back("TriggerExit:" + c.name()); }
+  void OnTriggerEnter(engine::Collider& c) override { log.push_back("TriggerEnter:" + c.Name()); }
+  void OnTriggerStay(engine::Collider& c) override { log.push_back("TriggerStay:" + c.Name()); }
+  void OnTriggerExit(engine::Collider& c) override { log.push_back("TriggerExit:" + c.Name()); }
   void OnCollisionEnter(const engine::Collision& c) override {
     log.push_back("CollisionEnter:" + c.gameObject->name);
     collisions.push_back(c);
@@ -57,7 +57,7 @@ template <class Shape>
 Shape* MakeShape(engine::GameObject*& out, const std::string& name, const engine::Vector3& position,
                  Body kind, bool trigger) {
   out = engine::GameObject::Create(name);
-  out->transform()->SetPosition(position);
+  out->GetTransform()->SetPosition(position);
   AddBody(out, kind);
   auto* shape = out->AddComponent<Shape>();
   shape->SetIsTrigger(trigger);
@@ -81,7 +81,7 @@ inline engine::GameObject* MakeSphere(const std::string& name, const engine::Vec
 
 // Runs `n` fixed steps of the physics (one 0.02 s frame each).
 inline void Steps(engine::Runtime& rt, int n) {
-  rt.RunFrames(n, rt.time().fixedDeltaTime);
+  rt.RunFrames(n, rt.Time().fixedDeltaTime);
 }
 
 inline void ExpectNear(const engine::Vector3& a, const engine::Vector3& b, float eps = 1e-3f) {

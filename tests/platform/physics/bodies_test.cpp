@@ -34,10 +34,10 @@ std::shared_ptr<Mesh> GroundQuad(float half) {
 TEST_F(BodiesTest, FreeFallMatchesTheAnalyticDistance) {
   GameObject* ball = MakeSphere("Ball", {0, 100, 0}, Body::Dynamic);
   Steps(rt(), 50);  // 1 s of fixed steps
-  float fallen = 100.0f - ball->transform()->Position().y;
+  float fallen = 100.0f - ball->GetTransform()->Position().y;
   float analytic = 0.5f * 26.9f * 1.0f * 1.0f;
   EXPECT_NEAR(fallen, analytic, analytic * 0.01f);
-  EXPECT_NEAR(ball->GetComponent<Rigidbody>()->velocity().y, -26.9f, 0.27f);
+  EXPECT_NEAR(ball->GetComponent<Rigidbody>()->Velocity().y, -26.9f, 0.27f);
 }
 
 TEST_F(BodiesTest, FrozenAxesHoldUnderImpulses) {
@@ -63,19 +63,19 @@ TEST_F(BodiesTest, FrozenAxesHoldUnderImpulses) {
     auto* rb = g->GetComponent<Rigidbody>();
     rb->SetConstraints(c.constraints);
     Steps(rt(), 2);
-    Vector3 start = g->transform()->Position();
-    Quaternion startRotation = g->transform()->Rotation();
+    Vector3 start = g->GetTransform()->Position();
+    Quaternion startRotation = g->GetTransform()->Rotation();
     rb->AddForce({8, 6, -5}, ForceMode::Impulse);
     // Off-centre, so it would spin too.
-    rb->AddForceAtPosition({0, 0, 4}, g->transform()->Position() + Vector3(0.5f, 0.5f, 0),
+    rb->AddForceAtPosition({0, 0, 4}, g->GetTransform()->Position() + Vector3(0.5f, 0.5f, 0),
                            ForceMode::Impulse);
     rb->AddTorque({3, 2, 1}, ForceMode::VelocityChange);
     Steps(rt(), 20);
-    Vector3 end = g->transform()->Position();
+    Vector3 end = g->GetTransform()->Position();
     EXPECT_EQ(c.x, end.x == start.x) << end.x;
     EXPECT_NE(end.y, start.y);
     EXPECT_EQ(c.z, end.z == start.z) << end.z;
-    EXPECT_EQ(c.rotation, Quat::Angle(startRotation, g->transform()->Rotation()) < 1e-3f);
+    EXPECT_EQ(c.rotation, Quat::Angle(startRotation, g->GetTransform()->Rotation()) < 1e-3f);
     DestroyImmediate(g);
   }
 }
@@ -110,7 +110,7 @@ TEST_F(BodiesTest, ForceAndTorqueModesScaleAsTheyShould) {
     else
       rb->AddForce({10, 0, 0}, c.mode);
     Steps(rt(), 1);
-    float got = c.torque ? rb->angularVelocity().y : rb->velocity().x;
+    float got = c.torque ? rb->AngularVelocity().y : rb->Velocity().x;
     EXPECT_NEAR(got, c.expected, c.expected * 1e-3f);
     DestroyImmediate(g);
   }
@@ -124,56 +124,56 @@ TEST_F(BodiesTest, ExplosionPushesNearBodiesOutAndUpAndSparesFarOnes) {
   for (GameObject* g : {near, far})
     g->GetComponent<Rigidbody>()->AddExplosionForce(10.0f, {0, 0, 0}, 5.0f, 1.0f, ForceMode::Impulse);
   Steps(rt(), 1);
-  Vector3 v = near->GetComponent<Rigidbody>()->velocity();
+  Vector3 v = near->GetComponent<Rigidbody>()->Velocity();
   EXPECT_GT(v.x, 0.0f);
   EXPECT_GT(v.y, 0.0f);  // lifted by the upwards modifier
   // 1.5 from the explosion to the near face: 70 % of the force.
   EXPECT_NEAR(glm::length(v), 10.0f * (1.0f - 1.5f / 5.0f), 0.05f);
-  ExpectNear(far->GetComponent<Rigidbody>()->velocity(), Vec3::zero);
+  ExpectNear(far->GetComponent<Rigidbody>()->Velocity(), Vec3::zero);
 }
 
 TEST_F(BodiesTest, KinematicSwitchAtRunTime) {
   GameObject* crate = MakeBox("Crate", {0, 10, 0}, Body::Kinematic);
   auto* rb = crate->GetComponent<Rigidbody>();
   Steps(rt(), 10);
-  EXPECT_EQ(crate->transform()->Position().y, 10.0f);
+  EXPECT_EQ(crate->GetTransform()->Position().y, 10.0f);
   rb->SetIsKinematic(false);
   Steps(rt(), 10);
-  EXPECT_NEAR(crate->transform()->Position().y, 10.0f - 0.5f * 26.9f * 0.2f * 0.2f, 0.01f);
+  EXPECT_NEAR(crate->GetTransform()->Position().y, 10.0f - 0.5f * 26.9f * 0.2f * 0.2f, 0.01f);
   rb->SetIsKinematic(true);
-  float held = crate->transform()->Position().y;
+  float held = crate->GetTransform()->Position().y;
   Steps(rt(), 10);
-  EXPECT_EQ(crate->transform()->Position().y, held);
+  EXPECT_EQ(crate->GetTransform()->Position().y, held);
   // A kinematic body pushes a dynamic one it sweeps into.
   Physics::SetGravity(Vec3::zero);
   GameObject* ball = MakeSphere("Ball", {0, held, 2}, Body::Dynamic);
   for (int i = 0; i < 20; ++i) {
-    rb->MovePosition(rb->position() + Vector3(0, 0, 0.1f));
+    rb->MovePosition(rb->Position() + Vector3(0, 0, 0.1f));
     Steps(rt(), 1);
   }
-  EXPECT_GT(ball->transform()->Position().z, 2.5f);
-  EXPECT_NEAR(crate->transform()->Position().z, 2.0f, 1e-4f);
+  EXPECT_GT(ball->GetTransform()->Position().z, 2.5f);
+  EXPECT_NEAR(crate->GetTransform()->Position().z, 2.0f, 1e-4f);
 }
 
 TEST_F(BodiesTest, TeleportKeepsVelocityAndPoseWritesBackThroughParents) {
   Physics::SetGravity(Vec3::zero);
   GameObject* parent = GameObject::Create("Parent");
-  parent->transform()->SetPosition({10, 0, 0});
-  parent->transform()->SetRotation(Quat::Euler(0, 90, 0));
-  parent->transform()->SetLocalScale(Vector3(2.0f));
+  parent->GetTransform()->SetPosition({10, 0, 0});
+  parent->GetTransform()->SetRotation(Quat::Euler(0, 90, 0));
+  parent->GetTransform()->SetLocalScale(Vector3(2.0f));
   GameObject* ball = MakeSphere("Ball", {0, 0, 0}, Body::Dynamic);
-  ball->transform()->SetParent(parent->transform(), false);
-  ball->transform()->SetLocalScale(Vector3(0.5f));
+  ball->GetTransform()->SetParent(parent->GetTransform(), false);
+  ball->GetTransform()->SetLocalScale(Vector3(0.5f));
   auto* rb = ball->GetComponent<Rigidbody>();
   rb->SetVelocity({5, 0, 0});
   Steps(rt(), 10);
-  ExpectNear(ball->transform()->Position(), {11, 0, 0});
+  ExpectNear(ball->GetTransform()->Position(), {11, 0, 0});
   // Local pose follows through the rotated, scaled parent: +x in the world is +z locally, halved.
-  ExpectNear(ball->transform()->LocalPosition(), {0, 0, 0.5f});
-  ball->transform()->SetPosition({0, 3, 0});
+  ExpectNear(ball->GetTransform()->LocalPosition(), {0, 0, 0.5f});
+  ball->GetTransform()->SetPosition({0, 3, 0});
   Steps(rt(), 1);
-  ExpectNear(ball->transform()->Position(), {0.1f, 3, 0});
-  ExpectNear(rb->velocity(), {5, 0, 0});
+  ExpectNear(ball->GetTransform()->Position(), {0.1f, 3, 0});
+  ExpectNear(rb->Velocity(), {5, 0, 0});
 }
 
 TEST_F(BodiesTest, BodyAddedAtRunTimeTakesOverItsCollidersAndLeavesNothingWhenDestroyed) {
@@ -183,26 +183,26 @@ TEST_F(BodiesTest, BodyAddedAtRunTimeTakesOverItsCollidersAndLeavesNothingWhenDe
   // A bone of a strand: a static collider on a child, until it is released.
   GameObject* strand = GameObject::Create("Strand");
   GameObject* bone = GameObject::Create("Bone");
-  bone->transform()->SetParent(strand->transform());
-  bone->transform()->SetLocalPosition({0, 5, 0});
+  bone->GetTransform()->SetParent(strand->GetTransform());
+  bone->GetTransform()->SetLocalPosition({0, 5, 0});
   bone->AddComponent<CapsuleCollider>();
   Steps(rt(), 5);
   EXPECT_EQ(world.CollisionObjectCount(), 2);
-  EXPECT_EQ(bone->transform()->Position().y, 5.0f);
+  EXPECT_EQ(bone->GetTransform()->Position().y, 5.0f);
 
   auto* rb = bone->AddComponent<Rigidbody>();
   Destroy(rb, 1.0f);
   Steps(rt(), 25);
   EXPECT_EQ(world.CollisionObjectCount(), 2);  // the body took the collider's place
-  EXPECT_EQ(bone->GetComponent<Collider>()->attachedRigidbody(), rb);
-  EXPECT_LT(bone->transform()->Position().y, 5.0f);
+  EXPECT_EQ(bone->GetComponent<Collider>()->AttachedRigidbody(), rb);
+  EXPECT_LT(bone->GetTransform()->Position().y, 5.0f);
   Steps(rt(), 40);
   EXPECT_EQ(bone->GetComponent<Rigidbody>(), nullptr);
-  EXPECT_EQ(bone->GetComponent<Collider>()->attachedRigidbody(), nullptr);
+  EXPECT_EQ(bone->GetComponent<Collider>()->AttachedRigidbody(), nullptr);
   EXPECT_EQ(world.BodyCount(), 0);
-  float rested = bone->transform()->Position().y;
+  float rested = bone->GetTransform()->Position().y;
   Steps(rt(), 10);
-  EXPECT_EQ(bone->transform()->Position().y, rested);  // static again
+  EXPECT_EQ(bone->GetTransform()->Position().y, rested);  // static again
 
   for (int i = 0; i < 20; ++i) {
     GameObject* g = MakeSphere("Drop", {0, 2, 0}, Body::Dynamic);
@@ -228,13 +228,13 @@ TEST_F(BodiesTest, ColliderScaleFollowsTheTransform) {
   GameObject* holder = GameObject::Create("Holder");
   GameObject* box = MakeBox("Box", {0, 0, 0}, Body::Dynamic);
   GameObject* ball = MakeSphere("Ball", {10, 0, 0});
-  box->transform()->SetParent(holder->transform());
+  box->GetTransform()->SetParent(holder->GetTransform());
   Physics::SetGravity(Vec3::zero);
   for (const Case& c : cases) {
-    holder->transform()->SetLocalScale(c.scale);  // through the parent
-    ball->transform()->SetLocalScale(c.scale);
-    ExpectNear(box->GetComponent<Collider>()->bounds().size(), c.boxSize);
-    ExpectNear(ball->GetComponent<Collider>()->bounds().size(), c.sphereSize);
+    holder->GetTransform()->SetLocalScale(c.scale);  // through the parent
+    ball->GetTransform()->SetLocalScale(c.scale);
+    ExpectNear(box->GetComponent<Collider>()->GetBounds().Size(), c.boxSize);
+    ExpectNear(ball->GetComponent<Collider>()->GetBounds().Size(), c.sphereSize);
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
     EXPECT_NEAR(hit.distance, 10.0f - c.boxSize.y * 0.5f, 1e-3f);
@@ -244,14 +244,14 @@ TEST_F(BodiesTest, ColliderScaleFollowsTheTransform) {
   }
   // The body's shape shrinks with it: a dynamic box sinks to the ground as its transform shrinks.
   Physics::SetGravity({0, -26.9f, 0});
-  holder->transform()->SetLocalScale(Vector3(1.0f));
+  holder->GetTransform()->SetLocalScale(Vector3(1.0f));
   MakeBox("Ground", {0, -1.0f, 0}, Body::Static, false, {20, 1, 20});
-  box->transform()->SetPosition({0, 0, 0});
+  box->GetTransform()->SetPosition({0, 0, 0});
   Steps(rt(), 50);
-  EXPECT_NEAR(box->transform()->Position().y, 0.0f, 0.05f);
-  box->transform()->SetLocalScale(Vector3(0.2f));
+  EXPECT_NEAR(box->GetTransform()->Position().y, 0.0f, 0.05f);
+  box->GetTransform()->SetLocalScale(Vector3(0.2f));
   Steps(rt(), 50);
-  EXPECT_NEAR(box->transform()->Position().y, -0.4f, 0.05f);
+  EXPECT_NEAR(box->GetTransform()->Position().y, -0.4f, 0.05f);
 }
 
 TEST_F(BodiesTest, GeneratedMeshBecomesTheStaticGround) {
@@ -263,7 +263,7 @@ TEST_F(BodiesTest, GeneratedMeshBecomesTheStaticGround) {
   // What the road builder does: hand its mesh to every receiver on its object.
   for (auto* receiver : road->GetComponents<MeshReceiver>()) receiver->ReceiveMesh(GroundQuad(10.0f));
   Steps(rt(), 100);
-  EXPECT_NEAR(ball->transform()->Position().y, 0.5f, 0.05f);
+  EXPECT_NEAR(ball->GetTransform()->Position().y, 0.5f, 0.05f);
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({3, 10, 3}, {0, -1, 0}, hit));
   EXPECT_EQ(hit.collider, mc);
@@ -271,10 +271,10 @@ TEST_F(BodiesTest, GeneratedMeshBecomesTheStaticGround) {
   ExpectNear(mc->ClosestPoint({3, 4, 3}), {3, 0, 3});
   ExpectNear(mc->ClosestPoint({12, 0, 0}), {10, 0, 0});
   // Edited in place, the mesh is rebuilt: lowered by 2, the ball falls again.
-  for (auto& v : mc->sharedMesh()->vertices) v.y -= 2.0f;
-  mc->sharedMesh()->MarkModified();
+  for (auto& v : mc->SharedMesh()->vertices) v.y -= 2.0f;
+  mc->SharedMesh()->MarkModified();
   Steps(rt(), 100);
-  EXPECT_NEAR(ball->transform()->Position().y, -1.5f, 0.05f);
+  EXPECT_NEAR(ball->GetTransform()->Position().y, -1.5f, 0.05f);
 }
 
 TEST_F(BodiesTest, ConvexMeshOnADynamicBodyAndATriangleMeshFallsBackToItsHull) {
@@ -287,13 +287,13 @@ TEST_F(BodiesTest, ConvexMeshOnADynamicBodyAndATriangleMeshFallsBackToItsHull) {
   LogCapture log;
   for (bool convex : {true, false}) {
     GameObject* g = GameObject::Create("Rock");
-    g->transform()->SetPosition({convex ? -3.0f : 3.0f, 2, 0});
+    g->GetTransform()->SetPosition({convex ? -3.0f : 3.0f, 2, 0});
     g->AddComponent<Rigidbody>();
     auto* mc = g->AddComponent<MeshCollider>();
     mc->SetConvex(convex);
     mc->SetSharedMesh(cube);
     Steps(rt(), 100);
-    EXPECT_NEAR(g->transform()->Position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(g->GetTransform()->Position().y, 0.5f, 0.05f);
   }
   EXPECT_EQ(log.Count("convex hull"), 1);
 }
@@ -310,21 +310,21 @@ TEST_F(BodiesTest, ComponentsLoadFromData) {
   GameObject* g = SceneLoader::BuildTemplate(node, "crate.json", nullptr);
   auto* rb = g->GetComponent<Rigidbody>();
   ASSERT_NE(rb, nullptr);
-  EXPECT_EQ(rb->mass(), 3.0f);
-  EXPECT_EQ(rb->constraints(), RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionX);
-  EXPECT_EQ(g->GetComponent<CapsuleCollider>()->direction(), CapsuleDirection::Z);
-  EXPECT_TRUE(g->GetComponent<CapsuleCollider>()->isTrigger());
-  ExpectNear(g->GetComponent<BoxCollider>()->bounds().center, {0, 5.5f, 0});
+  EXPECT_EQ(rb->Mass(), 3.0f);
+  EXPECT_EQ(rb->Constraints(), RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionX);
+  EXPECT_EQ(g->GetComponent<CapsuleCollider>()->Direction(), CapsuleDirection::Z);
+  EXPECT_TRUE(g->GetComponent<CapsuleCollider>()->IsTrigger());
+  ExpectNear(g->GetComponent<BoxCollider>()->GetBounds().center, {0, 5.5f, 0});
   // The centre of mass comes from the solid collider.
   Steps(rt(), 1);
-  ExpectNear(rb->centerOfMass(), {0, 0.5f, 0});
+  ExpectNear(rb->CenterOfMass(), {0, 0.5f, 0});
   // A copy carries the same settings.
   GameObject* copy = Instantiate(g);
   auto* copied = copy->GetComponent<Rigidbody>();
   ASSERT_NE(copied, nullptr);
-  EXPECT_EQ(copied->constraints(), rb->constraints());
-  EXPECT_EQ(copied->mass(), 3.0f);
-  ExpectNear(copy->GetComponent<BoxCollider>()->size(), {2, 1, 1});
+  EXPECT_EQ(copied->Constraints(), rb->Constraints());
+  EXPECT_EQ(copied->Mass(), 3.0f);
+  ExpectNear(copy->GetComponent<BoxCollider>()->Size(), {2, 1, 1});
 
   Json bad = Json::parse(
       R"({"name": "Bad", "components": [{"type": "Rigidbody", "constraints": ["FreezeSideways"]}]})");
@@ -346,7 +346,7 @@ TEST_F(BodiesTest, SleepingBodiesWakeWhenPushed) {
   rb->AddForce({0, 10, 0}, ForceMode::VelocityChange);
   EXPECT_FALSE(rb->IsSleeping());
   Steps(rt(), 5);
-  EXPECT_GT(crate->transform()->Position().y, 1.0f);
+  EXPECT_GT(crate->GetTransform()->Position().y, 1.0f);
   rb->Sleep();
   EXPECT_TRUE(rb->IsSleeping());
   rb->WakeUp();
@@ -362,8 +362,8 @@ TEST_F(BodiesTest, MaxDepenetrationVelocityLimitsHowFastOverlapsSeparate) {
     GameObject* b = MakeBox("B", {0, 0.5f, 0}, Body::Dynamic);
     for (GameObject* g : {a, b}) g->GetComponent<Rigidbody>()->SetMaxDepenetrationVelocity(limit);
     Steps(rt(), 5);
-    float gap = b->transform()->Position().y - a->transform()->Position().y;
-    float speed = b->GetComponent<Rigidbody>()->velocity().y - a->GetComponent<Rigidbody>()->velocity().y;
+    float gap = b->GetTransform()->Position().y - a->GetTransform()->Position().y;
+    float speed = b->GetComponent<Rigidbody>()->Velocity().y - a->GetComponent<Rigidbody>()->Velocity().y;
     if (std::isinf(limit)) {
       EXPECT_GT(gap, 0.75f);
     } else {
@@ -380,22 +380,22 @@ TEST_F(BodiesTest, MaxDepenetrationVelocityLimitsHowFastOverlapsSeparate) {
 TEST_F(BodiesTest, CenterOfMassFollowsTheCollidersUntilSet) {
   Physics::SetGravity(Vec3::zero);
   GameObject* g = GameObject::Create("Hammer");
-  g->transform()->SetPosition({0, 2, 0});
+  g->GetTransform()->SetPosition({0, 2, 0});
   auto* rb = g->AddComponent<Rigidbody>();
   g->AddComponent<BoxCollider>()->SetCenter({0, 1, 0});
   Steps(rt(), 1);
-  ExpectNear(rb->centerOfMass(), {0, 1, 0});
-  ExpectNear(rb->worldCenterOfMass(), {0, 3, 0});
+  ExpectNear(rb->CenterOfMass(), {0, 1, 0});
+  ExpectNear(rb->WorldCenterOfMass(), {0, 3, 0});
   rb->SetCenterOfMass({0, 0, 0});
   Steps(rt(), 1);
-  ExpectNear(rb->worldCenterOfMass(), {0, 2, 0});
-  ExpectNear(g->transform()->Position(), {0, 2, 0});  // moving the centre does not move the body
+  ExpectNear(rb->WorldCenterOfMass(), {0, 2, 0});
+  ExpectNear(g->GetTransform()->Position(), {0, 2, 0});  // moving the centre does not move the body
   rb->ResetCenterOfMass();
   Steps(rt(), 1);
-  ExpectNear(rb->centerOfMass(), {0, 1, 0});
+  ExpectNear(rb->CenterOfMass(), {0, 1, 0});
   // A push through the centre of mass moves without turning.
   rb->AddForce({5, 0, 0}, ForceMode::VelocityChange);
   Steps(rt(), 10);
-  EXPECT_LT(Quat::Angle(g->transform()->Rotation(), Quat::Identity()), 1e-3f);
-  ExpectNear(g->transform()->Position(), {1, 2, 0});
+  EXPECT_LT(Quat::Angle(g->GetTransform()->Rotation(), Quat::Identity()), 1e-3f);
+  ExpectNear(g->GetTransform()->Position(), {1, 2, 0});
 }

@@ -111,13 +111,13 @@ TEST_F(ContactsTest, EnterOnceStayEveryStepThenExit) {
 TEST_F(ContactsTest, KinematicBodyCarriedByMovingParentEntersStaticTrigger) {
   struct Mover : Behaviour {
     void Update() override {
-      transform()->Translate({3.0f * Runtime::Get().time().deltaTime, 0, 0}, Space::World);
+      GetTransform()->Translate({3.0f * Runtime::Get().Time().deltaTime, 0, 0}, Space::World);
     }
   };
   GameObject* carrier = GameObject::Create("Carrier");
   carrier->AddComponent<Mover>();
   GameObject* runner = MakeBox("Runner", {0, 0, 0}, Body::Kinematic);
-  runner->transform()->SetParent(carrier->transform());
+  runner->GetTransform()->SetParent(carrier->GetTransform());
   GameObject* gate = MakeBox("Gate", {4, 0, 0}, Body::Static, true);
   auto* heard = gate->AddComponent<Recorder>();
   auto* runnerHeard = runner->AddComponent<Recorder>();
@@ -141,7 +141,7 @@ TEST_F(ContactsTest, CollisionReportsContactsAndRelativeVelocity) {
   const Collision& c = heard->collisions[0];
   EXPECT_EQ(c.collider, ground->GetComponent<Collider>());
   EXPECT_EQ(c.rigidbody, nullptr);
-  ASSERT_GT(c.contactCount(), 0);
+  ASSERT_GT(c.ContactCount(), 0);
   // The normal points from the ground towards the ball.
   physics_test::ExpectNear(c.GetContact(0).normal, {0, 1, 0}, 1e-3f);
   // Found a step into the ground at 11 u/s, the contact may lie a little below its top.
@@ -221,19 +221,19 @@ TEST_F(ContactsTest, HooksMayDestroyOrDeactivateEitherSide) {
       if (heard++) return;
       switch (reaction) {
         case Reaction::DestroyOther:
-          Destroy(other.gameObject());
+          Destroy(other.GetGameObject());
           break;
         case Reaction::DestroyImmediateOther:
-          DestroyImmediate(other.gameObject());
+          DestroyImmediate(other.GetGameObject());
           break;
         case Reaction::DestroyImmediateSelf:
-          DestroyImmediate(gameObject());
+          DestroyImmediate(GetGameObject());
           break;
         case Reaction::DeactivateSelf:
-          gameObject()->SetActive(false);
+          GetGameObject()->SetActive(false);
           break;
         case Reaction::DeactivateOther:
-          other.gameObject()->SetActive(false);
+          other.GetGameObject()->SetActive(false);
           break;
       }
     }
@@ -271,15 +271,15 @@ TEST_F(ContactsTest, ChildColliderReportsToItsObjectAndToTheBodyObject) {
   body->AddComponent<Rigidbody>()->SetIsKinematic(true);
   auto* bodyHeard = body->AddComponent<Recorder>();
   GameObject* part = GameObject::Create("Part");
-  part->transform()->SetParent(body->transform());
-  part->transform()->SetLocalPosition({2, 0, 0});
+  part->GetTransform()->SetParent(body->GetTransform());
+  part->GetTransform()->SetLocalPosition({2, 0, 0});
   part->AddComponent<BoxCollider>();
   auto* partHeard = part->AddComponent<Recorder>();
   GameObject* zone = MakeBox("Zone", {2, 0, 0}, Body::Static, true);
   Steps(rt(), 2);
   EXPECT_EQ(partHeard->Count("TriggerEnter:Zone"), 1);
   EXPECT_EQ(bodyHeard->Count("TriggerEnter:Zone"), 1);
-  EXPECT_EQ(part->GetComponent<Collider>()->attachedRigidbody(), body->GetComponent<Rigidbody>());
+  EXPECT_EQ(part->GetComponent<Collider>()->AttachedRigidbody(), body->GetComponent<Rigidbody>());
   (void)zone;
 }
 
@@ -301,7 +301,7 @@ TEST_F(ContactsTest, TriggerOnABodyOutlivesItsBody) {
   ASSERT_EQ(heard->Count("TriggerEnter:Runner"), 1);
   Destroy(pickup->GetComponent<Rigidbody>());
   Steps(rt(), 3);  // freed at the end of the first frame; the trigger is still there after
-  EXPECT_EQ(pickup->GetComponent<Collider>()->attachedRigidbody(), nullptr);
+  EXPECT_EQ(pickup->GetComponent<Collider>()->AttachedRigidbody(), nullptr);
   // The runner still has a body, so the pair holds.
   EXPECT_EQ(heard->Count("TriggerExit:Runner"), 0);
   EXPECT_GE(heard->Count("TriggerStay:Runner"), 3);

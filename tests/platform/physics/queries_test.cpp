@@ -29,13 +29,13 @@ class QueriesTest : public testing_support::EngineTest {
 
 std::vector<std::string> Names(const std::vector<RaycastHit>& hits) {
   std::vector<std::string> out;
-  for (const auto& h : hits) out.push_back(h.collider->name());
+  for (const auto& h : hits) out.push_back(h.collider->Name());
   return out;
 }
 
 std::vector<std::string> Names(const std::vector<Collider*>& found) {
   std::vector<std::string> out;
-  for (const auto* c : found) out.push_back(c->name());
+  for (const auto* c : found) out.push_back(c->Name());
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -66,7 +66,7 @@ TEST_F(QueriesTest, RaycastFindsTheFirstHitByMaskAndTriggerSetting) {
     bool found = Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, c.maxDistance, c.mask, c.triggers);
     ASSERT_EQ(found, *c.expected != 0);
     if (!found) continue;
-    EXPECT_EQ(hit.collider->name(), c.expected);
+    EXPECT_EQ(hit.collider->Name(), c.expected);
     EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
     ExpectNear(hit.point, {0, 0, c.distance});
     ExpectNear(hit.normal, {0, 0, -1});
@@ -75,7 +75,7 @@ TEST_F(QueriesTest, RaycastFindsTheFirstHitByMaskAndTriggerSetting) {
   Physics::SetQueriesHitTriggers(false);
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
-  EXPECT_EQ(hit.collider->name(), "Box");
+  EXPECT_EQ(hit.collider->Name(), "Box");
   // "Ignore Raycast" is left out of the default mask, not of an explicit one.
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 100.0f));
   EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 100.0f, Physics::AllLayers));
@@ -94,8 +94,8 @@ TEST_F(QueriesTest, RaycastAllIsSortedAndNonAllocKeepsTheNearest) {
   RaycastHit buffer[2];
   int n = Physics::RaycastNonAlloc(ray, buffer, 100.0f, Physics::AllLayers, QueryTriggerInteraction::Ignore);
   ASSERT_EQ(n, 2);
-  EXPECT_EQ(buffer[0].collider->name(), "Box");
-  EXPECT_EQ(buffer[1].collider->name(), "Obstacle");
+  EXPECT_EQ(buffer[0].collider->Name(), "Box");
+  EXPECT_EQ(buffer[1].collider->Name(), "Obstacle");
 }
 
 TEST_F(QueriesTest, SphereCastHitsWhatTheRayMisses) {
@@ -107,7 +107,7 @@ TEST_F(QueriesTest, SphereCastHitsWhatTheRayMisses) {
                                 QueryTriggerInteraction::Ignore));
   ASSERT_TRUE(Physics::SphereCast({0.9f, 0, 0}, 0.5f, {0, 0, 1}, hit, 8.0f, Physics::AllLayers,
                                   QueryTriggerInteraction::Ignore));
-  EXPECT_EQ(hit.collider->name(), "Box");
+  EXPECT_EQ(hit.collider->Name(), "Box");
   EXPECT_NEAR(hit.distance, 4.2f, 0.03f);
   EXPECT_FALSE(Physics::SphereCast({0.9f, 0, 0}, 0.5f, {0, 0, 1}, hit, 4.0f, Physics::AllLayers,
                                    QueryTriggerInteraction::Ignore));
@@ -132,7 +132,7 @@ TEST_F(QueriesTest, OverlapsFindCollidersByMask) {
   Collider* buffer[2];
   EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 0, 8}, {0.1f, 0.1f, 8.0f}, buffer), 2);
   EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0, 5}, 0.6f, buffer), 1);
-  EXPECT_EQ(buffer[0]->name(), "Box");
+  EXPECT_EQ(buffer[0]->Name(), "Box");
 }
 
 TEST_F(QueriesTest, QueriesSeeCurrentPosesWithoutAStep) {
@@ -140,17 +140,17 @@ TEST_F(QueriesTest, QueriesSeeCurrentPosesWithoutAStep) {
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100.0f, Physics::AllLayers,
                                QueryTriggerInteraction::Ignore));
   EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
-  box->transform()->SetPosition({0, 0, 3});
+  box->GetTransform()->SetPosition({0, 0, 3});
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100.0f, Physics::AllLayers,
                                QueryTriggerInteraction::Ignore));
   EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
   // Through a parent, and for a collider added a moment ago.
   GameObject* holder = GameObject::Create("Holder");
-  box->transform()->SetParent(holder->transform());
-  holder->transform()->SetPosition({0, 0, -2});
+  box->GetTransform()->SetParent(holder->GetTransform());
+  holder->GetTransform()->SetPosition({0, 0, -2});
   ASSERT_TRUE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, hit, 100.0f, Physics::AllLayers,
                                QueryTriggerInteraction::Ignore));
-  EXPECT_EQ(hit.collider->name(), "Box");
+  EXPECT_EQ(hit.collider->Name(), "Box");
   EXPECT_NEAR(hit.distance, 5.5f, 1e-3f);  // the box now at z = 1
   GameObject* fresh = MakeBox("Fresh", {0, 0, -3});
   ASSERT_TRUE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, hit, 100.0f, Physics::AllLayers,
@@ -160,27 +160,27 @@ TEST_F(QueriesTest, QueriesSeeCurrentPosesWithoutAStep) {
   fresh->GetComponent<Collider>()->SetEnabled(false);
   ASSERT_TRUE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, hit, 100.0f, Physics::AllLayers,
                                QueryTriggerInteraction::Ignore));
-  EXPECT_EQ(hit.collider->name(), "Box");
+  EXPECT_EQ(hit.collider->Name(), "Box");
 }
 
 TEST_F(QueriesTest, RaycastReportsTheChildColliderOfACompoundBody) {
   GameObject* body = GameObject::Create("Body");
-  body->transform()->SetPosition({0, 10, 0});
+  body->GetTransform()->SetPosition({0, 10, 0});
   body->AddComponent<Rigidbody>()->SetIsKinematic(true);
   for (int i = 0; i < 2; ++i) {
     GameObject* part = GameObject::Create("Part" + std::to_string(i));
-    part->transform()->SetParent(body->transform());
-    part->transform()->SetLocalPosition({i * 3.0f, 0, 0});
+    part->GetTransform()->SetParent(body->GetTransform());
+    part->GetTransform()->SetLocalPosition({i * 3.0f, 0, 0});
     part->AddComponent<SphereCollider>();
   }
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({3, 20, 0}, {0, -1, 0}, hit));
-  EXPECT_EQ(hit.collider->name(), "Part1");
-  EXPECT_EQ(hit.rigidbody(), body->GetComponent<Rigidbody>());
-  EXPECT_EQ(hit.transform(), body->transform());
+  EXPECT_EQ(hit.collider->Name(), "Part1");
+  EXPECT_EQ(hit.GetRigidbody(), body->GetComponent<Rigidbody>());
+  EXPECT_EQ(hit.GetTransform(), body->GetTransform());
   EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
   ASSERT_TRUE(Physics::Raycast({0, 20, 0}, {0, -1, 0}, hit));
-  EXPECT_EQ(hit.collider->name(), "Part0");
+  EXPECT_EQ(hit.collider->Name(), "Part0");
 }
 
 TEST_F(QueriesTest, ClosestPointAndBoundsPerShape) {
@@ -188,9 +188,9 @@ TEST_F(QueriesTest, ClosestPointAndBoundsPerShape) {
   ExpectNear(b->ClosestPoint({0, 3, 5}), {0, 0.5f, 5});
   ExpectNear(b->ClosestPoint({0.1f, 0.1f, 5.1f}), {0.1f, 0.1f, 5.1f});
   ExpectNear(ball->GetComponent<Collider>()->ClosestPoint({0, 4, 15}), {0, 1, 15});
-  Bounds bb = b->bounds();
+  Bounds bb = b->GetBounds();
   ExpectNear(bb.center, {0, 0, 5});
-  ExpectNear(bb.size(), {1, 1, 1});
+  ExpectNear(bb.Size(), {1, 1, 1});
 
   GameObject* pill = GameObject::Create("Pill");
   auto* capsule = pill->AddComponent<CapsuleCollider>();
@@ -199,7 +199,7 @@ TEST_F(QueriesTest, ClosestPointAndBoundsPerShape) {
   capsule->SetDirection(CapsuleDirection::X);
   ExpectNear(capsule->ClosestPoint({5, 0, 0}), {1.5f, 0, 0});
   ExpectNear(capsule->ClosestPoint({0.5f, 2, 0}), {0.5f, 0.5f, 0});
-  ExpectNear(capsule->bounds().size(), {3, 1, 1});
+  ExpectNear(capsule->GetBounds().Size(), {3, 1, 1});
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({-5, 0, 0}, {1, 0, 0}, hit, 10.0f, Physics::AllLayers));
   EXPECT_EQ(hit.collider, capsule);

@@ -37,7 +37,7 @@ class RenderTest : public testing_support::EngineTest {
   engine::Camera* MakeCamera(engine::Vector3 position = {0, 0, -5}) {
     auto* g = engine::GameObject::Create("Main Camera");
     g->tag = "MainCamera";
-    g->transform()->SetPosition(position);
+    g->GetTransform()->SetPosition(position);
     auto* cam = g->AddComponent<engine::Camera>();
     cam->backgroundColor = kClear;
     return cam;
@@ -45,9 +45,9 @@ class RenderTest : public testing_support::EngineTest {
 
   engine::GameObject* MakeCube(engine::Vector3 position, engine::Color color, int layer = 0) {
     auto* g = engine::CreatePrimitive(engine::PrimitiveType::Cube);
-    g->transform()->SetPosition(position);
+    g->GetTransform()->SetPosition(position);
     g->layer = layer;
-    g->GetComponent<engine::MeshRenderer>()->sharedMaterial()->SetColor("_BaseColor", color);
+    g->GetComponent<engine::MeshRenderer>()->SharedMaterial()->SetColor("_BaseColor", color);
     return g;
   }
 

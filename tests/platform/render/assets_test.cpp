@@ -20,11 +20,11 @@ TEST_F(RenderAssets, MaterialFromJsonReadsEveryPropertyKind) {
                      "_ShinePos": 0.5, "_Dir": [1, 2, 3], "_BaseMap_ST": [2, 2, 0.5, 0]}})",
                                      "m.json");
   auto m = engine::Material::FromJson(j, "m.json");
-  EXPECT_EQ(m->shader(), "Rope");
+  EXPECT_EQ(m->GetShader(), "Rope");
   EXPECT_EQ(m->renderQueue, 2100);
   EXPECT_FLOAT_EQ(m->GetFloat("_MeshClip"), 0.25f);
   EXPECT_EQ(m->GetInt("_Steps"), 3);
-  EXPECT_EQ(m->color(), engine::Color::red());
+  EXPECT_EQ(m->GetColor(), engine::Color::Red());
   EXPECT_EQ(m->GetVector("_Dir"), engine::Vector4(1, 2, 3, 1));
   EXPECT_EQ(m->GetTextureScale("_BaseMap"), engine::Vector2(2, 2));
   EXPECT_EQ(m->GetTextureOffset("_BaseMap"), engine::Vector2(0.5f, 0));
@@ -35,7 +35,7 @@ TEST_F(RenderAssets, MaterialFromJsonReadsEveryPropertyKind) {
   EXPECT_FLOAT_EQ(m->GetFloat("_MeshClip"), 0.25f);
   engine::Material other("Lit");
   other.CopyPropertiesFromMaterial(*m);
-  EXPECT_EQ(other.shader(), "Lit");
+  EXPECT_EQ(other.GetShader(), "Lit");
   EXPECT_EQ(other.GetInt("_Steps"), 3);
 }
 
@@ -63,8 +63,8 @@ TEST_F(RenderAssets, MaterialFilesLoadThroughTheAssetCache) {
   testing_support::TempDir dir;
   std::string path = dir.Write("red.json", R"({"shader": "Unlit", "properties": {"_BaseColor": [1, 0, 0]}})");
   auto m = engine::AssetLoader<engine::Material>::Load("materials/red.json", path);
-  EXPECT_EQ(m->shader(), "Unlit");
-  EXPECT_EQ(m->color(), engine::Color::red());
+  EXPECT_EQ(m->GetShader(), "Unlit");
+  EXPECT_EQ(m->GetColor(), engine::Color::Red());
 }
 
 TEST_F(RenderAssets, PrimitivesLoadByNameAreSharedAndSized) {
@@ -78,7 +78,7 @@ TEST_F(RenderAssets, PrimitivesLoadByNameAreSharedAndSized) {
     auto mesh = engine::AssetCache::Load<engine::Mesh>(c.path);
     ASSERT_TRUE(mesh) << c.path;
     EXPECT_EQ(mesh, engine::AssetCache::Load<engine::Mesh>(c.path));
-    EXPECT_LT(engine::Vec3::Distance(mesh->bounds().size(), c.size), 1e-3f) << c.path;
+    EXPECT_LT(engine::Vec3::Distance(mesh->GetBounds().Size(), c.size), 1e-3f) << c.path;
     EXPECT_GT(mesh->GetTriangles().size(), 0u);
     // Every triangle faces the way its vertices' normals point (outward).
     const auto& t = mesh->GetTriangles();

@@ -13,7 +13,7 @@ TEST_F(MeshFiles, LoadAndBadOnesNameTheirFault) {
   // The shipped road: a slab that faces outward all round.
   auto road = engine::AssetCache::Load<engine::Mesh>("meshes/road.mesh.json");
   ASSERT_TRUE(road);
-  EXPECT_EQ(road->vertexCount(), 24);
+  EXPECT_EQ(road->VertexCount(), 24);
   // Every triangle faces the way its vertices' normals point (outward).
   const auto& t = road->GetTriangles();
   for (size_t i = 0; i + 2 < t.size(); i += 3) {
@@ -26,7 +26,7 @@ TEST_F(MeshFiles, LoadAndBadOnesNameTheirFault) {
       engine::ParseJson(R"({"vertices": [[0, 0, 0], [0, 0, 1], [1, 0, 0]], "triangles": [0, 1, 2]})", "t"),
       "meshes/tri.mesh.json");
   EXPECT_LT(engine::Vec3::Distance(tri->normals[0], engine::Vector3(0, 1, 0)), 1e-5f);
-  EXPECT_EQ(tri->bounds().max(), engine::Vector3(1, 0, 1));
+  EXPECT_EQ(tri->GetBounds().Max(), engine::Vector3(1, 0, 1));
 
   struct Case {
     const char* json;

@@ -15,7 +15,7 @@ using engine::Vector3;
 
 TEST_F(RenderTest, LitRedCubeCoversTheCentreAndLeavesTheCornersClear) {
   MakeCamera();
-  MakeCube({0, 0, 0}, Color::red());
+  MakeCube({0, 0, 0}, Color::Red());
   auto img = Shot();
   ASSERT_TRUE(img);
   Color centre = img->GetPixel(kSize / 2, kSize / 2);
@@ -24,18 +24,18 @@ TEST_F(RenderTest, LitRedCubeCoversTheCentreAndLeavesTheCornersClear) {
   EXPECT_LT(centre.b, centre.r * 0.5f);
   for (auto [x, y] : {std::pair{0, 0}, {kSize - 1, 0}, {0, kSize - 1}, {kSize - 1, kSize - 1}})
     EXPECT_TRUE(NearColor(img->GetPixel(x, y), kClear)) << x << "," << y;
-  EXPECT_GE(engine::Graphics::stats().drawCalls, 1);
+  EXPECT_GE(engine::Graphics::Stats().drawCalls, 1);
 }
 
 TEST_F(RenderTest, CubeSeenFromBehindStillShowsItsFrontFacesOnly) {
   // Winding: a camera behind the cube looking back must see the cube (its outward faces), and a
   // camera inside it sees nothing (every face points away).
   auto* cam = MakeCamera({0, 0, 5});
-  cam->transform()->SetRotation(engine::Quat::Euler(0, 180, 0));
-  MakeCube({0, 0, 0}, Color::red());
+  cam->GetTransform()->SetRotation(engine::Quat::Euler(0, 180, 0));
+  MakeCube({0, 0, 0}, Color::Red());
   auto img = Shot();
   EXPECT_GT(img->GetPixel(kSize / 2, kSize / 2).r, 0.4f);
-  cam->transform()->SetPosition({0, 0, 0});
+  cam->GetTransform()->SetPosition({0, 0, 0});
   img = Shot();
   EXPECT_TRUE(NearColor(img->GetPixel(kSize / 2, kSize / 2), kClear));
 }
@@ -55,7 +55,7 @@ std::shared_ptr<engine::Mesh> Tube() {
       m->normals.push_back(engine::Vec3::Normalized(c));
       m->uv.push_back({0, t});
       m->uv2.push_back({t, 0});
-      m->colors.push_back(Color::white());
+      m->colors.push_back(Color::White());
     }
   }
   std::vector<uint32_t> tris;
@@ -75,7 +75,7 @@ TEST_F(RenderTest, RopeShaderDrawsOnlyTheTubeUpToMeshClip) {
   auto* rope = engine::GameObject::Create("Rope");
   rope->AddComponent<engine::MeshFilter>()->SetSharedMesh(Tube());
   auto mat = std::make_shared<engine::Material>("Rope");
-  mat->SetColor("_BaseColor", Color::green());
+  mat->SetColor("_BaseColor", Color::Green());
   rope->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(mat);
   int left = kSize / 2 - kSize / 5, right = kSize / 2 + kSize / 5, mid = kSize / 2;
 
@@ -92,8 +92,8 @@ TEST_F(RenderTest, RopeShaderDrawsOnlyTheTubeUpToMeshClip) {
 
 TEST_F(RenderTest, LayerCullDistanceHidesOnlyTheFarObjectOnThatLayer) {
   auto* cam = MakeCamera({0, 0, -5});
-  MakeCube({-1.5f, 0, 0}, Color::red(), 0);
-  MakeCube({1.5f * 11, 0, 50}, Color::green(), 8);  // same screen side, ten times as far
+  MakeCube({-1.5f, 0, 0}, Color::Red(), 0);
+  MakeCube({1.5f * 11, 0, 50}, Color::Green(), 8);  // same screen side, ten times as far
   cam->fieldOfView = 60;
   auto seen = Shot();
   Vector3 farOnScreen = cam->WorldToScreenPoint({1.5f * 11, 0, 50});
@@ -109,11 +109,11 @@ TEST_F(RenderTest, LayerCullDistanceHidesOnlyTheFarObjectOnThatLayer) {
 
 TEST_F(RenderTest, ScreenBatchesDrawOverTheSceneInsideTheirClip) {
   MakeCamera();
-  MakeCube({0, 0, 0}, Color::red());
+  MakeCube({0, 0, 0}, Color::Red());
   auto submitQuad = [](std::optional<engine::Rect> clip) {
     engine::Draw2DBatch b;
     float s = static_cast<float>(kSize);
-    Color white = Color::white();
+    Color white = Color::White();
     b.vertices = {
         {{0, 0}, {0, 0}, white}, {{s, 0}, {1, 0}, white}, {{s, s}, {1, 1}, white}, {{0, s}, {0, 1}, white}};
     b.indices = {0, 1, 2, 0, 2, 3};
@@ -129,8 +129,8 @@ TEST_F(RenderTest, ScreenBatchesDrawOverTheSceneInsideTheirClip) {
     int hook = rt().AddHook(engine::Phase::Layout, [&] { submitQuad(c.clip); });
     auto img = Shot();
     rt().RemoveHook(hook);
-    EXPECT_EQ(NearColor(img->GetPixel(kSize / 2, kSize / 2), Color::white()), c.centreWhite);
-    EXPECT_TRUE(NearColor(img->GetPixel(2, 2), Color::white()));
+    EXPECT_EQ(NearColor(img->GetPixel(kSize / 2, kSize / 2), Color::White()), c.centreWhite);
+    EXPECT_TRUE(NearColor(img->GetPixel(2, 2), Color::White()));
   }
 }
 
@@ -140,11 +140,11 @@ TEST_F(RenderTest, SkyboxParticlesAndSpritesDrawWithoutErrors) {
   auto* ps = engine::GameObject::Create("Sparks")->AddComponent<engine::ParticleSystem>();
   ps->shape = engine::ParticleShape::Sphere;
   ps->startSpeed = 0.0f;
-  ps->startColor = Color::green();
+  ps->startColor = Color::Green();
   ps->Emit(20);
   auto* sprite = engine::GameObject::Create("Sprite")->AddComponent<engine::SpriteRenderer>();
-  sprite->transform()->SetPosition({1.5f, 1.5f, 0});
-  sprite->color = Color::yellow();
+  sprite->GetTransform()->SetPosition({1.5f, 1.5f, 0});
+  sprite->color = Color::Yellow();
   auto img = Shot();
   EXPECT_FALSE(NearColor(img->GetPixel(0, kSize - 1), kClear)) << "the sky replaced the clear colour";
   EXPECT_GT(img->GetPixel(kSize / 2, kSize / 2).g, 0.5f);
@@ -159,9 +159,9 @@ TEST(RenderHeadless, APlainHeadlessRunOpensNoContext) {
   engine::GameObject::Create("Camera")->AddComponent<engine::Camera>();
   engine::CreatePrimitive(engine::PrimitiveType::Cube);
   rt.RunFrames(5);
-  EXPECT_FALSE(engine::Graphics::active());
+  EXPECT_FALSE(engine::Graphics::Active());
   EXPECT_EQ(engine::Graphics::ReadPixels(), nullptr);
-  EXPECT_EQ(engine::Graphics::stats().framesDrawn, 0);
+  EXPECT_EQ(engine::Graphics::Stats().framesDrawn, 0);
   EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 
@@ -170,8 +170,8 @@ namespace {
 // A quad facing the camera (which looks along +z) at depth z.
 engine::GameObject* MakeQuad(float z, std::shared_ptr<engine::Material> mat) {
   auto* g = engine::CreatePrimitive(engine::PrimitiveType::Quad);
-  g->transform()->SetPosition({0, 0, z});
-  g->transform()->SetLocalScale({4, 4, 1});
+  g->GetTransform()->SetPosition({0, 0, z});
+  g->GetTransform()->SetLocalScale({4, 4, 1});
   g->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(std::move(mat));
   return g;
 }
@@ -197,38 +197,38 @@ TEST_F(RenderTest, TransparentObjectsBlendBackToFrontWhateverTheirCreationOrder)
 TEST_F(RenderTest, TextureChangesReachTheScreenAfterApply) {
   MakeCamera();
   auto tex = std::make_shared<engine::Texture2D>(1, 1);
-  tex->SetPixel(0, 0, Color::red());
+  tex->SetPixel(0, 0, Color::Red());
   tex->Apply();
   auto mat = std::make_shared<engine::Material>("Unlit");
   mat->SetTexture("_BaseMap", tex);
   MakeQuad(0.0f, mat);
-  EXPECT_TRUE(NearColor(Shot()->GetPixel(kSize / 2, kSize / 2), Color::red()));
-  tex->SetPixel(0, 0, Color::green());
-  EXPECT_TRUE(NearColor(Shot()->GetPixel(kSize / 2, kSize / 2), Color::red())) << "not applied yet";
+  EXPECT_TRUE(NearColor(Shot()->GetPixel(kSize / 2, kSize / 2), Color::Red()));
+  tex->SetPixel(0, 0, Color::Green());
+  EXPECT_TRUE(NearColor(Shot()->GetPixel(kSize / 2, kSize / 2), Color::Red())) << "not applied yet";
   tex->Apply();
-  EXPECT_TRUE(NearColor(Shot()->GetPixel(kSize / 2, kSize / 2), Color::green()));
+  EXPECT_TRUE(NearColor(Shot()->GetPixel(kSize / 2, kSize / 2), Color::Green()));
 }
 
 TEST_F(RenderTest, FogTintsFarObjectsUnlessTheGlobalFogIsOff) {
   MakeCamera({0, 0, -40});
   auto mat = std::make_shared<engine::Material>("Unlit");
-  mat->SetColor("_BaseColor", Color::red());
+  mat->SetColor("_BaseColor", Color::Red());
   MakeQuad(0.0f, mat);
   auto& rs = engine::RenderSettings::Get();
   rs.fog = true;
-  rs.fogColor = Color::white();
+  rs.fogColor = Color::White();
   rs.fogStartDistance = 0.0f;
   rs.fogEndDistance = 50.0f;
   Color fogged = Shot()->GetPixel(kSize / 2, kSize / 2);
   EXPECT_GT(fogged.g, 0.6f);  // 40 of 50 units into the fog: mostly white
   engine::Shader::SetGlobalFloat("_GlobalFog", 0.0f);
-  EXPECT_TRUE(NearColor(Shot()->GetPixel(kSize / 2, kSize / 2), Color::red()));
+  EXPECT_TRUE(NearColor(Shot()->GetPixel(kSize / 2, kSize / 2), Color::Red()));
 }
 
 TEST_F(RenderTest, CastleRevealShowsOnlyTheMaskedShareOfItsHeight) {
   MakeCamera({0, 0, -3});
   auto mat = std::make_shared<engine::Material>("CastleReveal");
-  mat->SetColor("_BaseColor", Color::red());
+  mat->SetColor("_BaseColor", Color::Red());
   mat->SetVector("_WorldBoundsCenter", {0, 0, 0, 0});
   mat->SetVector("_OriginBoundsSize", {4, 4, 1, 0});
   mat->SetFloat("_MaskAmount", 0.5f);
@@ -243,9 +243,9 @@ TEST_F(RenderTest, WorldTextDrawsItsGlyphsAndGrowsWithItsText) {
   auto* label = engine::GameObject::Create("Label")->AddComponent<engine::WorldText>();
   label->text = "ooo";
   label->lineHeight = 2.0f;
-  label->color = Color::green();
-  label->transform()->SetPosition({0, 0.6f, 0});  // the first line's glyphs sit below the origin
-  float shortWidth = label->bounds().size().x;
+  label->color = Color::Green();
+  label->GetTransform()->SetPosition({0, 0.6f, 0});  // the first line's glyphs sit below the origin
+  float shortWidth = label->GetBounds().Size().x;
   ASSERT_GT(shortWidth, 0.5f) << "bounds exist before the first draw";
   auto img = Shot();
   int green = 0;
@@ -253,7 +253,7 @@ TEST_F(RenderTest, WorldTextDrawsItsGlyphsAndGrowsWithItsText) {
     for (int x = 0; x < kSize; ++x) green += img->GetPixel(x, y).g > 0.5f ? 1 : 0;
   EXPECT_GT(green, 20) << "the glyphs cover some pixels";
   label->text = "oooooo";
-  EXPECT_NEAR(label->bounds().size().x, shortWidth * 2.0f, shortWidth * 0.2f);
+  EXPECT_NEAR(label->GetBounds().Size().x, shortWidth * 2.0f, shortWidth * 0.2f);
 }
 
 TEST(RenderWindow, EventListenersReceiveEveryDispatchedEventUntilRemoved) {
@@ -275,7 +275,7 @@ TEST_F(RenderTest, DebugOverlayDrawsItsTextOnlyWhenOn) {
     auto img = Shot();
     int n = 0;
     for (int y = kSize - 20; y < kSize; ++y)
-      for (int x = 0; x < kSize; ++x) n += NearColor(img->GetPixel(x, y), Color::white()) ? 1 : 0;
+      for (int x = 0; x < kSize; ++x) n += NearColor(img->GetPixel(x, y), Color::White()) ? 1 : 0;
     return n;
   };
   EXPECT_EQ(litPixels(), 0);

@@ -19,12 +19,12 @@ class RenderScene : public testing_support::EngineTest {};
 TEST_F(RenderScene, WorldToScreenAndScreenPointToRayRoundTrip) {
   engine::Draw2D::SetScreenSize({540, 960});
   auto* g = engine::GameObject::Create("Camera");
-  g->transform()->SetPosition({2, 3, -10});
-  g->transform()->SetRotation(engine::Quat::Euler(15, 20, 0));
+  g->GetTransform()->SetPosition({2, 3, -10});
+  g->GetTransform()->SetRotation(engine::Quat::Euler(15, 20, 0));
   auto* cam = g->AddComponent<engine::Camera>();
   cam->fieldOfView = 50;
 
-  Vector3 ahead = cam->WorldToScreenPoint(g->transform()->Position() + g->transform()->Forward() * 7.0f);
+  Vector3 ahead = cam->WorldToScreenPoint(g->GetTransform()->Position() + g->GetTransform()->Forward() * 7.0f);
   EXPECT_NEAR(ahead.x, 270.0f, 1e-2f);
   EXPECT_NEAR(ahead.y, 480.0f, 1e-2f);
   EXPECT_NEAR(ahead.z, 7.0f, 1e-4f);
@@ -41,47 +41,47 @@ TEST_F(RenderScene, WorldToScreenAndScreenPointToRayRoundTrip) {
     EXPECT_LT(engine::Vec3::Distance(back, world), 1e-3f);
   }
   // Up on screen is up in the world: a point above the centre has a larger y.
-  EXPECT_GT(cam->WorldToScreenPoint(g->transform()->Position() + g->transform()->Forward() * 5.0f +
-                                    g->transform()->Up())
+  EXPECT_GT(cam->WorldToScreenPoint(g->GetTransform()->Position() + g->GetTransform()->Forward() * 5.0f +
+                                    g->GetTransform()->Up())
                 .y,
             480.0f);
 }
 
 TEST_F(RenderScene, BoundsOfADisabledRendererFollowMeshAndTransform) {
   auto* g = engine::CreatePrimitive(engine::PrimitiveType::Cube);
-  g->transform()->SetPosition({3, 1, 0});
-  g->transform()->SetLocalScale({2, 4, 6});
-  g->transform()->SetRotation(engine::Quat::Euler(0, 90, 0));
+  g->GetTransform()->SetPosition({3, 1, 0});
+  g->GetTransform()->SetLocalScale({2, 4, 6});
+  g->GetTransform()->SetRotation(engine::Quat::Euler(0, 90, 0));
   auto* r = g->GetComponent<engine::MeshRenderer>();
   r->SetEnabled(false);
-  EXPECT_EQ(r->localBounds().size(), Vector3(1, 1, 1));
-  engine::Bounds b = r->bounds();
+  EXPECT_EQ(r->LocalBounds().Size(), Vector3(1, 1, 1));
+  engine::Bounds b = r->GetBounds();
   EXPECT_LT(engine::Vec3::Distance(b.center, {3, 1, 0}), 1e-5f);
   // A quarter turn about y swaps the x and z extents.
-  EXPECT_LT(engine::Vec3::Distance(b.size(), {6, 4, 2}), 1e-4f);
+  EXPECT_LT(engine::Vec3::Distance(b.Size(), {6, 4, 2}), 1e-4f);
   g->SetActive(false);
-  EXPECT_LT(engine::Vec3::Distance(r->bounds().size(), {6, 4, 2}), 1e-4f);
+  EXPECT_LT(engine::Vec3::Distance(r->GetBounds().Size(), {6, 4, 2}), 1e-4f);
 }
 
 TEST_F(RenderScene, MaterialAccessMakesAnInstanceOnlyForThatRenderer) {
   auto* a = engine::CreatePrimitive(engine::PrimitiveType::Cube)->GetComponent<engine::MeshRenderer>();
   auto* b = engine::CreatePrimitive(engine::PrimitiveType::Cube)->GetComponent<engine::MeshRenderer>();
   auto shared = std::make_shared<engine::Material>("Lit");
-  shared->SetColor("_BaseColor", engine::Color::green());
+  shared->SetColor("_BaseColor", engine::Color::Green());
   a->SetSharedMaterial(shared);
   b->SetSharedMaterial(shared);
-  a->material()->SetColor("_BaseColor", engine::Color::red());
-  EXPECT_EQ(a->material(), a->material());
-  EXPECT_NE(a->material(), shared);
-  EXPECT_EQ(b->sharedMaterial()->color(), engine::Color::green());
-  EXPECT_EQ(a->sharedMaterial()->color(), engine::Color::red());
+  a->GetMaterial()->SetColor("_BaseColor", engine::Color::Red());
+  EXPECT_EQ(a->GetMaterial(), a->GetMaterial());
+  EXPECT_NE(a->GetMaterial(), shared);
+  EXPECT_EQ(b->SharedMaterial()->GetColor(), engine::Color::Green());
+  EXPECT_EQ(a->SharedMaterial()->GetColor(), engine::Color::Red());
 }
 
 class CameraRig : public testing_support::EngineTest {
  protected:
   engine::GameObject* Shot(const char* name, Vector3 at, int priority, bool active) {
     auto* g = engine::GameObject::Create(name);
-    g->transform()->SetPosition(at);
+    g->GetTransform()->SetPosition(at);
     g->AddComponent<engine::VirtualCamera>()->priority = priority;
     g->SetActive(active);
     return g;
@@ -92,7 +92,7 @@ class CameraRig : public testing_support::EngineTest {
     g->tag = "MainCamera";
     g->AddComponent<engine::Camera>();
     brain = g->AddComponent<engine::CameraBrain>();
-    camera = g->transform();
+    camera = g->GetTransform();
   }
   engine::CameraBrain* brain = nullptr;
   engine::Transform* camera = nullptr;
@@ -112,12 +112,12 @@ TEST_F(CameraRig, BlendsToTheHigherPriorityShotOverTheBlendTime) {
   EXPECT_NEAR(camera->Position().x, 0.0f, 1e-4f);
   Frames(5, dt);  // half of the default 0.5 s: ease in-out is at its middle
   EXPECT_NEAR(camera->Position().x, 5.0f, 0.05f);
-  EXPECT_TRUE(brain->isBlending());
+  EXPECT_TRUE(brain->IsBlending());
   Frames(2, dt);  // 0.35 s: past the middle, before the end
   EXPECT_GT(camera->Position().x, 5.0f);
   EXPECT_LT(camera->Position().x, 10.0f);
   Frames(3, dt);
-  EXPECT_FALSE(brain->isBlending());
+  EXPECT_FALSE(brain->IsBlending());
   EXPECT_NEAR(camera->Position().x, 10.0f, 1e-4f);
 
   // Disabling the live shot hands back to the next one, with a per-pair blend time.
@@ -129,11 +129,11 @@ TEST_F(CameraRig, BlendsToTheHigherPriorityShotOverTheBlendTime) {
 
 TEST_F(CameraRig, ShotsFollowAndLookAtTheirTargets) {
   auto* target = engine::GameObject::Create("Runner");
-  target->transform()->SetPosition({0, 0, 20});
+  target->GetTransform()->SetPosition({0, 0, 20});
   auto* shot = Shot("Follow", {0, 0, 0}, 10, true);
   auto* vc = shot->GetComponent<engine::VirtualCamera>();
-  vc->follow = target->transform();
-  vc->lookAt = target->transform();
+  vc->follow = target->GetTransform();
+  vc->lookAt = target->GetTransform();
   vc->followOffset = {0, 4, -8};
   Frames(1);
   EXPECT_LT(engine::Vec3::Distance(camera->Position(), {0, 4, 12}), 1e-4f);
@@ -141,7 +141,7 @@ TEST_F(CameraRig, ShotsFollowAndLookAtTheirTargets) {
   EXPECT_GT(glm::dot(camera->Forward(), toTarget), 0.9999f);
   // With damping the camera trails a moving target instead of jumping.
   vc->followDamping = 0.5f;
-  target->transform()->SetPosition({0, 0, 30});
+  target->GetTransform()->SetPosition({0, 0, 30});
   Frames(1);
   EXPECT_GT(camera->Position().z, 12.0f);
   EXPECT_LT(camera->Position().z, 22.0f);
@@ -166,14 +166,14 @@ TEST_F(Particles, BurstCountsAndLifetime) {
   ps->bursts = {{0.0f, 30, 1, 0.01f}, {0.5f, 5, 1, 0.01f}};
   ps->Play();
   Frames(1, 0.1f);
-  EXPECT_EQ(ps->particleCount(), 30);
+  EXPECT_EQ(ps->ParticleCount(), 30);
   Frames(5, 0.1f);  // t = 0.6: the second burst fired once
-  EXPECT_EQ(ps->particleCount(), 35);
+  EXPECT_EQ(ps->ParticleCount(), 35);
   Frames(5, 0.1f);  // t = 1.1: the first burst's particles died at 1.0
-  EXPECT_EQ(ps->particleCount(), 5);
+  EXPECT_EQ(ps->ParticleCount(), 5);
   Frames(10, 0.1f);
-  EXPECT_EQ(ps->particleCount(), 0);
-  EXPECT_FALSE(ps->isPlaying());
+  EXPECT_EQ(ps->ParticleCount(), 0);
+  EXPECT_FALSE(ps->IsPlaying());
 }
 
 TEST_F(Particles, RatesCapsLoopsAndStopActions) {
@@ -195,13 +195,13 @@ TEST_F(Particles, RatesCapsLoopsAndStopActions) {
     ps->duration = 2.0f;
     ps->Play();
     Frames(static_cast<int>(std::lround(c.seconds / 0.05f)), 0.05f);
-    EXPECT_EQ(ps->particleCount(), c.expected) << c.what;
-    engine::RuntimeInternal::DestroyNow(engine::Runtime::Get(), ps->gameObject());
+    EXPECT_EQ(ps->ParticleCount(), c.expected) << c.what;
+    engine::RuntimeInternal::DestroyNow(engine::Runtime::Get(), ps->GetGameObject());
   }
   auto* ps = Make();
   ps->stopAction = engine::StopAction::Destroy;
   ps->Emit(3);
-  engine::Ref<engine::GameObject> owner = ps->gameObject();
+  engine::Ref<engine::GameObject> owner = ps->GetGameObject();
   Frames(25, 0.05f);
   EXPECT_FALSE(owner) << "the system destroys its object once its last particle died";
 }
@@ -209,18 +209,18 @@ TEST_F(Particles, RatesCapsLoopsAndStopActions) {
 TEST_F(Particles, ChildrenPlayTogetherAndOneSeedRepeats) {
   auto* parent = Make();
   auto* child = Make();
-  child->transform()->SetParent(parent->transform());
+  child->GetTransform()->SetParent(parent->GetTransform());
   parent->Play();
-  EXPECT_TRUE(child->isPlaying());
+  EXPECT_TRUE(child->IsPlaying());
   parent->Stop();
-  EXPECT_FALSE(child->isPlaying());
+  EXPECT_FALSE(child->IsPlaying());
 
   auto positions = [&] {
     auto* ps = Make();
     ps->shape = engine::ParticleShape::Sphere;
     ps->Emit(8);
     std::vector<Vector3> out;
-    for (const auto& p : ps->particles()) out.push_back(p.position);
+    for (const auto& p : ps->Particles()) out.push_back(p.position);
     return out;
   };
   EXPECT_EQ(positions(), positions());
@@ -235,12 +235,12 @@ TEST_F(RenderScene, GeneratedMeshesReachTheFilterAndItsBounds) {
   road->SetTriangles({0, 2, 1});
   engine::MeshReceiver* receiver = filter;
   receiver->ReceiveMesh(road);
-  EXPECT_EQ(filter->sharedMesh(), road);
-  EXPECT_LT(engine::Vec3::Distance(renderer->bounds().max(), {2, 0, 30}), 1e-5f);
+  EXPECT_EQ(filter->SharedMesh(), road);
+  EXPECT_LT(engine::Vec3::Distance(renderer->GetBounds().Max(), {2, 0, 30}), 1e-5f);
   // Editing through `mesh` works on the filter's copy once it was shared.
   auto* other = engine::GameObject::Create("Other")->AddComponent<engine::MeshFilter>();
   other->SetSharedMesh(engine::GetPrimitiveMesh(engine::PrimitiveType::Cube));
-  other->mesh()->vertices.clear();
+  other->GetMesh()->vertices.clear();
   EXPECT_FALSE(engine::GetPrimitiveMesh(engine::PrimitiveType::Cube)->vertices.empty());
 }
 
@@ -251,18 +251,18 @@ TEST_F(Particles, WorldSpaceParticlesStayBehindAMovingEmitter) {
     ps->startSpeed = 0;
     ps->startLifetime = 10;
     ps->Emit(1);
-    engine::Vector3 before = ps->transform()->TransformPoint(ps->particles()[0].position);
-    if (space == engine::SimulationSpace::World) before = ps->particles()[0].position;
-    ps->transform()->SetPosition({5, 0, 0});
+    engine::Vector3 before = ps->GetTransform()->TransformPoint(ps->Particles()[0].position);
+    if (space == engine::SimulationSpace::World) before = ps->Particles()[0].position;
+    ps->GetTransform()->SetPosition({5, 0, 0});
     Frames(1);
     engine::Vector3 after = space == engine::SimulationSpace::World
-                                ? ps->particles()[0].position
-                                : ps->transform()->TransformPoint(ps->particles()[0].position);
+                                ? ps->Particles()[0].position
+                                : ps->GetTransform()->TransformPoint(ps->Particles()[0].position);
     float moved = engine::Vec3::Distance(before, after);
     if (space == engine::SimulationSpace::World)
       EXPECT_LT(moved, 1e-4f);
     else
       EXPECT_NEAR(moved, 5.0f, 1e-4f);
-    engine::RuntimeInternal::DestroyNow(engine::Runtime::Get(), ps->gameObject());
+    engine::RuntimeInternal::DestroyNow(engine::Runtime::Get(), ps->GetGameObject());
   }
 }

@@ -57,8 +57,8 @@ TEST_F(Screenshots, HeadlessScreenshotShowsTheAuthoredScene) {
       RopeRun(dir, "--headless --size 64x48 --screenshot " + dir.file("shot.png") + " --screenshot-at 3");
   ASSERT_EQ(r.status, 0) << r.err;
   auto shot = engine::Texture2D::LoadFile(dir.file("shot.png"));
-  EXPECT_EQ(shot->width(), 64);
-  EXPECT_EQ(shot->height(), 48);
+  EXPECT_EQ(shot->Width(), 64);
+  EXPECT_EQ(shot->Height(), 48);
   engine::Color centre = shot->GetPixel(32, 24);
   EXPECT_GT(centre.r, 0.4f);
   EXPECT_LT(centre.g, 0.2f);

@@ -30,8 +30,8 @@ TEST(Texture2D, PngRoundTripIsIdentical) {
   ASSERT_GT(png.size(), 8u);
   EXPECT_EQ(png[1], 'P');
   auto back = Texture2D::FromPNG(png);
-  ASSERT_EQ(back->width(), 5);
-  ASSERT_EQ(back->height(), 3);
+  ASSERT_EQ(back->Width(), 5);
+  ASSERT_EQ(back->Height(), 3);
   EXPECT_EQ(back->GetPixels32(), t->GetPixels32());
 }
 
@@ -62,9 +62,9 @@ TEST(Texture2D, WrapModesOnReadAndIgnoredWritesOutside) {
 
 TEST(Texture2D, ApplyBumpsVersionAndBadBytesAreALoadError) {
   Texture2D t(2, 2);
-  auto v = t.version();
+  auto v = t.Version();
   t.Apply();
-  EXPECT_GT(t.version(), v);
+  EXPECT_GT(t.Version(), v);
   EXPECT_THROW(Texture2D::FromPNG({1, 2, 3}, "bad.png"), engine::LoadError);
   EXPECT_THROW(Texture2D::FromPNG({}, "empty.png"), engine::LoadError);
   EXPECT_THROW(Texture2D::LoadFile("/nonexistent/x.png"), engine::LoadError);

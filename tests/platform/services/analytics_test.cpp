@@ -62,7 +62,7 @@ TEST_F(AnalyticsTest, EventsAreAppendedAsOneJsonObjectPerLineWithTheirFields) {
   EXPECT_EQ(lines[5]["value"], 0.5);
   // What the file holds is what the service keeps in memory.
   EXPECT_EQ(Services::LocalAnalyticsService()->Events(), lines);
-  EXPECT_EQ(Services::LocalAnalyticsService()->customDimension01(), "Control Group A");
+  EXPECT_EQ(Services::LocalAnalyticsService()->CustomDimension01(), "Control Group A");
 }
 
 TEST_F(AnalyticsTest, TheLogGrowsAcrossRunsAndTheSessionEndsAtQuit) {

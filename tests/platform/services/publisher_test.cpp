@@ -162,13 +162,13 @@ TEST_F(PublisherTest, AHeadlessVideoStaysOpenForItsRealTimeEvenWhileTheGameIsPau
   sdk.ShowRewardedVideo("Skip_Level");
   Frames(1);
   ASSERT_EQ(heard, std::vector<std::string>{"opened:local-rewarded-video"});
-  float openedAt = Time::unscaledTime();
+  float openedAt = Time::UnscaledTime();
   EXPECT_FALSE(sdk.IsRewardedVideoAvailable()) << "not while one is on screen";
   ASSERT_TRUE(rt().RunUntil([&] { return heard.size() == 3; }, 600));
-  float open = Time::unscaledTime() - openedAt;
+  float open = Time::UnscaledTime() - openedAt;
   EXPECT_GE(open, 2.0f - 1e-3f);
   EXPECT_LE(open, 2.0f + 3.0f / 60.0f);
-  EXPECT_EQ(Time::time(), 0.0f) << "no scaled time passed";
+  EXPECT_EQ(Time::Time(), 0.0f) << "no scaled time passed";
 }
 
 TEST_F(PublisherTest, ASecondRequestWhileAVideoPlaysIsIgnored) {

@@ -29,7 +29,7 @@ TEST_F(QualityTest, TheInstanceIsMadeOnFirstUseAndAFreshRuntimeStartsWithout) {
   EXPECT_EQ(AutoQualityChooser::Existing(), nullptr);
   AutoQualityChooser& q = AutoQualityChooser::Instance();
   EXPECT_EQ(&AutoQualityChooser::Instance(), &q);
-  EXPECT_EQ(q.gameObject()->name, "AutoQualityChooser");
+  EXPECT_EQ(q.GetGameObject()->name, "AutoQualityChooser");
   runtime_.reset();
   runtime_ = std::make_unique<Runtime>();
   EXPECT_EQ(AutoQualityChooser::Existing(), nullptr);

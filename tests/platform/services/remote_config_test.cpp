@@ -65,7 +65,7 @@ TEST_F(RemoteConfigTest, WithoutConfigureTheDataFolderDefaultsAreUsed) {
   runtime_.reset();
   runtime_ = std::make_unique<Runtime>();
   EXPECT_EQ(Services::Context().remote.GetString("control_g", ""), "a");
-  EXPECT_EQ(Services::Context().remote.file(), testing_support::DataRoot() + "/config/remote.json");
+  EXPECT_EQ(Services::Context().remote.File(), testing_support::DataRoot() + "/config/remote.json");
 }
 
 TEST_F(RemoteConfigTest, TheAnalyticsRemoteStringWaitsForItsConfigurationToBeReady) {

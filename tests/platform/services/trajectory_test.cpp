@@ -104,7 +104,7 @@ class SteppedBody : public Behaviour, public BodyVelocity {
   }
   void FixedUpdate() override {
     velocity += gravity * kStep;
-    transform()->SetPosition(transform()->Position() + velocity * kStep);
+    GetTransform()->SetPosition(GetTransform()->Position() + velocity * kStep);
   }
 };
 
@@ -121,7 +121,7 @@ TEST_F(LauncherTest, GlobalGravityIsTheProjectsUntilTheSourceIsSet) {
 TEST_F(LauncherTest, TheLauncherHandsTheVelocityToTheBodyOnItsObject) {
   Trajectory::SetGravitySource([] { return kGravity; });
   GameObject* runner = GameObject::Create("runner");
-  runner->transform()->SetPosition({0, 1, 0});
+  runner->GetTransform()->SetPosition({0, 1, 0});
   auto* body = runner->AddComponent<SteppedBody>();
   auto* launcher = runner->AddComponent<TrajectoryLauncher>();
   Launcher* found = runner->GetComponent<Launcher>();
@@ -135,7 +135,7 @@ TEST_F(LauncherTest, TheLauncherHandsTheVelocityToTheBodyOnItsObject) {
              "launch velocity");
   // Flown by the runtime's own fixed steps for one second, it lands where the stepped arc says.
   Frames(50, kStep);
-  ExpectNear(runner->transform()->Position(), target + kGravity * (kStep * 0.5f), 1e-3f,
+  ExpectNear(runner->GetTransform()->Position(), target + kGravity * (kStep * 0.5f), 1e-3f,
              "after 50 fixed steps");
 }
 

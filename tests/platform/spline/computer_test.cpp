@@ -38,32 +38,32 @@ TEST_F(SplineComputerTest, LocalSpaceSplineFollowsItsMovedObject) {
   s->SetPoints(PointsAt({{0, 0, 0}, {0, 0, 5}, {0, 0, 10}}), SplineSpace::Local);
   ExpectNear(s->EvaluatePosition(0.5), {0, 0, 5});
 
-  g->transform()->SetPosition({10, 0, 0});
-  g->transform()->SetRotation(Quat::Euler(0, 90, 0));  // +z turns to +x
+  g->GetTransform()->SetPosition({10, 0, 0});
+  g->GetTransform()->SetRotation(Quat::Euler(0, 90, 0));  // +z turns to +x
   ExpectNear(s->EvaluatePosition(0.5), {15, 0, 0});
   ExpectNear(s->Evaluate(0.5).forward, {1, 0, 0});
   ExpectNear(s->GetPoint(2).position, {20, 0, 0});
   ExpectNear(s->GetPoint(2, SplineSpace::Local).position, {0, 0, 10});
   // A scaled object scales the length, and percent stays the fraction of it.
-  g->transform()->SetLocalScale({2, 2, 2});
+  g->GetTransform()->SetLocalScale({2, 2, 2});
   EXPECT_NEAR(s->CalculateLength(), 20.0, 1e-4);
   ExpectNear(s->EvaluatePosition(0.25), {15, 0, 0});
 
   // A non-uniform scale stretches it unevenly: along local z (world x) three times.
-  g->transform()->SetLocalScale({1, 1, 3});
+  g->GetTransform()->SetLocalScale({1, 1, 3});
   EXPECT_NEAR(s->CalculateLength(), 30.0, 1e-4);
   ExpectNear(s->EvaluatePosition(0.5), {25, 0, 0});
-  g->transform()->SetLocalScale({2, 2, 2});
+  g->GetTransform()->SetLocalScale({2, 2, 2});
 
   // Points written in world space land where they were asked, and stay with the object.
   s->SetPoint(0, SplinePoint({10, 0, -4}));
   ExpectNear(s->GetPoint(0, SplineSpace::Local).position, {2, 0, 0}, 1e-4f);  // -z is local +x
-  g->transform()->SetPosition({0, 0, 0});
+  g->GetTransform()->SetPosition({0, 0, 0});
   ExpectNear(s->GetPoint(0).position, {0, 0, -4});
 
   // A world-space spline ignores its object.
   SplineComputer* world = MakeSpline({{0, 0, 0}, {0, 0, 10}});
-  world->transform()->SetPosition({50, 0, 0});
+  world->GetTransform()->SetPosition({50, 0, 0});
   ExpectNear(world->EvaluatePosition(1.0), {0, 0, 10});
   // Switching its space keeps the spline where it is in the world.
   world->SetSpace(SplineSpace::Local);
@@ -80,7 +80,7 @@ TEST_F(SplineComputerTest, EditsAnswerAtOnceAndUsersHearOfThemAtTheEndOfTheFrame
 
   s->AddPoint(SplinePoint({0, 0, 20}));
   s->SetPoint(0, SplinePoint({0, 0, -10}));
-  EXPECT_EQ(s->pointCount(), 3);
+  EXPECT_EQ(s->PointCount(), 3);
   EXPECT_NEAR(s->CalculateLength(), 30.0, 1e-4);  // queries see the edit before any rebuild
   EXPECT_EQ(user->heard, before);
   Frames(1);
@@ -92,14 +92,14 @@ TEST_F(SplineComputerTest, EditsAnswerAtOnceAndUsersHearOfThemAtTheEndOfTheFrame
   EXPECT_EQ(user->heard, before + 2);
   // Out-of-range indices change nothing.
   s->SetPoint(7, SplinePoint({1, 1, 1}));
-  EXPECT_EQ(s->pointCount(), 3);
+  EXPECT_EQ(s->PointCount(), 3);
   ExpectNear(s->GetPoint(-1).position, {0, 0, 0});
 
   // A destroyed user or spline is dropped quietly.
-  Destroy(user->gameObject());
+  Destroy(user->GetGameObject());
   s->Rebuild();
   Frames(1);
-  Destroy(s->gameObject());
+  Destroy(s->GetGameObject());
   Frames(2);
 }
 
@@ -125,9 +125,9 @@ TEST_F(SplineComputerTest, LoadsFromSceneData) {
   SceneLoader::BuildScene(*rt().ActiveScene(), scene, "test.json");
   auto* s = GameObject::Find("Track")->GetComponent<SplineComputer>();
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->pointCount(), 2);
-  EXPECT_EQ(s->space(), SplineSpace::Local);
-  EXPECT_EQ(s->type(), SplineType::Linear);
+  EXPECT_EQ(s->PointCount(), 2);
+  EXPECT_EQ(s->GetSpace(), SplineSpace::Local);
+  EXPECT_EQ(s->Type(), SplineType::Linear);
   ExpectNear(s->EvaluatePosition(1.0), {0, 0, 15});
   EXPECT_NEAR(s->Evaluate(0.5).size, 3.0f, 1e-5f);
   EXPECT_NEAR(s->GetPoint(0).color.r, 1.0f, 1e-6f);
@@ -137,13 +137,13 @@ TEST_F(SplineComputerTest, LoadsFromSceneData) {
   EXPECT_EQ(f->spline.Get(), s);
   EXPECT_EQ(f->direction, SplineDirection::Backward);
   EXPECT_EQ(f->updateMethod, SplineUpdateMethod::FixedUpdate);
-  ExpectNear(f->transform()->Position(), {0, 0, 10});  // placed at its start percent on waking
+  ExpectNear(f->GetTransform()->Position(), {0, 0, 10});  // placed at its start percent on waking
 
   auto* road = GameObject::Find("Road")->GetComponent<SplineMesh>();
   ASSERT_NE(road, nullptr);
   EXPECT_EQ(road->spline.Get(), s);
   EXPECT_FLOAT_EQ(road->size, 1.5f);
-  ASSERT_EQ(road->channelCount(), 1);
+  ASSERT_EQ(road->ChannelCount(), 1);
   EXPECT_DOUBLE_EQ(road->GetChannel(0)->clipTo, 0.75);
   EXPECT_EQ(road->GetChannel(0)->count, 3);
   ASSERT_EQ(road->GetChannel(0)->meshes.size(), 1u);
@@ -166,7 +166,7 @@ TEST_F(SplineComputerTest, MovedLocalSplineAnswersAsTheSameSplineBuiltInTheWorld
   const std::vector<Vector3> local = {{0, 0, 0}, {1, 2, 3}, {4, 2, 4}, {5, -1, 9}, {9, 0, 10}};
   GameObject* parent = GameObject::Create("Parent");
   GameObject* g = GameObject::Create("Track");
-  g->transform()->SetParent(parent->transform(), false);
+  g->GetTransform()->SetParent(parent->GetTransform(), false);
   auto* s = g->AddComponent<SplineComputer>();
   s->SetSpace(SplineSpace::Local);
   s->SetPoints(PointsAt(local), SplineSpace::Local);
@@ -184,10 +184,10 @@ TEST_F(SplineComputerTest, MovedLocalSplineAnswersAsTheSameSplineBuiltInTheWorld
   };
   for (const Pose& pose : poses) {
     SCOPED_TRACE(pose.name);
-    parent->transform()->SetLocalScale(pose.parentScale);
-    g->transform()->SetLocalPosition(pose.position);
-    g->transform()->SetLocalEulerAngles(pose.euler);
-    g->transform()->SetLocalScale(pose.scale);
+    parent->GetTransform()->SetLocalScale(pose.parentScale);
+    g->GetTransform()->SetLocalPosition(pose.position);
+    g->GetTransform()->SetLocalEulerAngles(pose.euler);
+    g->GetTransform()->SetLocalScale(pose.scale);
     SplineComputer* world = MakeSpline({});
     world->SetPoints(s->GetPoints(SplineSpace::World));
     EXPECT_NEAR(s->CalculateLength(), world->CalculateLength(), 1e-4 * world->CalculateLength());

@@ -185,8 +185,8 @@ TEST_F(SplineCurveTest, SizeAndColourAreInterpolatedBetweenPoints) {
 
 TEST_F(SplineCurveTest, SplinesWithTooFewPointsAnswerWithoutCrashing) {
   GameObject* g = GameObject::Create("Few");
-  g->transform()->SetPosition({3, 4, 5});
-  g->transform()->SetRotation(Quat::Euler(0, 90, 0));
+  g->GetTransform()->SetPosition({3, 4, 5});
+  g->GetTransform()->SetRotation(Quat::Euler(0, 90, 0));
   auto* s = g->AddComponent<SplineComputer>();
 
   // No points: the object's own position and orientation.
@@ -198,7 +198,7 @@ TEST_F(SplineCurveTest, SplinesWithTooFewPointsAnswerWithoutCrashing) {
   EXPECT_EQ(s->CalculateLength(), 0.0);
   EXPECT_EQ(s->Travel(0.3, 5.0), 0.3);
   // Moving the object moves the answer.
-  g->transform()->SetPosition({0, 1, 0});
+  g->GetTransform()->SetPosition({0, 1, 0});
   ExpectNear(s->Evaluate(0.0).position, {0, 1, 0});
 
   // One point: that point, with its normal as up.
@@ -236,7 +236,7 @@ TEST_F(SplineCurveTest, ProjectMatchesABruteForceSearchAroundAHairpin) {
   std::vector<Vector3> dense;
   for (int i = 0; i <= 20000; ++i) dense.push_back(s->EvaluatePosition(i / 20000.0));
   for (int n = 0; n < 200; ++n) {
-    Vector3 p(rt().random().Range(-3.0f, 8.0f), rt().random().Range(-1.0f, 1.0f), rt().random().Range(-6.0f, 26.0f));
+    Vector3 p(rt().GetRandom().Range(-3.0f, 8.0f), rt().GetRandom().Range(-1.0f, 1.0f), rt().GetRandom().Range(-6.0f, 26.0f));
     float brute = INFINITY;
     for (const Vector3& q : dense) brute = std::min(brute, Vec3::Distance(p, q));
     float found = Vec3::Distance(p, s->Project(p).position);

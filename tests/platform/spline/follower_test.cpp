@@ -36,26 +36,26 @@ TEST_F(SplineFollowerTest, BackwardFromNearTheEndReachesZeroOnTimeAndStops) {
   SplineComputer* s = MakeSpline({{0, 0, 0}, {0, 0, 100}}, SplineType::Linear);
   SplineFollower* f = MakeFollower(s, 9.0f, SplineDirection::Backward, SplineUpdateMethod::FixedUpdate);
   f->SetPercent(0.991);
-  ExpectNear(f->transform()->Position(), {0, 0, 99.1f}, 1e-3f);
+  ExpectNear(f->GetTransform()->Position(), {0, 0, 99.1f}, 1e-3f);
 
-  const double step = Time::fixedDeltaTime();
+  const double step = Time::FixedDeltaTime();
   const auto stepsNeeded = static_cast<int64_t>(std::ceil(99.1 / (9.0 * step) - 1e-9));
   int64_t startSteps = rt().FixedStepCount();
   int64_t arrivedAt = -1;
   for (int frame = 0; frame < 2000 && arrivedAt < 0; ++frame) {
     Frames(1, static_cast<float>(step));
-    if (f->percent() <= 0.0) arrivedAt = rt().FixedStepCount() - startSteps;
+    if (f->Percent() <= 0.0) arrivedAt = rt().FixedStepCount() - startSteps;
     if (arrivedAt < 0) {
       // On the way, it has covered exactly speed x time.
       double travelled = 9.0 * step * static_cast<double>(rt().FixedStepCount() - startSteps);
-      ASSERT_NEAR(f->percent(), 0.991 - travelled / 100.0, 1e-6);
+      ASSERT_NEAR(f->Percent(), 0.991 - travelled / 100.0, 1e-6);
     }
   }
   EXPECT_EQ(arrivedAt, stepsNeeded);
   EXPECT_EQ(beginnings, 1);
   Frames(30, static_cast<float>(step));
-  EXPECT_EQ(f->percent(), 0.0);
-  ExpectNear(f->transform()->Position(), {0, 0, 0});
+  EXPECT_EQ(f->Percent(), 0.0);
+  ExpectNear(f->GetTransform()->Position(), {0, 0, 0});
   EXPECT_EQ(beginnings, 1);  // reported once, not on every frame spent at the end
   EXPECT_EQ(ends, 0);
 }
@@ -65,23 +65,23 @@ TEST_F(SplineFollowerTest, FrameUpdateUsesScaledTimeAndStopsAtTheEnd) {
   SplineFollower* f = MakeFollower(s, 2.0f, SplineDirection::Forward);
   Time::SetTimeScale(0.5f);
   Frames(60);  // one second, half of it scaled
-  EXPECT_NEAR(f->percent(), 0.1, 1e-4);
+  EXPECT_NEAR(f->Percent(), 0.1, 1e-4);
   Time::SetTimeScale(1.0f);
 
   // Disabled, it holds still; off `follow`, too.
   f->SetEnabled(false);
   Frames(30);
-  EXPECT_NEAR(f->percent(), 0.1, 1e-4);
+  EXPECT_NEAR(f->Percent(), 0.1, 1e-4);
   f->SetEnabled(true);
   f->follow = false;
   Frames(30);
-  EXPECT_NEAR(f->percent(), 0.1, 1e-4);
+  EXPECT_NEAR(f->Percent(), 0.1, 1e-4);
   f->follow = true;
 
   Frames(400);
-  EXPECT_EQ(f->percent(), 1.0);
+  EXPECT_EQ(f->Percent(), 1.0);
   EXPECT_EQ(ends, 1);
-  ExpectNear(f->transform()->Position(), {0, 0, 10});
+  ExpectNear(f->GetTransform()->Position(), {0, 0, 10});
 }
 
 TEST_F(SplineFollowerTest, WrapsOnlyAClosedSplineThatAsksForIt) {
@@ -105,8 +105,8 @@ TEST_F(SplineFollowerTest, WrapsOnlyAClosedSplineThatAsksForIt) {
     double length = s->CalculateLength();
     f->SetPercent(1.0 - 0.05 * 40.0 / length);
     f->Move(4.0);
-    EXPECT_NEAR(f->percent(), c.expected, 1e-6);
-    ExpectNear(f->transform()->Position(), s->EvaluatePosition(c.expected));
+    EXPECT_NEAR(f->Percent(), c.expected, 1e-6);
+    ExpectNear(f->GetTransform()->Position(), s->EvaluatePosition(c.expected));
   }
   EXPECT_EQ(ends, 3);  // the wrap passes the end too
 }
@@ -117,24 +117,24 @@ TEST_F(SplineFollowerTest, AppliesPositionAndRotationWithOffsetsWhenAsked) {
   f->positionOffset = {0, 1, 2};  // up 1, ahead 2
   f->rotationOffset = {0, 90, 0};
   f->SetPercent(0.5);
-  ExpectNear(f->transform()->Position(), {7, 1, 0});
-  ExpectNear(f->transform()->Forward(), {0, 0, -1});  // +x turned 90 degrees about y
-  ExpectNear(f->result().position, {5, 0, 0});
+  ExpectNear(f->GetTransform()->Position(), {7, 1, 0});
+  ExpectNear(f->GetTransform()->Forward(), {0, 0, -1});  // +x turned 90 degrees about y
+  ExpectNear(f->Result().position, {5, 0, 0});
 
   f->applyPosition = false;
   f->applyRotation = false;
-  f->transform()->SetPosition({0, 0, 0});
-  f->transform()->SetRotation(Quat::Identity());
+  f->GetTransform()->SetPosition({0, 0, 0});
+  f->GetTransform()->SetRotation(Quat::Identity());
   f->SetPercent(0.2);
-  ExpectNear(f->transform()->Position(), {0, 0, 0});
-  ExpectNear(f->transform()->Forward(), {0, 0, 1});
-  ExpectNear(f->result().position, {2, 0, 0});
+  ExpectNear(f->GetTransform()->Position(), {0, 0, 0});
+  ExpectNear(f->GetTransform()->Forward(), {0, 0, 1});
+  ExpectNear(f->Result().position, {2, 0, 0});
 
   // Rebuild re-samples after the spline moved under it; a missing spline is no crash.
   f->applyPosition = true;
   s->SetPoint(1, SplinePoint({10, 0, 10}));
   f->Rebuild();
-  ExpectNear(f->result().position, {2, 0, 2});
+  ExpectNear(f->Result().position, {2, 0, 2});
   f->spline = nullptr;
   f->Rebuild();
   f->Move(1.0);

@@ -42,7 +42,7 @@ std::shared_ptr<Mesh> Plank() {
 }
 
 SplineMesh* MakeRoad(SplineComputer* s, double from, double to, int count) {
-  auto* road = s->gameObject()->AddComponent<SplineMesh>();
+  auto* road = s->GetGameObject()->AddComponent<SplineMesh>();
   road->spline = s;
   SplineMeshChannel channel;
   channel.clipFrom = from;
@@ -65,8 +65,8 @@ std::pair<float, float> Range(const std::vector<float>& v) {
 TEST_F(SplineMeshTest, ClipRangeSpansExactlyItsShareAndCarriesItsPercents) {
   SplineComputer* s = MakeSpline({{0, 0, 0}, {0, 0, 10}}, SplineType::Linear);
   SplineMesh* road = MakeRoad(s, 0.2, 0.4, 4);
-  const Mesh& m = *road->mesh();
-  ASSERT_EQ(m.vertexCount(), 4 * 6);
+  const Mesh& m = *road->GetMesh();
+  ASSERT_EQ(m.VertexCount(), 4 * 6);
   ASSERT_EQ(m.uv2.size(), m.vertices.size());
   EXPECT_EQ(m.GetTriangles().size(), 4u * 12u);
 
@@ -83,8 +83,8 @@ TEST_F(SplineMeshTest, ClipRangeSpansExactlyItsShareAndCarriesItsPercents) {
   EXPECT_FLOAT_EQ(Range(zs).second, 4.0f);
   EXPECT_FLOAT_EQ(Range(percents).first, 0.2f);
   EXPECT_FLOAT_EQ(Range(percents).second, 0.4f);
-  EXPECT_FLOAT_EQ(m.bounds().min().z, 2.0f);
-  EXPECT_FLOAT_EQ(m.bounds().max().z, 4.0f);
+  EXPECT_FLOAT_EQ(m.GetBounds().Min().z, 2.0f);
+  EXPECT_FLOAT_EQ(m.GetBounds().Max().z, 4.0f);
 }
 
 TEST_F(SplineMeshTest, BendsAlongACurvedSplineScaledBySizes) {
@@ -95,10 +95,10 @@ TEST_F(SplineMeshTest, BendsAlongACurvedSplineScaledBySizes) {
   SplineMesh* road = MakeRoad(s, 0.0, 1.0, 12);
   road->SetSize(2.0f);
   road->RebuildImmediate();
-  const Mesh& m = *road->mesh();
-  ASSERT_EQ(m.vertexCount(), 12 * 6);
+  const Mesh& m = *road->GetMesh();
+  ASSERT_EQ(m.VertexCount(), 12 * 6);
   const Mesh& plank = *road->channels[0].meshes[0].source;
-  for (int i = 0; i < m.vertexCount(); ++i) {
+  for (int i = 0; i < m.VertexCount(); ++i) {
     SplineSample at = s->Evaluate(m.uv2[static_cast<size_t>(i)].x);
     float x = plank.vertices[static_cast<size_t>(i % 6)].x;
     ExpectNear(m.vertices[static_cast<size_t>(i)], at.position + at.right * (x * 1.5f * 2.0f), 1e-3f);
@@ -116,7 +116,7 @@ TEST_F(SplineMeshTest, AutoCountKeepsEachCopyAtItsOwnLength) {
   road->SetAutoCount(0, true);
   road->RebuildImmediate();
   EXPECT_EQ(road->GetChannel(0)->count, 2);  // 2 units of range, 1-unit planks
-  EXPECT_EQ(road->mesh()->vertexCount(), 2 * 6);
+  EXPECT_EQ(road->GetMesh()->VertexCount(), 2 * 6);
   // Twice the length, twice the planks.
   s->SetPoint(1, SplinePoint({0, 0, 20}));
   Frames(1);
@@ -125,45 +125,45 @@ TEST_F(SplineMeshTest, AutoCountKeepsEachCopyAtItsOwnLength) {
   road->SetAutoCount(0, false);
   road->SetCount(0, 3);
   Frames(1);
-  EXPECT_EQ(road->mesh()->vertexCount(), 3 * 6);
+  EXPECT_EQ(road->GetMesh()->VertexCount(), 3 * 6);
   road->SetCount(0, 0);
   Frames(1);
-  EXPECT_EQ(road->mesh()->vertexCount(), 0);
+  EXPECT_EQ(road->GetMesh()->VertexCount(), 0);
   EXPECT_EQ(road->GetChannel(5), nullptr);
 }
 
 TEST_F(SplineMeshTest, HandsEachBuildToTheMeshReceiversOfItsObject) {
   SplineComputer* s = MakeSpline({{0, 0, 0}, {0, 0, 10}}, SplineType::Linear);
-  auto* filter = s->gameObject()->AddComponent<Receiver>();
+  auto* filter = s->GetGameObject()->AddComponent<Receiver>();
   SplineMesh* road = MakeRoad(s, 0.0, 1.0, 2);
-  auto* collider = s->gameObject()->AddComponent<Receiver>();  // added after the mesh was built
+  auto* collider = s->GetGameObject()->AddComponent<Receiver>();  // added after the mesh was built
   auto* elsewhere = GameObject::Create("Other")->AddComponent<Receiver>();
   Frames(1);
-  EXPECT_EQ(filter->mesh, road->mesh());
-  EXPECT_EQ(collider->mesh, road->mesh());
+  EXPECT_EQ(filter->mesh, road->GetMesh());
+  EXPECT_EQ(collider->mesh, road->GetMesh());
   EXPECT_EQ(elsewhere->received, 0);
 
   // A spline edit rebuilds the mesh at the end of the frame, in the same mesh object.
-  uint64_t version = road->mesh()->version();
+  uint64_t version = road->GetMesh()->Version();
   int received = filter->received;
   s->SetPoint(1, SplinePoint({0, 0, 20}));
   EXPECT_EQ(filter->received, received);
   Frames(1);
   EXPECT_EQ(filter->received, received + 1);
-  EXPECT_GT(road->mesh()->version(), version);
-  EXPECT_FLOAT_EQ(road->mesh()->bounds().max().z, 20.0f);
+  EXPECT_GT(road->GetMesh()->Version(), version);
+  EXPECT_FLOAT_EQ(road->GetMesh()->GetBounds().Max().z, 20.0f);
 
   // The mesh is in its object's space.
-  s->transform()->SetPosition({100, 0, 0});
+  s->GetTransform()->SetPosition({100, 0, 0});
   road->RebuildImmediate();
-  EXPECT_FLOAT_EQ(road->mesh()->bounds().center.x, -100.0f);
+  EXPECT_FLOAT_EQ(road->GetMesh()->GetBounds().center.x, -100.0f);
 }
 
 TEST_F(SplineMeshTest, MissingSourcesAndSplinesBuildAnEmptyMesh) {
   SplineMesh::SetMeshLoader(nullptr);
   auto* road = GameObject::Create("Road")->AddComponent<SplineMesh>();
   road->RebuildImmediate();  // no spline
-  EXPECT_EQ(road->mesh()->vertexCount(), 0);
+  EXPECT_EQ(road->GetMesh()->VertexCount(), 0);
   road->spline = MakeSpline({{0, 0, 0}, {0, 0, 10}});
   SplineMeshChannel channel;
   SplineMeshDefinition missing;
@@ -172,20 +172,20 @@ TEST_F(SplineMeshTest, MissingSourcesAndSplinesBuildAnEmptyMesh) {
   road->channels.push_back(channel);
   LogCapture log;
   road->RebuildImmediate();
-  EXPECT_EQ(road->mesh()->vertexCount(), 0);
+  EXPECT_EQ(road->GetMesh()->VertexCount(), 0);
   EXPECT_EQ(log.Count("meshes/none.obj"), 1);
 
   // With a loader the path resolves.
   SplineMesh::SetMeshLoader(
       [](const std::string& path) { return path == "meshes/none.obj" ? Plank() : nullptr; });
   road->RebuildImmediate();
-  EXPECT_EQ(road->mesh()->vertexCount(), 6);
+  EXPECT_EQ(road->GetMesh()->VertexCount(), 6);
   SplineMesh::SetMeshLoader(nullptr);
 }
 
 TEST_F(SplineMeshTest, TubeFacesOutwardAndCarriesItsPercents) {
   SplineComputer* s = MakeSpline({{0, 0, 0}, {3, 1, 5}, {0, 2, 10}});
-  auto* tube = s->gameObject()->AddComponent<SplineTube>();
+  auto* tube = s->GetGameObject()->AddComponent<SplineTube>();
   tube->spline = s;
   tube->sides = 6;
   tube->segments = 20;
@@ -193,8 +193,8 @@ TEST_F(SplineMeshTest, TubeFacesOutwardAndCarriesItsPercents) {
   tube->clipFrom = 0.1;
   tube->clipTo = 0.7;
   tube->RebuildImmediate();
-  const Mesh& m = *tube->mesh();
-  ASSERT_EQ(m.vertexCount(), 21 * 7);
+  const Mesh& m = *tube->GetMesh();
+  ASSERT_EQ(m.VertexCount(), 21 * 7);
   std::vector<float> percents;
   for (size_t i = 0; i < m.vertices.size(); ++i) {
     SplineSample at = s->Evaluate(m.uv2[i].x);
@@ -218,20 +218,20 @@ TEST_F(SplineMeshTest, RunawayCountsBuildFewerLongerCopiesOverTheSameRange) {
   SplineComputer* s = MakeSpline({{0, 0, 0}, {0, 0, 10}}, SplineType::Linear);
   LogCapture log;
   SplineMesh* road = MakeRoad(s, 0.0, 1.0, 50000000);
-  const Mesh& m = *road->mesh();
+  const Mesh& m = *road->GetMesh();
   EXPECT_EQ(log.Count("too many"), 1);
-  EXPECT_LE(m.vertexCount(), 10000 * 6);
-  EXPECT_GT(m.vertexCount(), 0);
-  EXPECT_FLOAT_EQ(m.bounds().min().z, 0.0f);
-  EXPECT_FLOAT_EQ(m.bounds().max().z, 10.0f);
+  EXPECT_LE(m.VertexCount(), 10000 * 6);
+  EXPECT_GT(m.VertexCount(), 0);
+  EXPECT_FLOAT_EQ(m.GetBounds().Min().z, 0.0f);
+  EXPECT_FLOAT_EQ(m.GetBounds().Max().z, 10.0f);
 
   // A tube asked for no sides and no segments still makes a closed tube.
-  auto* tube = s->gameObject()->AddComponent<SplineTube>();
+  auto* tube = s->GetGameObject()->AddComponent<SplineTube>();
   tube->spline = s;
   tube->sides = -4;
   tube->segments = 0;
   tube->RebuildImmediate();
-  EXPECT_EQ(tube->mesh()->vertexCount(), 2 * 4);  // 2 rings of 3 sides and the seam vertex
+  EXPECT_EQ(tube->GetMesh()->VertexCount(), 2 * 4);  // 2 rings of 3 sides and the seam vertex
 }
 
 TEST_F(SplineMeshTest, ScaledAndMirroredDefinitionsKeepTrianglesFacingTheirNormals) {
@@ -242,7 +242,7 @@ TEST_F(SplineMeshTest, ScaledAndMirroredDefinitionsKeepTrianglesFacingTheirNorma
     SplineMesh* road = MakeRoad(s, 0.0, 1.0, 3);
     road->channels[0].meshes[0].scale = scale;
     road->RebuildImmediate();
-    const Mesh& m = *road->mesh();
+    const Mesh& m = *road->GetMesh();
     ASSERT_GT(m.GetTriangles().size(), 0u);
     for (const Vector3& n : m.normals) ASSERT_NEAR(glm::length(n), 1.0f, 1e-4f);
     const std::vector<uint32_t>& tris = m.GetTriangles();

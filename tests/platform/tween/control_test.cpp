@@ -49,15 +49,15 @@ TEST_F(TweenControl, IdsOfMixedKinds) {
 
 TEST_F(TweenControl, ATargetFindsItsTweensWhateverTheirId) {
   GameObject* go = GameObject::Create("box");
-  Move(go->transform(), {1, 0, 0}, 1.0f).SetId("slide");
-  Scale(go->transform(), 2.0f, 1.0f);
-  EXPECT_TRUE(IsTweening(go->transform()));
+  Move(go->GetTransform(), {1, 0, 0}, 1.0f).SetId("slide");
+  Scale(go->GetTransform(), 2.0f, 1.0f);
+  EXPECT_TRUE(IsTweening(go->GetTransform()));
   EXPECT_FALSE(IsTweening(go));  // the shortcuts target the transform, not the object
-  EXPECT_EQ(Pause(go->transform()), 2);
-  EXPECT_FALSE(IsTweening(go->transform(), true));
+  EXPECT_EQ(Pause(go->GetTransform()), 2);
+  EXPECT_FALSE(IsTweening(go->GetTransform(), true));
   EXPECT_EQ(Play("slide"), 1);
   EXPECT_EQ(TotalPlayingTweens(), 1);
-  EXPECT_EQ(Kill(go->transform()), 2);
+  EXPECT_EQ(Kill(go->GetTransform()), 2);
 }
 
 TEST_F(TweenControl, KillAllSparesTheExceptions) {

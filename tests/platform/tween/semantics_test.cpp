@@ -43,7 +43,7 @@ TEST_F(TweenSemantics, DelayedCallNeverRunsInsideItsCreatingCall) {
 
 TEST_F(TweenSemantics, DelayedCallMadeDuringATweenUpdateWaitsForTheNextOne) {
   int frameOfCall = -1;
-  DelayedCall(0.0f, [&] { DelayedCall(0.0f, [&] { frameOfCall = Time::frameCount(); }); });
+  DelayedCall(0.0f, [&] { DelayedCall(0.0f, [&] { frameOfCall = Time::FrameCount(); }); });
   Frames(1);
   EXPECT_EQ(frameOfCall, -1);
   Frames(1);
@@ -125,7 +125,7 @@ TEST_F(TweenSemantics, DestroyedTargetKillsItsTweensQuietly) {
   GameObject* go = GameObject::Create("mover");
   Trace trace;
   int updates = 0;
-  Tween t = Move(go->transform(), {10, 0, 0}, 1.0f).SetLoops(3).OnUpdate([&] { ++updates; });
+  Tween t = Move(go->GetTransform(), {10, 0, 0}, 1.0f).SetLoops(3).OnUpdate([&] { ++updates; });
   trace.Hook(t);
   float v = 0.0f;
   Tween shadow = Linear(v, 1.0f, 1.0f).SetTarget(go);
@@ -199,7 +199,7 @@ TEST_F(TweenSemantics, ATweenHoldingItsOwnHandleIsFreedOnceDead) {
   t.OnComplete([t] { EXPECT_TRUE(t.IsComplete()); });  // the callback keeps a handle to its tween
   Sequence s = NewSequence();
   s.Append(Linear(v, 0.0f, 0.25f)).AppendCallback([s] { EXPECT_TRUE(s.IsActive()); });
-  std::weak_ptr<tween::detail::Core> tween = t.shared(), sequence = s.shared();
+  std::weak_ptr<tween::detail::Core> tween = t.Shared(), sequence = s.Shared();
   t = Tween();
   s = Sequence();
   Quarters(3);
@@ -230,7 +230,7 @@ TEST_F(TweenSemantics, FixedTweensAdvanceOncePerPhysicsStep) {
   const int64_t steps = rt().FixedStepCount() - before;
   ASSERT_GT(steps, 5);
   EXPECT_EQ(updates, steps);
-  EXPECT_NEAR(v, steps * Time::fixedDeltaTime() / 10.0f, 1e-5f);
+  EXPECT_NEAR(v, steps * Time::FixedDeltaTime() / 10.0f, 1e-5f);
   // Time scale 0 runs no physics steps, so fixed tweens hold.
   Time::SetTimeScale(0.0f);
   Frames(5, 0.05f);

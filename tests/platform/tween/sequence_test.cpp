@@ -27,7 +27,7 @@ TEST_F(SequenceTest, AppendJoinAndInsertPlaceTweensOnOneTimeline) {
       .Append(Linear(a, 3.0f, 1.0f))         // [1, 2], from where a is at 1
       .Insert(0.75f, Linear(d, 1.0f, 0.5f))  // [0.75, 1.25]
       .Join(Linear(e, 2.0f, 0.25f))          // [0.75, 1.0]
-      .InsertCallback(0.3f, [&] { calledAt = Time::time(); });
+      .InsertCallback(0.3f, [&] { calledAt = Time::Time(); });
   EXPECT_FLOAT_EQ(s.Duration(), 2.0f);
 
   Eighths(5);  // 0.625

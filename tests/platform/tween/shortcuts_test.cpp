@@ -13,7 +13,7 @@ using namespace engine::tween;
 namespace {
 class Shortcuts : public tween_test::TweenTest {
  protected:
-  Transform* NewTransform(const char* name = "t") { return GameObject::Create(name)->transform(); }
+  Transform* NewTransform(const char* name = "t") { return GameObject::Create(name)->GetTransform(); }
 };
 
 void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
@@ -114,7 +114,7 @@ TEST_F(Shortcuts, PathMovesAtEvenSpeedOverItsLength) {
 
 TEST_F(Shortcuts, ShakeWithoutRandomnessIsTheSameOnEverySeed) {
   auto record = [&](uint64_t seed) {
-    rt().random().Seed(seed);
+    rt().GetRandom().Seed(seed);
     Transform* t = NewTransform();
     t->SetLocalPosition({1, 1, 1});
     ShakePosition(t, 1.0f, Vector3(0.5f, 0.25f, 0.0f), 10, 0.0f);
@@ -140,7 +140,7 @@ TEST_F(Shortcuts, ShakeWithoutRandomnessIsTheSameOnEverySeed) {
 
 TEST_F(Shortcuts, RandomShakesRepeatWithTheSeed) {
   auto endOfFirstJolt = [&](uint64_t seed) {
-    rt().random().Seed(seed);
+    rt().GetRandom().Seed(seed);
     Transform* t = NewTransform();
     ShakePosition(t, 1.0f, 1.0f, 10, 90.0f);
     Frames(6);  // one jolt is a tenth of a second

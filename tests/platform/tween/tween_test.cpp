@@ -121,14 +121,14 @@ TEST_F(TweenSettings, EveryValueType) {
   int64_t coins = 0;
   Vector2 v2(0.0f);
   Vector4 v4(0.0f);
-  Color c = Color::black();
+  Color c = Color::Black();
   Quaternion q = Quat::Identity();
   To([&] { return i; }, [&](int x) { i = x; }, 5, 1.0f).SetEase(Ease::Linear);
   To([&] { return coins; }, [&](int64_t x) { coins = x; }, int64_t{10'000'000'000}, 1.0f)
       .SetEase(Ease::Linear);
   To([&] { return v2; }, [&](const Vector2& x) { v2 = x; }, Vector2(2, 4), 1.0f).SetEase(Ease::Linear);
   To([&] { return v4; }, [&](const Vector4& x) { v4 = x; }, Vector4(4), 1.0f).SetEase(Ease::Linear);
-  To([&] { return c; }, [&](const Color& x) { c = x; }, Color::white(), 1.0f).SetEase(Ease::Linear);
+  To([&] { return c; }, [&](const Color& x) { c = x; }, Color::White(), 1.0f).SetEase(Ease::Linear);
   To([&] { return q; }, [&](const Quaternion& x) { q = x; }, Quat::Euler(0, 90, 0), 1.0f)
       .SetEase(Ease::Linear);
   Quarters(2);

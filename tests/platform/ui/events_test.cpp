@@ -18,11 +18,11 @@ class EventsTest : public UiTest {
  protected:
   ui::Image* MakeImage(Transform* parent, const std::string& name, const RectSpec& s) {
     RectTransform* r = MakeRect(parent, name, s);
-    return r->gameObject()->AddComponent<ui::Image>();
+    return r->GetGameObject()->AddComponent<ui::Image>();
   }
   GameObject* HitAt(Vector2 p) {
     auto hit = ui::UI().Raycast(p);
-    return hit ? hit->gameObject() : nullptr;
+    return hit ? hit->GetGameObject() : nullptr;
   }
 };
 
@@ -55,16 +55,16 @@ const RectSpec kCentre{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 2
 TEST_F(EventsTest, RaycastFindsTheTopmostTargetAcrossCanvases) {
   ui::Canvas* back = MakeCanvas("Back", 0);
   ui::Canvas* front = MakeCanvas("Front", 1);
-  ui::Image* backdrop = MakeImage(back->transform(), "backdrop", kFull);
-  ui::Image* lower = MakeImage(front->transform(), "lower", kCentre);
+  ui::Image* backdrop = MakeImage(back->GetTransform(), "backdrop", kFull);
+  ui::Image* lower = MakeImage(front->GetTransform(), "lower", kCentre);
   ui::Image* upper =
-      MakeImage(front->transform(), "upper", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {0, 0}, {200, 200}});
+      MakeImage(front->GetTransform(), "upper", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {0, 0}, {200, 200}});
   Screen(1080, 1920);
   const Vector2 centreLeft(500, 960), centreRight(600, 960), corner(20, 20);
 
-  EXPECT_EQ(HitAt(centreRight), upper->gameObject());  // the later sibling draws on top
-  EXPECT_EQ(HitAt(centreLeft), lower->gameObject());
-  EXPECT_EQ(HitAt(corner), backdrop->gameObject());
+  EXPECT_EQ(HitAt(centreRight), upper->GetGameObject());  // the later sibling draws on top
+  EXPECT_EQ(HitAt(centreLeft), lower->GetGameObject());
+  EXPECT_EQ(HitAt(corner), backdrop->GetGameObject());
 
   struct Step {
     const char* what;
@@ -72,24 +72,24 @@ TEST_F(EventsTest, RaycastFindsTheTopmostTargetAcrossCanvases) {
     GameObject* expectedAtCentreRight;
   };
   const Step steps[] = {
-      {"upper no longer a raycast target", [&] { upper->raycastTarget = false; }, lower->gameObject()},
+      {"upper no longer a raycast target", [&] { upper->raycastTarget = false; }, lower->GetGameObject()},
       {"a canvas group stops raycasts",
-       [&] { lower->gameObject()->AddComponent<ui::CanvasGroup>()->blocksRaycasts = false; },
-       backdrop->gameObject()},
+       [&] { lower->GetGameObject()->AddComponent<ui::CanvasGroup>()->blocksRaycasts = false; },
+       backdrop->GetGameObject()},
       {"front raycaster off",
        [&] {
          upper->raycastTarget = true;
          front->GetComponent<ui::GraphicRaycaster>()->SetEnabled(false);
        },
-       backdrop->gameObject()},
+       backdrop->GetGameObject()},
       {"raycaster on, front canvas disabled",
        [&] {
          front->GetComponent<ui::GraphicRaycaster>()->SetEnabled(true);
          front->SetEnabled(false);
        },
-       backdrop->gameObject()},
-      {"front enabled again", [&] { front->SetEnabled(true); }, upper->gameObject()},
-      {"back sorts above front", [&] { back->sortingOrder = 5; }, backdrop->gameObject()},
+       backdrop->GetGameObject()},
+      {"front enabled again", [&] { front->SetEnabled(true); }, upper->GetGameObject()},
+      {"back sorts above front", [&] { back->sortingOrder = 5; }, backdrop->GetGameObject()},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.what);
@@ -101,8 +101,8 @@ TEST_F(EventsTest, RaycastFindsTheTopmostTargetAcrossCanvases) {
 
 TEST_F(EventsTest, ScriptedDragReportsBeginDragAndEndWithPressAndCurrentPositions) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
-  ui::Image* pad = MakeImage(canvas->transform(), "pad", kFull);
-  auto* rec = pad->gameObject()->AddComponent<DragRecorder>();
+  ui::Image* pad = MakeImage(canvas->GetTransform(), "pad", kFull);
+  auto* rec = pad->GetGameObject()->AddComponent<DragRecorder>();
   Screen(540, 960);
   ui::EventSystem& es = ui::Events();
   es.PointerDown(0, {100, 100});
@@ -124,17 +124,17 @@ TEST_F(EventsTest, ScriptedDragReportsBeginDragAndEndWithPressAndCurrentPosition
 
 TEST_F(EventsTest, ScrollRectMovesItsContentByTheDragInCanvasUnits) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
-  RectTransform* view = MakeRect(canvas->transform(), "view", kCentre);
-  view->gameObject()->AddComponent<ui::Image>();
-  view->gameObject()->AddComponent<ui::RectMask>();
+  RectTransform* view = MakeRect(canvas->GetTransform(), "view", kCentre);
+  view->GetGameObject()->AddComponent<ui::Image>();
+  view->GetGameObject()->AddComponent<ui::RectMask>();
   RectTransform* content = MakeRect(view, "content", {{0, 1}, {0, 1}, {0, 1}, {0, 0}, {200, 1000}});
-  auto* scroll = view->gameObject()->AddComponent<ui::ScrollRect>();
+  auto* scroll = view->GetGameObject()->AddComponent<ui::ScrollRect>();
   scroll->content.Reset(content);
   scroll->horizontal = false;
   scroll->movementType = ui::MovementType::Clamped;
   scroll->inertia = false;
   Screen(540, 960);  // scale 0.5: one screen pixel is two canvas units
-  EXPECT_NEAR(scroll->normalizedPosition().y, 1.0f, 1e-4f);
+  EXPECT_NEAR(scroll->NormalizedPosition().y, 1.0f, 1e-4f);
 
   ui::EventSystem& es = ui::Events();
   es.PointerDown(0, {270, 480});
@@ -144,7 +144,7 @@ TEST_F(EventsTest, ScrollRectMovesItsContentByTheDragInCanvasUnits) {
   es.PointerMove(0, {270, 2000});                             // clamped at the bottom end
   es.PointerUp(0, {270, 2000});
   EXPECT_NEAR(content->AnchoredPosition().y, 800.0f, 1e-3f);
-  EXPECT_NEAR(scroll->normalizedPosition().y, 0.0f, 1e-4f);
+  EXPECT_NEAR(scroll->NormalizedPosition().y, 0.0f, 1e-4f);
 
   scroll->SetNormalizedPosition({0, 0.5f});
   EXPECT_NEAR(content->AnchoredPosition().y, 400.0f, 1e-3f);
@@ -152,10 +152,10 @@ TEST_F(EventsTest, ScrollRectMovesItsContentByTheDragInCanvasUnits) {
 
 TEST_F(EventsTest, ButtonClicksReachListenersThroughItsLabel) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
-  ui::Image* bg = MakeImage(canvas->transform(), "Play", kCentre);
-  auto* button = bg->gameObject()->AddComponent<ui::Button>();
-  RectTransform* label = MakeRect(bg->transform(), "Label", kFull);
-  label->gameObject()->AddComponent<ui::Text>()->text = "PLAY";
+  ui::Image* bg = MakeImage(canvas->GetTransform(), "Play", kCentre);
+  auto* button = bg->GetGameObject()->AddComponent<ui::Button>();
+  RectTransform* label = MakeRect(bg->GetTransform(), "Label", kFull);
+  label->GetGameObject()->AddComponent<ui::Text>()->text = "PLAY";
   int clicks = 0;
   button->AddListener([&] { ++clicks; });
   Screen(1080, 1920);
@@ -170,7 +170,7 @@ TEST_F(EventsTest, ButtonClicksReachListenersThroughItsLabel) {
   tap({540, 960}, {20, 20});  // released off the button
   EXPECT_EQ(clicks, 1);
 
-  auto* group = canvas->gameObject()->AddComponent<ui::CanvasGroup>();
+  auto* group = canvas->GetGameObject()->AddComponent<ui::CanvasGroup>();
   group->interactable = false;
   tap({540, 960}, {540, 960});
   EXPECT_EQ(clicks, 1);
@@ -187,10 +187,10 @@ TEST_F(EventsTest, ButtonClicksReachListenersThroughItsLabel) {
 TEST_F(EventsTest, SliderFollowsThePointerInWholeNumbers) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
   RectTransform* track =
-      MakeRect(canvas->transform(), "slider", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1000, 50}});
-  track->gameObject()->AddComponent<ui::Image>();
+      MakeRect(canvas->GetTransform(), "slider", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1000, 50}});
+  track->GetGameObject()->AddComponent<ui::Image>();
   RectTransform* fill = MakeRect(track, "fill", kFull);
-  auto* slider = track->gameObject()->AddComponent<ui::Slider>();
+  auto* slider = track->GetGameObject()->AddComponent<ui::Slider>();
   slider->fillRect.Reset(fill);
   slider->minValue = 0;
   slider->maxValue = 10;
@@ -200,23 +200,23 @@ TEST_F(EventsTest, SliderFollowsThePointerInWholeNumbers) {
   Screen(1080, 1920);
 
   ui::Events().PointerDown(0, {40 + 330, 960});  // 33% along
-  EXPECT_FLOAT_EQ(slider->value(), 3.0f);
+  EXPECT_FLOAT_EQ(slider->Value(), 3.0f);
   ui::Events().PointerMove(0, {40 + 1000 + 50, 960});  // past the end
   ui::Events().PointerUp(0, {40 + 1000 + 50, 960});
-  EXPECT_FLOAT_EQ(slider->value(), 10.0f);
+  EXPECT_FLOAT_EQ(slider->Value(), 10.0f);
   EXPECT_EQ(seen, (std::vector<float>{3.0f, 10.0f}));
   EXPECT_FLOAT_EQ(fill->AnchorMax().x, 1.0f);
   slider->SetValue(-4);
-  EXPECT_FLOAT_EQ(slider->value(), 0.0f);
+  EXPECT_FLOAT_EQ(slider->Value(), 0.0f);
   EXPECT_FLOAT_EQ(fill->AnchorMax().x, 0.0f);
 }
 
 TEST_F(EventsTest, InputFieldTakesTypedTextUpToItsLimitAndSubmits) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
-  ui::Image* box = MakeImage(canvas->transform(), "Name", kCentre);
-  auto* field = box->gameObject()->AddComponent<ui::InputField>();
-  auto* shown = MakeRect(box->transform(), "Text", kFull)->gameObject()->AddComponent<ui::Text>();
-  auto* hint = MakeRect(box->transform(), "Placeholder", kFull)->gameObject()->AddComponent<ui::Text>();
+  ui::Image* box = MakeImage(canvas->GetTransform(), "Name", kCentre);
+  auto* field = box->GetGameObject()->AddComponent<ui::InputField>();
+  auto* shown = MakeRect(box->GetTransform(), "Text", kFull)->GetGameObject()->AddComponent<ui::Text>();
+  auto* hint = MakeRect(box->GetTransform(), "Placeholder", kFull)->GetGameObject()->AddComponent<ui::Text>();
   field->textComponent.Reset(shown);
   field->placeholder.Reset(hint);
   field->characterLimit = 5;
@@ -225,48 +225,48 @@ TEST_F(EventsTest, InputFieldTakesTypedTextUpToItsLimitAndSubmits) {
   field->onEndEdit.AddListener([&](const std::string& s) { ended.push_back(s); });
   Screen(1080, 1920);
   Frames(1);
-  EXPECT_TRUE(hint->enabled());
+  EXPECT_TRUE(hint->Enabled());
 
   ui::EventSystem& es = ui::Events();
   es.TextInput("ignored");  // not focused yet
-  EXPECT_EQ(field->text(), "");
+  EXPECT_EQ(field->GetText(), "");
   es.PointerDown(0, {540, 960});
   es.PointerUp(0, {540, 960});
-  ASSERT_TRUE(field->isFocused());
+  ASSERT_TRUE(field->IsFocused());
   es.TextInput("héllo<b>");
-  EXPECT_EQ(field->text(), "héllo");
+  EXPECT_EQ(field->GetText(), "héllo");
   es.Key(ui::EditKey::Left);
   es.Key(ui::EditKey::Backspace);
-  EXPECT_EQ(field->text(), "hélo");
-  EXPECT_EQ(field->caretPosition(), 3);
+  EXPECT_EQ(field->GetText(), "hélo");
+  EXPECT_EQ(field->CaretPosition(), 3);
   EXPECT_EQ(shown->text, "hélo");
-  EXPECT_FALSE(hint->enabled());
+  EXPECT_FALSE(hint->Enabled());
 
   // The caret shows while focused, standing after the third character.
   Frames(1);
-  ASSERT_NE(field->caret(), nullptr);
-  EXPECT_TRUE(field->caret()->enabled());
-  float caretX = field->caret()->rectTransform()->ScreenRect().center().x;
+  ASSERT_NE(field->Caret(), nullptr);
+  EXPECT_TRUE(field->Caret()->Enabled());
+  float caretX = field->Caret()->GetRectTransform()->ScreenRect().Center().x;
   es.Key(ui::EditKey::End);
   Frames(1);
-  EXPECT_GT(field->caret()->rectTransform()->ScreenRect().center().x, caretX + 5.0f);
+  EXPECT_GT(field->Caret()->GetRectTransform()->ScreenRect().Center().x, caretX + 5.0f);
 
   es.Key(ui::EditKey::Submit);
   EXPECT_EQ(submitted, std::vector<std::string>{"hélo"});
   EXPECT_EQ(ended, std::vector<std::string>{"hélo"});
-  EXPECT_FALSE(field->isFocused());
+  EXPECT_FALSE(field->IsFocused());
   Frames(1);
-  EXPECT_FALSE(field->caret()->enabled());
+  EXPECT_FALSE(field->Caret()->Enabled());
   es.TextInput("x");
-  EXPECT_EQ(field->text(), "hélo");
+  EXPECT_EQ(field->GetText(), "hélo");
 }
 
 TEST_F(EventsTest, ElasticScrollSpringsBackAndInertiaCarriesOn) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
-  RectTransform* view = MakeRect(canvas->transform(), "view", kCentre);
-  view->gameObject()->AddComponent<ui::Image>();
+  RectTransform* view = MakeRect(canvas->GetTransform(), "view", kCentre);
+  view->GetGameObject()->AddComponent<ui::Image>();
   RectTransform* content = MakeRect(view, "content", {{0, 1}, {0, 1}, {0, 1}, {0, 0}, {200, 1000}});
-  auto* scroll = view->gameObject()->AddComponent<ui::ScrollRect>();
+  auto* scroll = view->GetGameObject()->AddComponent<ui::ScrollRect>();
   scroll->content.Reset(content);
   scroll->horizontal = false;
   Screen(1080, 1920);
@@ -291,18 +291,18 @@ TEST_F(EventsTest, ElasticScrollSpringsBackAndInertiaCarriesOn) {
   }
   es.PointerUp(0, {540, 1010});
   float released = content->AnchoredPosition().y;
-  EXPECT_GT(scroll->velocity().y, 0.0f);
+  EXPECT_GT(scroll->Velocity().y, 0.0f);
   Frames(10);
   float later = content->AnchoredPosition().y;
   EXPECT_GT(later, released + 10.0f);
-  EXPECT_LT(scroll->velocity().y, 30.0f / (1.0f / 60.0f));
+  EXPECT_LT(scroll->Velocity().y, 30.0f / (1.0f / 60.0f));
 }
 
 TEST_F(EventsTest, ButtonTransitionsTintOrScaleWithoutTouchingTheAuthoredColour) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
-  ui::Image* bg = MakeImage(canvas->transform(), "Buy", kCentre);
+  ui::Image* bg = MakeImage(canvas->GetTransform(), "Buy", kCentre);
   bg->color = Color(1, 0, 0, 1);
-  auto* button = bg->gameObject()->AddComponent<ui::Button>();
+  auto* button = bg->GetGameObject()->AddComponent<ui::Button>();
   button->pressedColor = Color(0.5f, 0.5f, 0.5f, 1);
   Screen(1080, 1920);
   Frames(1);
@@ -319,9 +319,9 @@ TEST_F(EventsTest, ButtonTransitionsTintOrScaleWithoutTouchingTheAuthoredColour)
   EXPECT_NEAR(drawnRed(), button->highlightedColor.r, 1e-6f);  // the mouse still hovers
 
   button->transition = ui::Transition::Scale;
-  bg->transitionTint = Color::white();
+  bg->transitionTint = Color::White();
   ui::Events().PointerDown(0, {540, 960});
-  EXPECT_NEAR(bg->transform()->LocalScale().x, button->pressedScale, 1e-6f);
+  EXPECT_NEAR(bg->GetTransform()->LocalScale().x, button->pressedScale, 1e-6f);
   ui::Events().PointerUp(0, {540, 960});
-  EXPECT_NEAR(bg->transform()->LocalScale().x, 1.0f, 1e-6f);
+  EXPECT_NEAR(bg->GetTransform()->LocalScale().x, 1.0f, 1e-6f);
 }

@@ -49,39 +49,39 @@ const RectSpec kLabel{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 10
 
 TEST_F(GraphicsTest, TextDrawsInsideItsRectWithTheRequestedAlignment) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
-  auto* label = MakeRect(canvas->transform(), "Title", kLabel)->gameObject()->AddComponent<ui::Text>();
+  auto* label = MakeRect(canvas->GetTransform(), "Title", kLabel)->GetGameObject()->AddComponent<ui::Text>();
   label->text = "Hello";
   label->fontSize = 40;
   label->alignment = ui::TextAnchor::MiddleCenter;
   Screen(540, 960);  // label on screen: 170..370 x 455..505
   Rect ink = Bounds(UIMaterial::Text);
-  Rect r = label->rectTransform()->ScreenRect();
-  EXPECT_GE(ink.xMin(), r.xMin());
-  EXPECT_LE(ink.xMax(), r.xMax());
-  EXPECT_GE(ink.yMin(), r.yMin());
-  EXPECT_LE(ink.yMax(), r.yMax());
-  EXPECT_NEAR(ink.center().x, r.center().x, 3.0f);
+  Rect r = label->GetRectTransform()->ScreenRect();
+  EXPECT_GE(ink.XMin(), r.XMin());
+  EXPECT_LE(ink.XMax(), r.XMax());
+  EXPECT_GE(ink.YMin(), r.YMin());
+  EXPECT_LE(ink.YMax(), r.YMax());
+  EXPECT_NEAR(ink.Center().x, r.Center().x, 3.0f);
   EXPECT_GT(ink.width, 40.0f);  // five glyphs of 20 px
 
   label->alignment = ui::TextAnchor::UpperLeft;
   ink = Bounds(UIMaterial::Text);
-  EXPECT_NEAR(ink.xMin(), r.xMin(), 3.0f);
-  EXPECT_GT(ink.yMax(), r.center().y);
+  EXPECT_NEAR(ink.XMin(), r.XMin(), 3.0f);
+  EXPECT_GT(ink.YMax(), r.Center().y);
 }
 
 TEST_F(GraphicsTest, TextWrapsBestFitsAndFallsBackForCjk) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
   auto* label =
-      MakeRect(canvas->transform(), "Body", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 400}})
-          ->gameObject()
+      MakeRect(canvas->GetTransform(), "Body", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 400}})
+          ->GetGameObject()
           ->AddComponent<ui::Text>();
   label->fontSize = 40;
   label->text = "the quick brown fox jumps over the lazy dog";
   Screen(1080, 1920);
   EXPECT_GT(label->LineCount(), 2);
   for (const auto& g : label->Glyphs()) {
-    EXPECT_GE(g.rect.xMin(), -150.0f - 3.0f);
-    EXPECT_LE(g.rect.xMax(), 150.0f + 3.0f);
+    EXPECT_GE(g.rect.XMin(), -150.0f - 3.0f);
+    EXPECT_LE(g.rect.XMax(), 150.0f + 3.0f);
   }
 
   label->resizeTextForBestFit = true;
@@ -100,7 +100,7 @@ TEST_F(GraphicsTest, TextWrapsBestFitsAndFallsBackForCjk) {
 
 TEST_F(GraphicsTest, InlineSpritesTakeTheTextSizeAndTheirOwnBatch) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
-  auto* label = MakeRect(canvas->transform(), "Reward", kLabel)->gameObject()->AddComponent<ui::Text>();
+  auto* label = MakeRect(canvas->GetTransform(), "Reward", kLabel)->GetGameObject()->AddComponent<ui::Text>();
   label->spriteAsset = TwoSpriteAtlas();
   label->fontSize = 50;
   label->text = "x<sprite=1><space=1>y";
@@ -111,14 +111,14 @@ TEST_F(GraphicsTest, InlineSpritesTakeTheTextSizeAndTheirOwnBatch) {
   EXPECT_NEAR(glyphs[1].rect.height, 50.0f, 1e-3f);
   EXPECT_NEAR(glyphs[1].uv.x, 0.5f, 1e-4f);
   // One em of space after the sprite: "y" starts 50 units past the sprite's right edge.
-  EXPECT_NEAR(glyphs[2].rect.xMin() - glyphs[1].rect.xMax(), 50.0f, 6.0f);
+  EXPECT_NEAR(glyphs[2].rect.XMin() - glyphs[1].rect.XMax(), 50.0f, 6.0f);
   ui::UI().BuildDrawList();
   EXPECT_EQ(ui::UI().Draws().BatchCount(), 3u);  // text, sprite, text
 
   // A sprite the set lacks keeps its place and draws nothing.
   label->text = "x<sprite=7>y";
   ASSERT_EQ(label->Glyphs().size(), 2u);
-  EXPECT_GT(label->Glyphs()[1].rect.xMin() - label->Glyphs()[0].rect.xMax(), 40.0f);
+  EXPECT_GT(label->Glyphs()[1].rect.XMin() - label->Glyphs()[0].rect.XMax(), 40.0f);
 
   // Typed as is with rich text off: every character is a glyph (on one line, so none is cut off).
   label->text = "x<sprite=1><space=1>y";
@@ -129,8 +129,8 @@ TEST_F(GraphicsTest, InlineSpritesTakeTheTextSizeAndTheirOwnBatch) {
 
 TEST_F(GraphicsTest, FilledImagesCoverTheFilledPartOfTheirRect) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
-  auto* image = MakeRect(canvas->transform(), "Bar", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {400, 200}})
-                    ->gameObject()
+  auto* image = MakeRect(canvas->GetTransform(), "Bar", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {400, 200}})
+                    ->GetGameObject()
                     ->AddComponent<ui::Image>();
   image->type = ui::ImageType::Filled;
   Screen(1080, 1920);
@@ -164,8 +164,8 @@ TEST_F(GraphicsTest, FilledImagesCoverTheFilledPartOfTheirRect) {
 
 TEST_F(GraphicsTest, SlicedImagesKeepTheirBorders) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
-  auto* image = MakeRect(canvas->transform(), "Panel", {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {300, 100}})
-                    ->gameObject()
+  auto* image = MakeRect(canvas->GetTransform(), "Panel", {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {300, 100}})
+                    ->GetGameObject()
                     ->AddComponent<ui::Image>();
   auto sprite = std::make_shared<ui::Sprite>();
   sprite->texture = std::make_shared<Texture2D>(32, 32);
@@ -184,12 +184,12 @@ TEST_F(GraphicsTest, SlicedImagesKeepTheirBorders) {
 
 TEST_F(GraphicsTest, CanvasGroupAlphaFadesWhatItDraws) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
-  RectTransform* panel = MakeRect(canvas->transform(), "Panel", {});
-  auto* outer = panel->gameObject()->AddComponent<ui::CanvasGroup>();
+  RectTransform* panel = MakeRect(canvas->GetTransform(), "Panel", {});
+  auto* outer = panel->GetGameObject()->AddComponent<ui::CanvasGroup>();
   outer->alpha = 0.5f;
   RectTransform* inner = MakeRect(panel, "Inner", {});
-  inner->gameObject()->AddComponent<ui::CanvasGroup>()->alpha = 0.5f;
-  inner->gameObject()->AddComponent<ui::Image>();
+  inner->GetGameObject()->AddComponent<ui::CanvasGroup>()->alpha = 0.5f;
+  inner->GetGameObject()->AddComponent<ui::Image>();
   Screen(1080, 1920);
   ui::UI().BuildDrawList();
   EXPECT_NEAR(ui::UI().Draws().Batch(0).vertices[0].color.a, 0.25f, 1e-5f);

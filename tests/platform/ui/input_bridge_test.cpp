@@ -19,9 +19,9 @@ class InputBridgeTest : public UiTest {};
 TEST_F(InputBridgeTest, ScriptedClicksAndPointersReachButtons) {
   ui::Canvas* canvas = MakeCanvas("UI");
   RectTransform* r =
-      MakeRect(canvas->transform(), "Play", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 100}, {400, 150}});
-  r->gameObject()->AddComponent<ui::Image>();
-  auto* button = r->gameObject()->AddComponent<ui::Button>();
+      MakeRect(canvas->GetTransform(), "Play", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 100}, {400, 150}});
+  r->GetGameObject()->AddComponent<ui::Image>();
+  auto* button = r->GetGameObject()->AddComponent<ui::Button>();
   int clicks = 0;
   button->AddListener([&] { ++clicks; });
   Screen(540, 960);
@@ -48,33 +48,33 @@ TEST_F(InputBridgeTest, ScriptedClicksAndPointersReachButtons) {
 TEST_F(InputBridgeTest, TypedTextAndEditKeysReachTheFocusedField) {
   ui::Canvas* canvas = MakeCanvas("UI");
   RectTransform* r =
-      MakeRect(canvas->transform(), "Name", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 100}});
-  r->gameObject()->AddComponent<ui::Image>();
-  auto* field = r->gameObject()->AddComponent<ui::InputField>();
+      MakeRect(canvas->GetTransform(), "Name", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 100}});
+  r->GetGameObject()->AddComponent<ui::Image>();
+  auto* field = r->GetGameObject()->AddComponent<ui::InputField>();
   Screen(540, 960);
   Frames(1);
 
   input::TypeText("lost");  // nothing is focused yet
   Frames(1);
-  EXPECT_EQ(field->text(), "");
-  EXPECT_FALSE(Input::textInputActive());
+  EXPECT_EQ(field->GetText(), "");
+  EXPECT_FALSE(Input::TextInputActive());
 
   input::PointerDown(0, {270, 480});
   Frames(1);
   input::PointerUp(0, {270, 480});
   Frames(1);
-  ASSERT_TRUE(field->isFocused());
-  EXPECT_TRUE(Input::textInputActive());  // focus asks the input module for text entry
+  ASSERT_TRUE(field->IsFocused());
+  EXPECT_TRUE(Input::TextInputActive());  // focus asks the input module for text entry
 
   // Text goes in before the frame's keys act: Backspace takes the last character just typed.
   input::TypeText("Anna");
   input::Key(KeyCode::Backspace, true);
   input::Key(KeyCode::Backspace, false);
   Frames(1);
-  EXPECT_EQ(field->text(), "Ann");
+  EXPECT_EQ(field->GetText(), "Ann");
 
   input::Key(KeyCode::Return, true);
   Frames(1);
-  EXPECT_FALSE(field->isFocused());
-  EXPECT_FALSE(Input::textInputActive());
+  EXPECT_FALSE(field->IsFocused());
+  EXPECT_FALSE(Input::TextInputActive());
 }

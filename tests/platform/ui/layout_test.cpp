@@ -54,7 +54,7 @@ TEST_F(LayoutTest, AnchorsAndPivotsResolveToHandComputedScreenRects) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
   std::vector<RectTransform*> rects;
   for (const auto& c : kAnchorCases)
-    rects.push_back(MakeRect(c.childOfFirst ? rects[0] : canvas->transform(), c.name, c.rect));
+    rects.push_back(MakeRect(c.childOfFirst ? rects[0] : canvas->GetTransform(), c.name, c.rect));
 
   for (int pass = 0; pass < 2; ++pass) {
     bool reference = pass == 0;
@@ -71,7 +71,7 @@ TEST_F(LayoutTest, WorldPositionIsTheScreenPixelOfThePivotAndCanBeSetBack) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
   Screen(540, 960);  // scale 0.5
   RectTransform* r =
-      MakeRect(canvas->transform(), "icon", {{0, 0}, {0, 0}, {0.5f, 0.5f}, {100, 200}, {40, 40}});
+      MakeRect(canvas->GetTransform(), "icon", {{0, 0}, {0, 0}, {0.5f, 0.5f}, {100, 200}, {40, 40}});
   EXPECT_NEAR(r->Position().x, 50.0f, 1e-3f);
   EXPECT_NEAR(r->Position().y, 100.0f, 1e-3f);
 
@@ -87,7 +87,7 @@ TEST_F(LayoutTest, WorldPositionIsTheScreenPixelOfThePivotAndCanBeSetBack) {
 TEST_F(LayoutTest, OffsetsAndSizeWithCurrentAnchorsEditTheEdges) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
   Screen(1080, 1920);
-  RectTransform* r = MakeRect(canvas->transform(), "panel", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+  RectTransform* r = MakeRect(canvas->GetTransform(), "panel", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
   r->SetOffsetMin({30, 40});
   r->SetOffsetMax({-50, -60});
   ExpectRect(r->ScreenRect(), {30, 40, 1000, 1820});
@@ -99,25 +99,25 @@ TEST_F(LayoutTest, VerticalGroupSkipsInactiveChildrenAndRelaysWhenOneIsActivated
   ui::Canvas* canvas = MakeCanvas("Canvas");
   Screen(1080, 1920);
   RectTransform* group =
-      MakeRect(canvas->transform(), "list", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 400}});
-  auto* v = group->gameObject()->AddComponent<ui::VerticalLayoutGroup>();
+      MakeRect(canvas->GetTransform(), "list", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 400}});
+  auto* v = group->GetGameObject()->AddComponent<ui::VerticalLayoutGroup>();
   v->spacing = 10;
   v->padding = {5, 0, 5, 0};
   std::vector<RectTransform*> items;
   for (int i = 0; i < 4; ++i)
     items.push_back(MakeRect(group, "item" + std::to_string(i), {{}, {}, {}, {}, {100, 50}}));
-  items[1]->gameObject()->SetActive(false);
+  items[1]->GetGameObject()->SetActive(false);
   Frames(1);
 
   Rect g = group->ScreenRect();  // 390..690 x 760..1160
   auto expectAt = [&](RectTransform* r, float slot) {
-    ExpectRect(r->ScreenRect(), {g.xMin() + 5, g.yMax() - 5 - slot * 60 - 50, 100, 50});
+    ExpectRect(r->ScreenRect(), {g.XMin() + 5, g.YMax() - 5 - slot * 60 - 50, 100, 50});
   };
   expectAt(items[0], 0);
   expectAt(items[2], 1);
   expectAt(items[3], 2);
 
-  items[1]->gameObject()->SetActive(true);
+  items[1]->GetGameObject()->SetActive(true);
   Frames(1);
   for (int i = 0; i < 4; ++i) expectAt(items[static_cast<size_t>(i)], static_cast<float>(i));
 }
@@ -125,8 +125,8 @@ TEST_F(LayoutTest, VerticalGroupSkipsInactiveChildrenAndRelaysWhenOneIsActivated
 TEST_F(LayoutTest, HorizontalGroupSharesWidthWhenItControlsAndExpands) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
   Screen(1080, 1920);
-  RectTransform* group = MakeRect(canvas->transform(), "row", {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {610, 100}});
-  auto* h = group->gameObject()->AddComponent<ui::HorizontalLayoutGroup>();
+  RectTransform* group = MakeRect(canvas->GetTransform(), "row", {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {610, 100}});
+  auto* h = group->GetGameObject()->AddComponent<ui::HorizontalLayoutGroup>();
   h->spacing = 20;
   h->childControlWidth = h->childForceExpandWidth = true;
   h->childControlHeight = h->childForceExpandHeight = true;
@@ -145,8 +145,8 @@ TEST_F(LayoutTest, HorizontalGroupSharesWidthWhenItControlsAndExpands) {
 TEST_F(LayoutTest, GridFillsRowsFromTheTopLeft) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
   Screen(1080, 1920);
-  RectTransform* group = MakeRect(canvas->transform(), "grid", {{0, 1}, {0, 1}, {0, 1}, {0, 0}, {330, 400}});
-  auto* grid = group->gameObject()->AddComponent<ui::GridLayoutGroup>();
+  RectTransform* group = MakeRect(canvas->GetTransform(), "grid", {{0, 1}, {0, 1}, {0, 1}, {0, 0}, {330, 400}});
+  auto* grid = group->GetGameObject()->AddComponent<ui::GridLayoutGroup>();
   grid->cellSize = {100, 100};
   grid->spacing = {10, 10};
   std::vector<RectTransform*> cells;
@@ -180,7 +180,7 @@ TEST_F(LayoutTest, ScalerMatchesWidthHeightOrBetweenInLogSpace) {
     Screen(c.screen.x, c.screen.y);
     EXPECT_NEAR(canvas->ScaleFactor(), c.scale, 1e-4f);
     // The canvas always covers the screen, in canvas units.
-    ExpectRect(canvas->rectTransform()->ScreenRect(), {0, 0, c.screen.x, c.screen.y}, 0.05f);
+    ExpectRect(canvas->GetRectTransform()->ScreenRect(), {0, 0, c.screen.x, c.screen.y}, 0.05f);
   }
   scaler->uiScaleMode = ui::ScaleMode::ConstantPixelSize;
   scaler->scaleFactor = 1.5f;

@@ -64,10 +64,10 @@ bool Bright(const Color& c) {
 TEST_F(UiOffscreenTest, FilledImageDrawsOnlyItsFilledPart) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
   // Canvas units (400x200 at 80,80) are a quarter size on screen: pixels 20..120 x 20..70.
-  auto* image = MakeRect(canvas->transform(), "Bar", {{0, 0}, {0, 0}, {0, 0}, {80, 80}, {400, 200}})
-                    ->gameObject()
+  auto* image = MakeRect(canvas->GetTransform(), "Bar", {{0, 0}, {0, 0}, {0, 0}, {80, 80}, {400, 200}})
+                    ->GetGameObject()
                     ->AddComponent<ui::Image>();
-  image->color = Color::red();
+  image->color = Color::Red();
   image->type = ui::ImageType::Filled;
   image->fillAmount = 0.5f;
   auto shot = Shot();
@@ -89,8 +89,8 @@ TEST_F(UiOffscreenTest, TextLabelInksInsideItsRect) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
   // 600x200 canvas units centred: screen pixels 60..210 x 215..265.
   auto* label =
-      MakeRect(canvas->transform(), "Title", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 200}})
-          ->gameObject()
+      MakeRect(canvas->GetTransform(), "Title", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 200}})
+          ->GetGameObject()
           ->AddComponent<ui::Text>();
   label->text = "HELLO";
   label->fontSize = 120;
@@ -99,8 +99,8 @@ TEST_F(UiOffscreenTest, TextLabelInksInsideItsRect) {
   ASSERT_TRUE(shot);
   int inside = 0, outside = 0;
   double sumX = 0;
-  for (int y = 0; y < shot->height(); ++y)
-    for (int x = 0; x < shot->width(); ++x) {
+  for (int y = 0; y < shot->Height(); ++y)
+    for (int x = 0; x < shot->Width(); ++x) {
       if (!Bright(shot->GetPixel(x, y))) continue;
       bool in = x >= 60 && x < 210 && y >= 215 && y < 265;
       (in ? inside : outside)++;

@@ -13,11 +13,11 @@ class ParticlesTest : public UiTest {};
 
 TEST_F(ParticlesTest, RaisesStartedFirstEachAndLastArrivedOnPredictableFrames) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
-  RectTransform* emitterRect = MakeRect(canvas->transform(), "Coins",
+  RectTransform* emitterRect = MakeRect(canvas->GetTransform(), "Coins",
                                         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -400}, {100, 100}});
   RectTransform* counter =
-      MakeRect(canvas->transform(), "Counter", {{1, 1}, {1, 1}, {1, 1}, {-20, -20}, {80, 80}});
-  auto* emitter = emitterRect->gameObject()->AddComponent<ui::UIParticleImage>();
+      MakeRect(canvas->GetTransform(), "Counter", {{1, 1}, {1, 1}, {1, 1}, {-20, -20}, {80, 80}});
+  auto* emitter = emitterRect->GetGameObject()->AddComponent<ui::UIParticleImage>();
   emitter->target.Reset(counter);
   // dt 1/8 keeps every time exact: rate particles leave at 0, 1/8, 2/8 and 3/8, a burst of 3 at 0.
   emitter->duration = 0.5f;
@@ -27,7 +27,7 @@ TEST_F(ParticlesTest, RaisesStartedFirstEachAndLastArrivedOnPredictableFrames) {
   Screen(540, 960);
 
   std::vector<std::pair<std::string, int>> events;
-  auto frame = [&] { return rt().time().frameCount; };
+  auto frame = [&] { return rt().Time().frameCount; };
   emitter->onStarted.AddListener([&] { events.push_back({"started", frame()}); });
   emitter->onFirstArrived.AddListener([&] { events.push_back({"first", frame()}); });
   emitter->onEachArrived.AddListener([&] { events.push_back({"each", frame()}); });
@@ -52,10 +52,10 @@ TEST_F(ParticlesTest, RaisesStartedFirstEachAndLastArrivedOnPredictableFrames) {
 TEST_F(ParticlesTest, ParticlesFlyFromTheEmitterToTheTargetAndRespectTheMaximum) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
   RectTransform* emitterRect =
-      MakeRect(canvas->transform(), "Gems", {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {10, 10}});
+      MakeRect(canvas->GetTransform(), "Gems", {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {10, 10}});
   RectTransform* counter =
-      MakeRect(canvas->transform(), "Counter", {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {10, 10}});
-  auto* emitter = emitterRect->gameObject()->AddComponent<ui::UIParticleImage>();
+      MakeRect(canvas->GetTransform(), "Counter", {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {10, 10}});
+  auto* emitter = emitterRect->GetGameObject()->AddComponent<ui::UIParticleImage>();
   emitter->playOnEnable = false;
   emitter->target.Reset(counter);
   emitter->rateOverLifetime = 0;
@@ -88,8 +88,8 @@ TEST_F(ParticlesTest, ParticlesFlyFromTheEmitterToTheTargetAndRespectTheMaximum)
 
 TEST_F(ParticlesTest, ShineSweepsAcrossTheImageWithinItsRect) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
-  RectTransform* r = MakeRect(canvas->transform(), "Badge", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 100}});
-  auto* shine = r->gameObject()->AddComponent<ui::UIShine>();
+  RectTransform* r = MakeRect(canvas->GetTransform(), "Badge", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 100}});
+  auto* shine = r->GetGameObject()->AddComponent<ui::UIShine>();
   shine->duration = 1.0f;
   Screen(1080, 1920);
   Frames(1);
@@ -128,14 +128,14 @@ TEST(ClipPolygon, KeepsOnlyThePartInsideTheRect) {
 TEST_F(ParticlesTest, PlayingLeavesTheEngineRandomSequenceAlone) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
   auto* emitter =
-      MakeRect(canvas->transform(), "Stars", {})->gameObject()->AddComponent<ui::UIParticleImage>();
+      MakeRect(canvas->GetTransform(), "Stars", {})->GetGameObject()->AddComponent<ui::UIParticleImage>();
   emitter->playOnEnable = false;
   emitter->rateOverLifetime = 0;
   emitter->bursts = {{0.0f, 10}};
   Screen(1080, 1920);
-  Random reference(rt().random().seed());
+  Random reference(rt().GetRandom().Seed());
   emitter->Play();
   Frames(3);
   EXPECT_EQ(emitter->EmittedCount(), 10);
-  EXPECT_EQ(rt().random().Value(), reference.Value());
+  EXPECT_EQ(rt().GetRandom().Value(), reference.Value());
 }

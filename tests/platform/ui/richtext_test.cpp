@@ -15,7 +15,7 @@ struct Expect {
   K kind;
   std::string text;
   float size;
-  Color color = Color::white();
+  Color color = Color::White();
   bool bold = false;
   int sprite = -1;
   float ems = 0;
@@ -35,16 +35,16 @@ const RichCase kCases[] = {
     {"x<size=40>y z", true, {{K::Text, "x", 30}, {K::Text, "y z", 40}}},
     {"<color=red>r</color><color=#00FF0080>g</color>",
      true,
-     {{K::Text, "r", 30, Color::red()}, {K::Text, "g", 30, kHalfGreen}}},
+     {{K::Text, "r", 30, Color::Red()}, {K::Text, "g", 30, kHalfGreen}}},
     {"<size=20><color=yellow>x</size>y", true, {{K::Text, "x", 20, Color(1, 1, 0)}, {K::Text, "y", 30}}},
-    {"<b>B</b>n", true, {{K::Text, "B", 30, Color::white(), true}, {K::Text, "n", 30}}},
-    {"coin <sprite=3>", true, {{K::Text, "coin ", 30}, {K::Sprite, "", 30, Color::white(), false, 3}}},
+    {"<b>B</b>n", true, {{K::Text, "B", 30, Color::White(), true}, {K::Text, "n", 30}}},
+    {"coin <sprite=3>", true, {{K::Text, "coin ", 30}, {K::Sprite, "", 30, Color::White(), false, 3}}},
     {"a<space=2>b<space=1.5em>",
      true,
      {{K::Text, "a", 30},
-      {K::Space, "", 30, Color::white(), false, -1, 2},
+      {K::Space, "", 30, Color::White(), false, -1, 2},
       {K::Text, "b", 30},
-      {K::Space, "", 30, Color::white(), false, -1, 1.5f}}},
+      {K::Space, "", 30, Color::White(), false, -1, 1.5f}}},
     {"one\ntwo", true, {{K::Text, "one", 30}, {K::LineBreak, "", 30}, {K::Text, "two", 30}}},
     {"<unknown>x</size><color=nosuch>", true, {{K::Text, "<unknown>x</size><color=nosuch>", 30}}},
     {"<b>x</b><size=5", false, {{K::Text, "<b>x</b><size=5", 30}}},
@@ -56,7 +56,7 @@ const RichCase kCases[] = {
 TEST(RichText, ParsesTagsIntoRuns) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.input);
-    std::vector<TextRun> runs = ParseRichText(c.input, 30, Color::white(), c.rich);
+    std::vector<TextRun> runs = ParseRichText(c.input, 30, Color::White(), c.rich);
     ASSERT_EQ(runs.size(), c.runs.size());
     for (size_t i = 0; i < runs.size(); ++i) {
       SCOPED_TRACE(i);

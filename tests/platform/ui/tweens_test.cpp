@@ -13,16 +13,16 @@ class UiTweensTest : public UiTest {};
 TEST_F(UiTweensTest, ShortcutsDriveRectsGraphicsGroupsAndSliders) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
   RectTransform* panel =
-      MakeRect(canvas->transform(), "Panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}});
-  auto* image = panel->gameObject()->AddComponent<ui::Image>();
-  auto* group = panel->gameObject()->AddComponent<ui::CanvasGroup>();
-  auto* slider = panel->gameObject()->AddComponent<ui::Slider>();
+      MakeRect(canvas->GetTransform(), "Panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}});
+  auto* image = panel->GetGameObject()->AddComponent<ui::Image>();
+  auto* group = panel->GetGameObject()->AddComponent<ui::CanvasGroup>();
+  auto* slider = panel->GetGameObject()->AddComponent<ui::Slider>();
   Screen(1080, 1920);
 
   tween::AnchorPosY(panel, -300.0f, 1.0f).SetEase(tween::Ease::Linear);
   tween::SizeDelta(panel, {400, 50}, 1.0f);
   tween::FillAmount(image, 0.0f, 1.0f);
-  tween::Color(image, Color::red(), 1.0f);
+  tween::Color(image, Color::Red(), 1.0f);
   tween::Fade(group, 0.0f, 1.0f);
   tween::Value(slider, 0.75f, 1.0f);
   Frames(30);
@@ -30,18 +30,18 @@ TEST_F(UiTweensTest, ShortcutsDriveRectsGraphicsGroupsAndSliders) {
   EXPECT_GT(panel->AnchoredPosition().y, -250.0f);
   Frames(40);
   EXPECT_NEAR(panel->AnchoredPosition().y, -300.0f, 1e-3f);
-  EXPECT_NEAR(panel->ScreenRect().center().y, 960.0f - 300.0f, 1e-2f);  // the rect moved with it
+  EXPECT_NEAR(panel->ScreenRect().Center().y, 960.0f - 300.0f, 1e-2f);  // the rect moved with it
   EXPECT_EQ(panel->SizeDelta(), Vector2(400, 50));
   EXPECT_FLOAT_EQ(image->fillAmount, 0.0f);
-  EXPECT_EQ(image->color, Color::red());
+  EXPECT_EQ(image->color, Color::Red());
   EXPECT_FLOAT_EQ(group->alpha, 0.0f);
-  EXPECT_FLOAT_EQ(slider->value(), 0.75f);
+  EXPECT_FLOAT_EQ(slider->Value(), 0.75f);
 }
 
 TEST_F(UiTweensTest, RectShakeEndsWhereItBeganAndDiesWithItsObject) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
   RectTransform* label =
-      MakeRect(canvas->transform(), "Coins", {{0, 0}, {0, 0}, {0, 0}, {50, 60}, {100, 40}});
+      MakeRect(canvas->GetTransform(), "Coins", {{0, 0}, {0, 0}, {0, 0}, {50, 60}, {100, 40}});
   Screen(1080, 1920);
   tween::ShakeAnchorPos(label, 0.5f, {20, 20});
   bool moved = false;
@@ -55,7 +55,7 @@ TEST_F(UiTweensTest, RectShakeEndsWhereItBeganAndDiesWithItsObject) {
   tween::AnchorPosX(label, 500.0f, 1.0f);
   Frames(2);
   EXPECT_TRUE(tween::IsTweening(label));
-  Destroy(label->gameObject());
+  Destroy(label->GetGameObject());
   Frames(5);  // the tween of a destroyed rect is dropped without touching it
   EXPECT_EQ(tween::TotalActiveTweens(), 0);
   EXPECT_FALSE(tween::AnchorPos(nullptr, {0, 0}, 1.0f).IsActive());
