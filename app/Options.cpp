@@ -120,7 +120,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     } else if (flag == "--ads") {
       if (!value(v)) return false;
       if (engine::AdsMode mode; !engine::ParseAdsMode(v, mode))
-        return error = "--ads takes " + engine::EnumNameList<engine::AdsMode>(", ", " or ") + ", not '" + v + "'",
+        return error =
+                   "--ads takes " + engine::EnumNameList<engine::AdsMode>(", ", " or ") + ", not '" + v + "'",
                false;
       o.ads = v;
     } else {

@@ -19,8 +19,9 @@ void BM_FrameWithEmptyUpdates(benchmark::State& state) {
   for (int i = 0; i < count; ++i) engine::GameObject::Create("o")->AddComponent<Empty>();
   rt.Frame(1.0f / 60.0f);  // run the Starts
   for (auto _ : state) rt.Frame(1.0f / 60.0f);
-  state.counters["ns_per_object"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_object"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameWithEmptyUpdates)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -34,8 +35,9 @@ void BM_FrameWithSuspendedRoutines(benchmark::State& state) {
   engine::Behaviour* host = engine::GameObject::Create("host")->AddComponent<engine::Behaviour>();
   for (int i = 0; i < count; ++i) host->StartCoroutine(WaitForever());
   for (auto _ : state) rt.Frame(1.0f / 60.0f);
-  state.counters["ns_per_routine"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_routine"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameWithSuspendedRoutines)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

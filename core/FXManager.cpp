@@ -138,7 +138,8 @@ void FXManager::CreateBrokenObstacle(ObstacleData* data) {
       ps->Play(false);
     }
     if (fx->GetTransform()->ChildCount() > 0)
-      if (auto* child = fx->GetTransform()->GetChild(0)->GetGameObject()->GetComponent<engine::ParticleSystem>())
+      if (auto* child =
+              fx->GetTransform()->GetChild(0)->GetGameObject()->GetComponent<engine::ParticleSystem>())
         child->Play(false);
     piece->GetGameObject()->SetActive(false);
   }

@@ -145,7 +145,7 @@ void StringCharacter::DismountString(float newHealth, float additionalScale) {
     StringPart* part = stringParts[static_cast<size_t>(slot)];
     if (part)
       part->GetTransform()->SetLocalScale(_partsOriginalScale[static_cast<size_t>(slot)] +
-                                       Vector3(0.0035f * w, 0.001f * w, 0.0035f * w));
+                                          Vector3(0.0035f * w, 0.001f * w, 0.0035f * w));
   }
   UpdateScale(additionalScale);
   if (!shouldDie) health = 1.0f;
@@ -153,7 +153,9 @@ void StringCharacter::DismountString(float newHealth, float additionalScale) {
 
 namespace {
 // The animator of the runner this figure belongs to, when there is one.
-CharacterAnimator* RunnerAnimator(CharacterManager* cm) { return cm ? cm->CharacterAnimator.Get() : nullptr; }
+CharacterAnimator* RunnerAnimator(CharacterManager* cm) {
+  return cm ? cm->CharacterAnimator.Get() : nullptr;
+}
 }  // namespace
 
 LimbState StringCharacter::CurrentLimbState() const {

@@ -90,7 +90,8 @@ void StringPart::Awake() {
   if (mySpline) mySpline->RebuildImmediate();
   if (!isVehicle && dynamicMesh && myMaterial) {
     Transform* holder = dynamicMesh->GetTransform();
-    GameObject* target = holder->ChildCount() > 0 ? holder->GetChild(0)->GetGameObject() : holder->GetGameObject();
+    GameObject* target =
+        holder->ChildCount() > 0 ? holder->GetChild(0)->GetGameObject() : holder->GetGameObject();
     MeshRenderer* renderer = target->GetComponent<MeshRenderer>();
     if (!renderer) renderer = dynamicMesh->GetComponent<MeshRenderer>();
     if (renderer) renderer->SetSharedMaterial(myMaterial);

@@ -1,5 +1,5 @@
-#include "core/Haptics.h"
 #include "runners/BonusBox.h"
+#include "core/Haptics.h"
 
 #include <string>
 

@@ -18,7 +18,8 @@ void CollectablePills::Start() {
   GetGameObject()->SetActive(false);
   engine::Transform* t = GetTransform();
   if (t->ChildCount() < 2) {
-    engine::LogF("CollectablePills: ", GetGameObject()->name, " needs two model slots, has ", t->ChildCount());
+    engine::LogF("CollectablePills: ", GetGameObject()->name, " needs two model slots, has ",
+                 t->ChildCount());
     return;
   }
   engine::Transform* a = t->GetChild(0);

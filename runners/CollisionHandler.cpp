@@ -89,7 +89,8 @@ void CollisionHandler::OnCollisionEnter(const engine::Collision& collision) {
     if (auto* box = g->GetComponent<BonusBox>()) ChestHitEvent(box);
   if (g->CompareTag("Finish Lane")) {
     PlaySceneManager* scene = PlaySceneManager::agent.Get();
-    if (scene && scene->myFinishLineRun) scene->myFinishLineRun->ColorLane(g->GetTransform()->GetSiblingIndex());
+    if (scene && scene->myFinishLineRun)
+      scene->myFinishLineRun->ColorLane(g->GetTransform()->GetSiblingIndex());
   }
 }
 

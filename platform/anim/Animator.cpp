@@ -462,7 +462,8 @@ void Animator::Evaluate(float deltaTime) {
   pose_.Apply();
 
   deltaPosition_ = PoseMixer::RootDelta(basePlaybacks);
-  if (applyRootMotion && deltaPosition_ != Vector3(0.0f)) GetTransform()->Translate(deltaPosition_, Space::Self);
+  if (applyRootMotion && deltaPosition_ != Vector3(0.0f))
+    GetTransform()->Translate(deltaPosition_, Space::Self);
 
   Ref<Animator> self(this);
   for (const AnimationEvent& e : events) {

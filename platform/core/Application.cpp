@@ -16,13 +16,18 @@ bool g_quit = false;
 std::string g_failure;
 }  // namespace
 
-const std::string& DataPath() { return Project::DataRoot(); }
+const std::string& DataPath() {
+  return Project::DataRoot();
+}
 
-void SetDataPath(const std::string& path) { Project::SetDataRoot(path); }
+void SetDataPath(const std::string& path) {
+  Project::SetDataRoot(path);
+}
 
 std::string DefaultPersistentDataPath() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/rope-run";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/rope-run";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::string(home) + "/.local/share/rope-run";
   return ".rope-run";
 }
 
@@ -33,7 +38,9 @@ const std::string& PersistentDataPath() {
   return g_persistent;
 }
 
-void SetPersistentDataPath(const std::string& path) { g_persistent = path; }
+void SetPersistentDataPath(const std::string& path) {
+  g_persistent = path;
+}
 
 const std::string& TemporaryCachePath() {
   if (g_temporary.empty()) {
@@ -45,8 +52,12 @@ const std::string& TemporaryCachePath() {
   return g_temporary;
 }
 
-int TargetFrameRate() { return g_targetFrameRate; }
-void SetTargetFrameRate(int fps) { g_targetFrameRate = fps; }
+int TargetFrameRate() {
+  return g_targetFrameRate;
+}
+void SetTargetFrameRate(int fps) {
+  g_targetFrameRate = fps;
+}
 
 void Quit() {
   g_quit = true;
@@ -57,8 +68,12 @@ void Fail(const std::string& message) {
   Log(message);
   Quit();
 }
-const std::string& Failure() { return g_failure; }
+const std::string& Failure() {
+  return g_failure;
+}
 
-bool QuitRequested() { return g_quit || (Runtime::Current() && Runtime::Current()->quitRequested); }
+bool QuitRequested() {
+  return g_quit || (Runtime::Current() && Runtime::Current()->quitRequested);
+}
 
 }  // namespace engine::Application

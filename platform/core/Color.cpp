@@ -5,7 +5,9 @@
 
 namespace engine {
 
-Color Color::Lerp(const Color& a, const Color& b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+Color Color::Lerp(const Color& a, const Color& b, float t) {
+  return LerpUnclamped(a, b, Mathf::Clamp01(t));
+}
 
 Color Color::LerpUnclamped(const Color& a, const Color& b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -38,10 +40,20 @@ bool Color::TryParse(std::string_view text, Color& out) {
     Color color;
   };
   static const Named names[] = {
-      {"white", White()},   {"black", Black()},   {"red", Red()},         {"green", Color(0, 0.5f, 0)},
-      {"blue", Blue()},     {"yellow", Color(1, 1, 0)}, {"grey", Gray()}, {"gray", Gray()},
-      {"orange", Color(1, 0.647f, 0)}, {"purple", Color(0.5f, 0, 0.5f)}, {"cyan", Color(0, 1, 1)},
-      {"magenta", Color(1, 0, 1)}, {"lime", Color(0, 1, 0)}, {"brown", Color(0.647f, 0.165f, 0.165f)},
+      {"white", White()},
+      {"black", Black()},
+      {"red", Red()},
+      {"green", Color(0, 0.5f, 0)},
+      {"blue", Blue()},
+      {"yellow", Color(1, 1, 0)},
+      {"grey", Gray()},
+      {"gray", Gray()},
+      {"orange", Color(1, 0.647f, 0)},
+      {"purple", Color(0.5f, 0, 0.5f)},
+      {"cyan", Color(0, 1, 1)},
+      {"magenta", Color(1, 0, 1)},
+      {"lime", Color(0, 1, 0)},
+      {"brown", Color(0.647f, 0.165f, 0.165f)},
       {"clear", Clear()},
   };
   std::string lower(text);

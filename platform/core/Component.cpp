@@ -10,7 +10,9 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform* Component::GetTransform() const { return gameObject_ ? gameObject_->GetTransform() : nullptr; }
+Transform* Component::GetTransform() const {
+  return gameObject_ ? gameObject_->GetTransform() : nullptr;
+}
 
 const std::string& Component::Name() const {
   static const std::string empty;
@@ -22,10 +24,13 @@ const std::string& Component::Tag() const {
   return gameObject_ ? gameObject_->tag : untagged;
 }
 
-bool Component::CompareTag(std::string_view t) const { return Tag() == t; }
+bool Component::CompareTag(std::string_view t) const {
+  return Tag() == t;
+}
 
 std::string Component::TypeName() const {
-  if (const ComponentType* type = ComponentRegistry::Get().Find(std::type_index(typeid(*this)))) return type->name;
+  if (const ComponentType* type = ComponentRegistry::Get().Find(std::type_index(typeid(*this))))
+    return type->name;
   return typeid(*this).name();
 }
 
@@ -60,12 +65,16 @@ void Behaviour::StopCoroutine(const RoutineHandle& handle) {
   if (auto s = handle.State()) RuntimeInternal::StopRoutine(Runtime::Get(), s);
 }
 
-void Behaviour::StopAllCoroutines() { RuntimeInternal::StopRoutinesOf(Runtime::Get(), this); }
+void Behaviour::StopAllCoroutines() {
+  RuntimeInternal::StopRoutinesOf(Runtime::Get(), this);
+}
 
 void Behaviour::Invoke(const std::string& method, float delay) {
   RuntimeInternal::ScheduleInvoke(Runtime::Get(), this, method, delay);
 }
 
-void Behaviour::CancelInvoke() { RuntimeInternal::CancelInvokes(Runtime::Get(), this); }
+void Behaviour::CancelInvoke() {
+  RuntimeInternal::CancelInvokes(Runtime::Get(), this);
+}
 
 }  // namespace engine

@@ -40,7 +40,7 @@ class ComponentRegistry {
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
       type.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     type.cast = [](Component* c) -> void* { return static_cast<void*>(static_cast<T*>(c)); };
-    if constexpr (requires(Fields<T>& f) { T::Describe(f); }) {
+    if constexpr (requires(Fields<T> & f) { T::Describe(f); }) {
       Fields<T> f;
       T::Describe(f);
       type.fields = std::move(f.GetFields());

@@ -28,7 +28,8 @@ void Gradient::Describe(Fields<Gradient>& f) {
 }
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> k) : keys(std::move(k)) {
-  std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 
 AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
@@ -96,7 +97,8 @@ Value EvaluateKeys(const std::vector<Key>& input, float time, GradientMode mode,
 }  // namespace
 
 Color Gradient::Evaluate(float time) const {
-  Color rgb = EvaluateKeys(colorKeys, time, mode, Color::White(), [](const GradientColorKey& k) { return k.color; });
+  Color rgb =
+      EvaluateKeys(colorKeys, time, mode, Color::White(), [](const GradientColorKey& k) { return k.color; });
   float a = EvaluateKeys(alphaKeys, time, mode, 1.0f, [](const GradientAlphaKey& k) { return k.alpha; });
   return Color(rgb.r, rgb.g, rgb.b, a);
 }

@@ -74,15 +74,15 @@ struct FieldCodec;
 
 // --- enums: names by value ---
 // ENGINE_ENUM_NAMES(ScreenType, "MainMenu", "ShopRoom", ...) next to the enum, in its namespace.
-#define ENGINE_ENUM_NAMES(E, ...)                                    \
-  inline const std::vector<std::string>& EngineEnumNames(E*) {       \
-    static const std::vector<std::string> names = {__VA_ARGS__};     \
-    return names;                                                    \
+#define ENGINE_ENUM_NAMES(E, ...)                                \
+  inline const std::vector<std::string>& EngineEnumNames(E*) {   \
+    static const std::vector<std::string> names = {__VA_ARGS__}; \
+    return names;                                                \
   }
 
 template <class E>
 const std::vector<std::string>* EnumNamesOf() {
-  if constexpr (requires(E* e) { EngineEnumNames(e); }) {
+  if constexpr (requires(E * e) { EngineEnumNames(e); }) {
     return &EngineEnumNames(static_cast<E*>(nullptr));
   } else {
     return nullptr;
@@ -236,7 +236,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
   static void Read(const Json& j, T& out, LoadContext& ctx) {
     if (j.is_number_integer() || j.is_number_unsigned()) {
       out = j.get<T>();
-    } else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
+    } else if (j.is_number_float() &&
+               j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
       out = static_cast<T>(j.get<double>());
     } else {
       ctx.Fail("expected a whole number");
@@ -289,7 +290,9 @@ struct FieldCodec<Json> {
 
 // "[i]" for error paths. Built by append: GCC 12 at -O3 reports a false -Wrestrict on
 // `"[" + std::to_string(i) + "]"` inside these templates.
-inline std::string IndexName(size_t i) { return std::string("[").append(std::to_string(i)).append("]"); }
+inline std::string IndexName(size_t i) {
+  return std::string("[").append(std::to_string(i)).append("]");
+}
 
 template <int N>
 inline void ReadFloats(const Json& j, float* out, LoadContext& ctx, int minCount = N) {
@@ -341,7 +344,8 @@ template <>
 struct FieldCodec<Color> {
   static void Read(const Json& j, Color& out, LoadContext& ctx) {
     if (j.is_string()) {
-      if (!Color::TryParse(j.get<std::string>(), out)) ctx.Fail("unknown colour '" + j.get<std::string>() + "'");
+      if (!Color::TryParse(j.get<std::string>(), out))
+        ctx.Fail("unknown colour '" + j.get<std::string>() + "'");
       return;
     }
     float c[4] = {0, 0, 0, 1};
@@ -350,7 +354,6 @@ struct FieldCodec<Color> {
   }
   static Json Write(const Color& c, SaveContext&) { return Json::array({c.r, c.g, c.b, c.a}); }
 };
-
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
@@ -375,7 +378,8 @@ struct FieldCodec<std::vector<T>> {
 template <class T, size_t N>
 struct FieldCodec<std::array<T, N>> {
   static void Read(const Json& j, std::array<T, N>& out, LoadContext& ctx) {
-    if (!j.is_array() || j.size() > N) ctx.Fail("expected an array of at most " + std::to_string(N) + " elements");
+    if (!j.is_array() || j.size() > N)
+      ctx.Fail("expected an array of at most " + std::to_string(N) + " elements");
     for (size_t i = 0; i < j.size(); ++i) {
       ctx.fieldStack.push_back(IndexName(i));
       FieldCodec<T>::Read(j[i], out[i], ctx);
@@ -391,11 +395,16 @@ struct FieldCodec<std::array<T, N>> {
 
 // Nested records: any class with a static Describe that is not a component.
 template <class T>
-struct FieldCodec<T, std::enable_if_t<std::is_class_v<T> && !std::is_base_of_v<Object, T> &&
-                                      requires(Fields<T>& f) { T::Describe(f); }>> {
-  static void Read(const Json& j, T& out, LoadContext& ctx) { ReadRecord(j, out, ctx); }
-  static Json Write(const T& v, SaveContext& ctx) { return WriteRecord(v, ctx); }
-};
+    struct FieldCodec < T,
+    std::enable_if_t < std::is_class_v<T> && !std::is_base_of_v<Object, T> && requires(Fields<T> & f) {
+  T::Describe(f);
+} >> {static void Read(const Json& j, T& out, LoadContext& ctx){ReadRecord(j, out, ctx);
+}  // namespace engine
+static Json Write(const T& v, SaveContext& ctx) {
+  return WriteRecord(v, ctx);
+}
+}
+;
 
 namespace detail {
 // Implemented in the loader: the object a Ref field points at, read back for writing.

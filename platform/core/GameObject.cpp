@@ -97,7 +97,8 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
         c->awoken_ = true;
         c->Awake();
       }
-      if (auto* b = dynamic_cast<Behaviour*>(c); b && b->IsAlive() && b->enabled_ && !b->enableCalled_ && activeInHierarchy_) {
+      if (auto* b = dynamic_cast<Behaviour*>(c);
+          b && b->IsAlive() && b->enabled_ && !b->enableCalled_ && activeInHierarchy_) {
         b->enableCalled_ = true;
         b->OnEnable();
         if (!b->started_ && b->IsAlive()) RuntimeInternal::QueueStart(rt, b);

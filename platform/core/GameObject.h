@@ -66,7 +66,8 @@ class GameObject : public Object {
     if (!includeInactive && !activeInHierarchy_) return nullptr;
     if (auto* t = GetComponent<T>()) return t;
     for (int i = 0; i < transform_->ChildCount(); ++i)
-      if (auto* t = transform_->GetChild(i)->GetGameObject()->GetComponentInChildren<T>(includeInactive)) return t;
+      if (auto* t = transform_->GetChild(i)->GetGameObject()->GetComponentInChildren<T>(includeInactive))
+        return t;
     return nullptr;
   }
   template <class T>
@@ -77,7 +78,8 @@ class GameObject : public Object {
   }
   template <class T>
   T* GetComponentInParent() const {
-    for (const GameObject* g = this; g; g = g->transform_->Parent() ? g->transform_->Parent()->GetGameObject() : nullptr)
+    for (const GameObject* g = this; g;
+         g = g->transform_->Parent() ? g->transform_->Parent()->GetGameObject() : nullptr)
       if (auto* t = g->GetComponent<T>()) return t;
     return nullptr;
   }

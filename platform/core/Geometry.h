@@ -51,7 +51,8 @@ struct Ray {
   Vector3 origin{0.0f};
   Vector3 direction{0, 0, 1};
   Ray() = default;
-  Ray(const Vector3& o, const Vector3& d) : origin(o), direction(glm::length(d) > 0 ? glm::normalize(d) : d) {}
+  Ray(const Vector3& o, const Vector3& d)
+      : origin(o), direction(glm::length(d) > 0 ? glm::normalize(d) : d) {}
   Vector3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
@@ -61,7 +62,8 @@ struct Plane {
   float distance = 0.0f;
   Plane() = default;
   Plane(const Vector3& n, float d) : normal(glm::normalize(n)), distance(d) {}
-  Plane(const Vector3& n, const Vector3& point) : normal(glm::normalize(n)), distance(-glm::dot(normal, point)) {}
+  Plane(const Vector3& n, const Vector3& point)
+      : normal(glm::normalize(n)), distance(-glm::dot(normal, point)) {}
   Plane(const Vector3& a, const Vector3& b, const Vector3& c)
       : normal(glm::normalize(glm::cross(b - a, c - a))), distance(-glm::dot(normal, a)) {}
   float GetDistanceToPoint(const Vector3& p) const { return glm::dot(normal, p) + distance; }
@@ -84,7 +86,9 @@ struct Rect {
   float x = 0, y = 0, width = 0, height = 0;
   Rect() = default;
   Rect(float x_, float y_, float w, float h) : x(x_), y(y_), width(w), height(h) {}
-  static Rect MinMax(float xmin, float ymin, float xmax, float ymax) { return {xmin, ymin, xmax - xmin, ymax - ymin}; }
+  static Rect MinMax(float xmin, float ymin, float xmax, float ymax) {
+    return {xmin, ymin, xmax - xmin, ymax - ymin};
+  }
   float XMin() const { return std::min(x, x + width); }
   float YMin() const { return std::min(y, y + height); }
   float XMax() const { return std::max(x, x + width); }
@@ -92,7 +96,9 @@ struct Rect {
   Vector2 Position() const { return {x, y}; }
   Vector2 Size() const { return {width, height}; }
   Vector2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-  bool Contains(const Vector2& p) const { return p.x >= XMin() && p.x < XMax() && p.y >= YMin() && p.y < YMax(); }
+  bool Contains(const Vector2& p) const {
+    return p.x >= XMin() && p.x < XMax() && p.y >= YMin() && p.y < YMax();
+  }
   bool Overlaps(const Rect& o) const {
     return o.XMax() > XMin() && o.XMin() < XMax() && o.YMax() > YMin() && o.YMin() < YMax();
   }

@@ -36,7 +36,8 @@ LogCapture::~LogCapture() {
 
 int LogCapture::Count(std::string_view needle) const {
   int n = 0;
-  for (size_t at = text_.find(needle); at != std::string::npos; at = text_.find(needle, at + needle.size())) ++n;
+  for (size_t at = text_.find(needle); at != std::string::npos; at = text_.find(needle, at + needle.size()))
+    ++n;
   return n;
 }
 

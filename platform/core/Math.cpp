@@ -10,7 +10,9 @@ float DeltaAngle(float current, float target) {
   if (delta > 180.0f) delta -= 360.0f;
   return delta;
 }
-float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+float LerpAngle(float a, float b, float t) {
+  return a + DeltaAngle(a, b) * Clamp01(t);
+}
 float MoveTowardsAngle(float current, float target, float maxDelta) {
   float delta = DeltaAngle(current, target);
   if (-maxDelta < delta && delta < maxDelta) return target;
@@ -22,7 +24,8 @@ float SmoothStep(float from, float to, float t) {
   return to * t + from * (1.0f - t);
 }
 // Critically damped spring (the game-programming-gems form).
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime) {
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
+                 float deltaTime) {
   smoothTime = std::max(0.0001f, smoothTime);
   float omega = 2.0f / smoothTime;
   float x = omega * deltaTime;
@@ -82,7 +85,9 @@ Vector3 Project(const Vector3& v, const Vector3& onNormal) {
   float sq = glm::dot(onNormal, onNormal);
   return sq < Mathf::Epsilon ? Vector3(0.0f) : onNormal * glm::dot(v, onNormal) / sq;
 }
-Vector3 ProjectOnPlane(const Vector3& v, const Vector3& planeNormal) { return v - Project(v, planeNormal); }
+Vector3 ProjectOnPlane(const Vector3& v, const Vector3& planeNormal) {
+  return v - Project(v, planeNormal);
+}
 Vector3 Reflect(const Vector3& direction, const Vector3& normal) {
   return direction - 2.0f * glm::dot(normal, direction) * normal;
 }
@@ -204,14 +209,18 @@ Quaternion FromToRotation(const Vector3& from, const Vector3& to) {
 Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t) {
   return glm::normalize(glm::slerp(a, b, t));
 }
-Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
+Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) {
+  return SlerpUnclamped(a, b, Mathf::Clamp01(t));
+}
 Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t) {
   t = Mathf::Clamp01(t);
   Quaternion bb = glm::dot(a, b) < 0.0f ? -b : b;
   return glm::normalize(Quaternion(a.w + (bb.w - a.w) * t, a.x + (bb.x - a.x) * t, a.y + (bb.y - a.y) * t,
                                    a.z + (bb.z - a.z) * t));
 }
-float Dot(const Quaternion& a, const Quaternion& b) { return glm::dot(a, b); }
+float Dot(const Quaternion& a, const Quaternion& b) {
+  return glm::dot(a, b);
+}
 float Angle(const Quaternion& a, const Quaternion& b) {
   float d = std::min(std::fabs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);
   return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * Mathf::Rad2Deg;
@@ -221,7 +230,9 @@ Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float max
   if (angle == 0.0f) return to;
   return SlerpUnclamped(from, to, std::min(1.0f, maxDegrees / angle));
 }
-Quaternion Inverse(const Quaternion& q) { return glm::inverse(q); }
+Quaternion Inverse(const Quaternion& q) {
+  return glm::inverse(q);
+}
 }  // namespace Quat
 
 Matrix4x4 TRS(const Vector3& position, const Quaternion& rotation, const Vector3& scale) {

@@ -26,20 +26,44 @@ inline constexpr float Rad2Deg = 180.0f / PI;
 inline constexpr float Epsilon = 1.17549435e-38f;
 inline constexpr float Infinity = INFINITY;
 
-inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+inline float Clamp(float v, float lo, float hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
+inline int Clamp(int v, int lo, int hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
+inline float Clamp01(float v) {
+  return Clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+  return a + (b - a) * Clamp01(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 // 0 when a == b instead of a division by zero.
-inline float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.0f; }
+inline float InverseLerp(float a, float b, float v) {
+  return a != b ? Clamp01((v - a) / (b - a)) : 0.0f;
+}
 // Half-to-even, as the game's rounding rule asks (2.5 -> 2, 3.5 -> 4).
-inline float Round(float v) { return std::nearbyint(v); }
-inline int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
-inline int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
-inline int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
-inline float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
-inline float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
+inline float Round(float v) {
+  return std::nearbyint(v);
+}
+inline int RoundToInt(float v) {
+  return static_cast<int>(std::nearbyint(v));
+}
+inline int FloorToInt(float v) {
+  return static_cast<int>(std::floor(v));
+}
+inline int CeilToInt(float v) {
+  return static_cast<int>(std::ceil(v));
+}
+inline float Sign(float v) {
+  return v >= 0.0f ? 1.0f : -1.0f;
+}
+inline float Repeat(float t, float length) {
+  return Clamp(t - std::floor(t / length) * length, 0.0f, length);
+}
 inline float PingPong(float t, float length) {
   t = Repeat(t, length * 2.0f);
   return length - std::fabs(t - length);
@@ -55,7 +79,8 @@ float DeltaAngle(float current, float target);
 float LerpAngle(float a, float b, float t);
 float MoveTowardsAngle(float current, float target, float maxDelta);
 float SmoothStep(float from, float to, float t);
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime);
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
+                 float deltaTime);
 }  // namespace Mathf
 
 // Vector helpers with the engine's semantics.
@@ -69,13 +94,23 @@ inline const Vector3 left{-1, 0, 0};
 inline const Vector3 forward{0, 0, 1};
 inline const Vector3 back{0, 0, -1};
 
-inline float Magnitude(const Vector3& v) { return glm::length(v); }
-inline float SqrMagnitude(const Vector3& v) { return glm::dot(v, v); }
-inline float Distance(const Vector3& a, const Vector3& b) { return glm::length(a - b); }
+inline float Magnitude(const Vector3& v) {
+  return glm::length(v);
+}
+inline float SqrMagnitude(const Vector3& v) {
+  return glm::dot(v, v);
+}
+inline float Distance(const Vector3& a, const Vector3& b) {
+  return glm::length(a - b);
+}
 // Zero for vectors too small to normalise, instead of NaN.
 Vector3 Normalized(const Vector3& v);
-inline Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
-inline Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
+inline Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {
+  return a + (b - a) * Mathf::Clamp01(t);
+}
+inline Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) {
+  return a + (b - a) * t;
+}
 Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistance);
 Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime,
                    float maxSpeed, float deltaTime);
@@ -94,15 +129,21 @@ namespace Vec2 {
 float Angle(const Vector2& from, const Vector2& to);
 float SignedAngle(const Vector2& from, const Vector2& to);
 Vector2 Normalized(const Vector2& v);
-inline Vector2 Lerp(const Vector2& a, const Vector2& b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
+inline Vector2 Lerp(const Vector2& a, const Vector2& b, float t) {
+  return a + (b - a) * Mathf::Clamp01(t);
+}
 Vector2 MoveTowards(const Vector2& current, const Vector2& target, float maxDistance);
 }  // namespace Vec2
 
 namespace Quat {
-inline Quaternion Identity() { return Quaternion(1, 0, 0, 0); }
+inline Quaternion Identity() {
+  return Quaternion(1, 0, 0, 0);
+}
 // Rotation by euler degrees, applied z, then x, then y.
 Quaternion Euler(const Vector3& degrees);
-inline Quaternion Euler(float x, float y, float z) { return Euler(Vector3(x, y, z)); }
+inline Quaternion Euler(float x, float y, float z) {
+  return Euler(Vector3(x, y, z));
+}
 // The euler degrees of a rotation, each in [0, 360).
 Vector3 ToEuler(const Quaternion& q);
 Quaternion AngleAxis(float degrees, const Vector3& axis);
@@ -120,7 +161,11 @@ float Dot(const Quaternion& a, const Quaternion& b);
 
 // Matrix from translation, rotation, scale (column vectors, M * p).
 Matrix4x4 TRS(const Vector3& position, const Quaternion& rotation, const Vector3& scale);
-inline Vector3 MultiplyPoint(const Matrix4x4& m, const Vector3& p) { return Vector3(m * Vector4(p, 1.0f)); }
-inline Vector3 MultiplyVector(const Matrix4x4& m, const Vector3& v) { return Vector3(m * Vector4(v, 0.0f)); }
+inline Vector3 MultiplyPoint(const Matrix4x4& m, const Vector3& p) {
+  return Vector3(m * Vector4(p, 1.0f));
+}
+inline Vector3 MultiplyVector(const Matrix4x4& m, const Vector3& v) {
+  return Vector3(m * Vector4(v, 0.0f));
+}
 
 }  // namespace engine

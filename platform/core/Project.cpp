@@ -48,7 +48,8 @@ void Load(const std::string& dataRoot) {
   if (!j.is_object()) Fail(file, "(root)", "expected an object");
   ProjectSettings s;
   s.raw = j;
-  if (!j.contains("scenes") || !j["scenes"].is_array()) Fail(file, "scenes", "expected an array of scene paths");
+  if (!j.contains("scenes") || !j["scenes"].is_array())
+    Fail(file, "scenes", "expected an array of scene paths");
   for (size_t i = 0; i < j["scenes"].size(); ++i) {
     if (!j["scenes"][i].is_string()) Fail(file, "scenes[" + std::to_string(i) + "]", "expected a scene path");
     s.buildScenes.push_back(j["scenes"][i].get<std::string>());
@@ -103,22 +104,33 @@ void Load(const std::string& dataRoot) {
   if (j.contains("gravity")) {
     const Json& g = j["gravity"];
     if (!g.is_array() || g.size() != 3) Fail(file, "gravity", "expected [x, y, z]");
-    s.gravity = Vector3(NumberAt(g[0], file, "gravity"), NumberAt(g[1], file, "gravity"), NumberAt(g[2], file, "gravity"));
+    s.gravity = Vector3(NumberAt(g[0], file, "gravity"), NumberAt(g[1], file, "gravity"),
+                        NumberAt(g[2], file, "gravity"));
   }
   if (j.contains("referenceResolution")) {
     const Json& r = j["referenceResolution"];
     if (!r.is_array() || r.size() != 2) Fail(file, "referenceResolution", "expected [width, height]");
-    s.referenceResolution = Vector2(NumberAt(r[0], file, "referenceResolution"), NumberAt(r[1], file, "referenceResolution"));
+    s.referenceResolution =
+        Vector2(NumberAt(r[0], file, "referenceResolution"), NumberAt(r[1], file, "referenceResolution"));
   }
-  if (j.contains("targetFrameRate")) s.targetFrameRate = static_cast<int>(NumberAt(j["targetFrameRate"], file, "targetFrameRate"));
+  if (j.contains("targetFrameRate"))
+    s.targetFrameRate = static_cast<int>(NumberAt(j["targetFrameRate"], file, "targetFrameRate"));
   g_settings = std::move(s);
   g_dataRoot = dataRoot;
 }
 
-ProjectSettings& Settings() { return g_settings; }
-const std::string& DataRoot() { return g_dataRoot; }
-void SetDataRoot(const std::string& root) { g_dataRoot = root; }
-std::string DataPath(const std::string& relative) { return g_dataRoot + "/" + relative; }
+ProjectSettings& Settings() {
+  return g_settings;
+}
+const std::string& DataRoot() {
+  return g_dataRoot;
+}
+void SetDataRoot(const std::string& root) {
+  g_dataRoot = root;
+}
+std::string DataPath(const std::string& relative) {
+  return g_dataRoot + "/" + relative;
+}
 
 }  // namespace Project
 

@@ -23,7 +23,9 @@ int Random::Range(int min, int max) {
   return d(gen_);
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+  return min + (max - min) * Value();
+}
 
 Random& Random::Global() {
   if (auto* rt = Runtime::Current()) return rt->GetRandom();

@@ -15,7 +15,9 @@ constexpr int kPhaseRoutines = 6;
 constexpr int kPhaseEndOfFrame = 11;
 }  // namespace
 
-bool RoutineStopped(const RoutineState* state) { return state && state->stopped; }
+bool RoutineStopped(const RoutineState* state) {
+  return state && state->stopped;
+}
 
 void Routine::promise_type::unhandled_exception() {
   try {
@@ -66,11 +68,21 @@ static WaitAwaiter Wait(WaitKind kind, float seconds = 0.0f) {
   return w;
 }
 
-WaitAwaiter NextFrame() { return Wait(WaitKind::NextFrame); }
-WaitAwaiter WaitForSeconds(float seconds) { return Wait(WaitKind::Seconds, seconds); }
-WaitAwaiter WaitForSecondsRealtime(float seconds) { return Wait(WaitKind::SecondsRealtime, seconds); }
-WaitAwaiter WaitForEndOfFrame() { return Wait(WaitKind::EndOfFrame); }
-WaitAwaiter WaitForFixedUpdate() { return Wait(WaitKind::FixedUpdate); }
+WaitAwaiter NextFrame() {
+  return Wait(WaitKind::NextFrame);
+}
+WaitAwaiter WaitForSeconds(float seconds) {
+  return Wait(WaitKind::Seconds, seconds);
+}
+WaitAwaiter WaitForSecondsRealtime(float seconds) {
+  return Wait(WaitKind::SecondsRealtime, seconds);
+}
+WaitAwaiter WaitForEndOfFrame() {
+  return Wait(WaitKind::EndOfFrame);
+}
+WaitAwaiter WaitForFixedUpdate() {
+  return Wait(WaitKind::FixedUpdate);
+}
 WaitAwaiter WaitUntil(std::function<bool()> condition) {
   WaitAwaiter w = Wait(WaitKind::Until);
   w.request.until = std::move(condition);
@@ -152,10 +164,10 @@ void Runtime::ResumeRoutines(WaitKind which) {
   for (auto& s : snapshot) {
     if (s->stopped || s->finished || s->running) continue;
     WaitKind kind = s->wait.kind;
-    bool matches = which == WaitKind::NextFrame
-                       ? (kind == WaitKind::NextFrame || kind == WaitKind::Seconds ||
-                          kind == WaitKind::SecondsRealtime || kind == WaitKind::Until || kind == WaitKind::Async)
-                       : kind == which;
+    bool matches = which == WaitKind::NextFrame ? (kind == WaitKind::NextFrame || kind == WaitKind::Seconds ||
+                                                   kind == WaitKind::SecondsRealtime ||
+                                                   kind == WaitKind::Until || kind == WaitKind::Async)
+                                                : kind == which;
     if (!matches) continue;
     if (which == WaitKind::NextFrame && phase_ != kPhaseRoutines && kind != WaitKind::Async) continue;
     Behaviour* owner = s->owner.Get();

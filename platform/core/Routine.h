@@ -39,8 +39,8 @@ struct WaitRequest {
 class Routine {
  public:
   struct promise_type {
-    RoutineState* state = nullptr;          // the top-level routine this frame runs under
-    std::coroutine_handle<> continuation;   // the routine awaiting this one, if nested
+    RoutineState* state = nullptr;         // the top-level routine this frame runs under
+    std::coroutine_handle<> continuation;  // the routine awaiting this one, if nested
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {

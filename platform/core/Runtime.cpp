@@ -56,7 +56,9 @@ Runtime::~Runtime() {
   g_current = previous_;
 }
 
-Runtime* Runtime::Current() { return g_current; }
+Runtime* Runtime::Current() {
+  return g_current;
+}
 
 Runtime& Runtime::Get() {
   assert(g_current && "no engine runtime exists");
@@ -158,7 +160,8 @@ void Runtime::DestroyNow(GameObject* g) {
   DestroyObjectTree(g);
   // Detach the root of the destroyed tree from its parent or scene.
   Transform* t = g->GetTransform();
-  auto& siblings = t->Parent() ? const_cast<std::vector<Transform*>&>(t->Parent()->Children()) : g->GetScene()->Roots();
+  auto& siblings =
+      t->Parent() ? const_cast<std::vector<Transform*>&>(t->Parent()->Children()) : g->GetScene()->Roots();
   siblings.erase(std::remove(siblings.begin(), siblings.end(), t), siblings.end());
   t->parent_ = nullptr;
 }
@@ -192,8 +195,9 @@ void Runtime::CollectGarbage() {
   }
   if (!graveyard_.empty()) {
     graveyard_.clear();
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& g) { return g->destroyed_; }),
-                   objects_.end());
+    objects_.erase(
+        std::remove_if(objects_.begin(), objects_.end(), [](const auto& g) { return g->destroyed_; }),
+        objects_.end());
   }
   if (behavioursHaveHoles_) {
     behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());

@@ -29,10 +29,11 @@ struct PendingRef {
   IdScope* scope;
 };
 
-const std::vector<std::string> kNodeKeys = {"id",    "name",     "tag",        "layer",    "active",
+const std::vector<std::string> kNodeKeys = {"id",       "name",     "tag",   "layer",      "active",
                                             "position", "rotation", "scale", "components", "children"};
-const std::vector<std::string> kInstanceKeys = {"template", "id",       "name",  "tag",       "layer",   "active",
-                                                "position", "rotation", "scale", "overrides", "children"};
+const std::vector<std::string> kInstanceKeys = {"template", "id",        "name",     "tag",
+                                                "layer",    "active",    "position", "rotation",
+                                                "scale",    "overrides", "children"};
 
 class Builder : public LoadContext {
  public:
@@ -102,7 +103,8 @@ class Builder : public LoadContext {
       GameObject* target = Resolve(r);
       if (!target) throw LoadError(r.where + ": unresolved reference '" + r.path + "'");
       if (!r.assign(target))
-        throw LoadError(r.where + ": the object '" + r.path + "' has no component of the type the field needs");
+        throw LoadError(r.where + ": the object '" + r.path +
+                        "' has no component of the type the field needs");
     }
     refs_.clear();
     for (auto& v : validations_) {
@@ -169,8 +171,8 @@ class Builder : public LoadContext {
       for (auto it = o.begin(); it != o.end(); ++it) {
         const std::string& k = it.key();
         if (k == "path" || k == "component" || k == "fields") continue;
-        if (k == "active" || k == "name" || k == "tag" || k == "layer" || k == "position" || k == "rotation" ||
-            k == "scale")
+        if (k == "active" || k == "name" || k == "tag" || k == "layer" || k == "position" ||
+            k == "rotation" || k == "scale")
           continue;
         Fail("unknown key '" + k + "' in an override");
       }
@@ -236,7 +238,8 @@ class Builder : public LoadContext {
     component_.clear();
   }
 
-  void ReadFields(const ComponentType& type, Component* comp, const Json& j, const std::vector<std::string>& skip) {
+  void ReadFields(const ComponentType& type, Component* comp, const Json& j,
+                  const std::vector<std::string>& skip) {
     if (!j.is_object()) Fail("expected an object of fields");
     void* obj = type.cast(comp);
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -346,7 +349,8 @@ class Builder : public LoadContext {
 // Builds under an inactive staging object, so nothing wakes before the tree is whole; then moves
 // each root to where it belongs, which wakes it.
 template <class BuildFn>
-std::vector<GameObject*> Staged(Scene* scene, Transform* parent, BuildFn&& build, const Pose* pose = nullptr) {
+std::vector<GameObject*> Staged(Scene* scene, Transform* parent, BuildFn&& build,
+                                const Pose* pose = nullptr) {
   GameObject* staging = GameObject::Create("(loading)", scene);
   staging->SetActive(false);
   std::vector<GameObject*> roots;
@@ -390,7 +394,8 @@ std::vector<GameObject*> BuildScene(Scene& scene, const Json& document, const st
   if (!document.is_object()) b.Fail("a scene file is an object with \"objects\"");
   for (auto it = document.begin(); it != document.end(); ++it)
     if (it.key() != "name" && it.key() != "objects") b.Fail("unknown key '" + it.key() + "'");
-  if (!document.contains("objects") || !document["objects"].is_array()) b.Fail("\"objects\" must be an array");
+  if (!document.contains("objects") || !document["objects"].is_array())
+    b.Fail("\"objects\" must be an array");
   return Staged(&scene, nullptr, [&](Transform* staging, std::vector<GameObject*>& roots) {
     const Json& objects = document["objects"];
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -509,7 +514,8 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
   GameObject* copy = SceneLoader::BuildCopy(node, external, parent);
   if (copy && !parent) {
     // A copy at the root keeps the original's world pose.
-    copy->GetTransform()->SetPositionAndRotation(original->GetTransform()->Position(), original->GetTransform()->Rotation());
+    copy->GetTransform()->SetPositionAndRotation(original->GetTransform()->Position(),
+                                                 original->GetTransform()->Rotation());
   }
   return copy;
 }

@@ -39,7 +39,8 @@ struct Pose {
 };
 // Builds one node tree (a template document) under `parent`; with a world pose, the root is
 // placed there before anything wakes.
-GameObject* BuildTemplate(const Json& node, const std::string& file, Transform* parent, const Pose* pose = nullptr);
+GameObject* BuildTemplate(const Json& node, const std::string& file, Transform* parent,
+                          const Pose* pose = nullptr);
 // A template file by data path, cached after its first read.
 const Json& TemplateDocument(const std::string& path);
 // Serialises a live object tree, so Instantiate can copy it.

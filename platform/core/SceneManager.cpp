@@ -26,13 +26,16 @@ struct SceneManagerState {
   int hook = 0;
 };
 
-SceneManagerState& State() { return Runtime::Get().Service<SceneManagerState>(); }
+SceneManagerState& State() {
+  return Runtime::Get().Service<SceneManagerState>();
+}
 
 std::string ScenePath(int buildIndex) {
   const auto& scenes = Project::Settings().buildScenes;
   if (buildIndex < 0 || buildIndex >= static_cast<int>(scenes.size()))
-    throw LoadError(Project::DataRoot() + "/project.json: no build scene with index " + std::to_string(buildIndex) +
-                    " (the project lists " + std::to_string(scenes.size()) + ")");
+    throw LoadError(Project::DataRoot() + "/project.json: no build scene with index " +
+                    std::to_string(buildIndex) + " (the project lists " + std::to_string(scenes.size()) +
+                    ")");
   return Project::DataPath(scenes[static_cast<size_t>(buildIndex)]);
 }
 
@@ -120,7 +123,9 @@ std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mod
   return op;
 }
 
-Scene* GetActiveScene() { return Runtime::Get().ActiveScene(); }
+Scene* GetActiveScene() {
+  return Runtime::Get().ActiveScene();
+}
 
 Scene* GetSceneByBuildIndex(int buildIndex) {
   for (const auto& s : Runtime::Get().Scenes())
@@ -128,7 +133,9 @@ Scene* GetSceneByBuildIndex(int buildIndex) {
   return nullptr;
 }
 
-int SceneCountInBuildSettings() { return static_cast<int>(Project::Settings().buildScenes.size()); }
+int SceneCountInBuildSettings() {
+  return static_cast<int>(Project::Settings().buildScenes.size());
+}
 
 Scene* ReloadActiveScene() {
   Scene* active = GetActiveScene();

@@ -55,7 +55,8 @@ Scene* ReloadActiveScene();
 // Keeps a root object alive across single-mode loads.
 void DontDestroyOnLoad(GameObject* object);
 // Builds a scene from a scene file (used by LoadScene, and by tests with their own fixtures).
-Scene* LoadSceneFile(const std::string& path, LoadSceneMode mode = LoadSceneMode::Additive, int buildIndex = -1);
+Scene* LoadSceneFile(const std::string& path, LoadSceneMode mode = LoadSceneMode::Additive,
+                     int buildIndex = -1);
 // Called after every scene activation (modules that need a fresh state per scene use it).
 int AddSceneLoadedListener(std::function<void(Scene&)> fn);
 }  // namespace SceneManager

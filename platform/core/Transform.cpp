@@ -53,9 +53,13 @@ const Matrix4x4& Transform::LocalToWorldMatrix() const {
   return world_;
 }
 
-Matrix4x4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+Matrix4x4 Transform::WorldToLocalMatrix() const {
+  return glm::inverse(LocalToWorldMatrix());
+}
 
-Vector3 Transform::Position() const { return Vector3(LocalToWorldMatrix()[3]); }
+Vector3 Transform::Position() const {
+  return Vector3(LocalToWorldMatrix()[3]);
+}
 
 void Transform::SetPosition(const Vector3& p) {
   SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
@@ -86,8 +90,12 @@ Vector3 Transform::LossyScale() const {
   return s;
 }
 
-Vector3 Transform::TransformPoint(const Vector3& p) const { return MultiplyPoint(LocalToWorldMatrix(), p); }
-Vector3 Transform::TransformVector(const Vector3& v) const { return MultiplyVector(LocalToWorldMatrix(), v); }
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+  return MultiplyPoint(LocalToWorldMatrix(), p);
+}
+Vector3 Transform::TransformVector(const Vector3& v) const {
+  return MultiplyVector(LocalToWorldMatrix(), v);
+}
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
   return MultiplyPoint(WorldToLocalMatrix(), p);
 }
@@ -142,7 +150,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   GameObject* g = GetGameObject();
   if (parent) {
     parent->children_.push_back(this);
-    if (parent->GetGameObject()->GetScene() != g->GetScene()) g->SetSceneRecursive(parent->GetGameObject()->GetScene());
+    if (parent->GetGameObject()->GetScene() != g->GetScene())
+      g->SetSceneRecursive(parent->GetGameObject()->GetScene());
   } else {
     g->GetScene()->Roots().push_back(this);
   }
@@ -214,7 +223,9 @@ void Transform::SetSiblingIndex(int index) {
   if (parent_) parent_->OnHierarchyChanged();
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(SiblingsOf(this, parent_).size())); }
+void Transform::SetAsLastSibling() {
+  SetSiblingIndex(static_cast<int>(SiblingsOf(this, parent_).size()));
+}
 
 void Transform::DetachChildren() {
   std::vector<Transform*> copy = children_;

@@ -47,7 +47,16 @@ class InputSystem {
   InputSystem& operator=(const InputSystem&) = delete;
   static InputSystem& Get();
 
-  enum class EventKind { PointerDown, PointerMove, PointerUp, PointerCancel, MouseMove, MouseButton, Key, Text };
+  enum class EventKind {
+    PointerDown,
+    PointerMove,
+    PointerUp,
+    PointerCancel,
+    MouseMove,
+    MouseButton,
+    Key,
+    Text
+  };
   struct Event {
     EventKind kind;
     int id = 0;  // finger, mouse button or key

@@ -52,8 +52,8 @@ float Camera::Aspect() const {
 }
 
 Matrix4x4 Camera::WorldToCameraMatrix() const {
-  Matrix4x4 m =
-      glm::translate(Matrix4x4(1.0f), GetTransform()->Position()) * glm::mat4_cast(GetTransform()->Rotation());
+  Matrix4x4 m = glm::translate(Matrix4x4(1.0f), GetTransform()->Position()) *
+                glm::mat4_cast(GetTransform()->Rotation());
   return glm::inverse(m);
 }
 

@@ -13,8 +13,7 @@
 #include "platform/spline/Spline.h"
 #include "platform/spline/SplineComputer.h"
 
-namespace engine {
-}
+namespace engine {}
 
 namespace game {
 

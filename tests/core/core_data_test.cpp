@@ -11,7 +11,10 @@
 #include "core/PoolManager.h"
 #include "core/ThemeManager.h"
 #include "core/_Settings.h"
+#include "customization/CostumePuppet.h"
 #include "finishes/FinishCastleAttack.h"
+#include "finishes/FinishHandler.h"
+#include "finishes/FinishLineRun.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/SceneManager.h"
 #include "platform/physics/Collider.h"
@@ -24,11 +27,8 @@
 #include "platform/ui/Button.h"
 #include "rope/RopeRenderer.h"
 #include "runners/BonusBox.h"
-#include "customization/CostumePuppet.h"
-#include "finishes/FinishHandler.h"
-#include "finishes/FinishLineRun.h"
-#include "runners/PowerUpsController.h"
 #include "runners/CharacterManager.h"
+#include "runners/PowerUpsController.h"
 #include "tests/support/TestSupport.h"
 
 using namespace engine;

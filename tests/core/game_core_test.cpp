@@ -24,9 +24,9 @@
 #include "runners/CharacterManager.h"
 #include "runners/CharacterMovement.h"
 #include "tests/core/GameCoreFixture.h"
+#include "ui/NextMapBar.h"
 #include "ui/ScreenType.h"
 #include "ui/UIManager.h"
-#include "ui/NextMapBar.h"
 
 using namespace engine;
 using namespace game;

@@ -124,12 +124,14 @@ TEST_F(StartUpTest, LevelDataThatCannotWorkIsALoadError) {
     const char* component;
     const char* message;
   } cases[] = {
-      {R"({"type": "LevelManager", "levelsVariantA": ["a", "b"]})", "the level list needs more than 20 entries"},
+      {R"({"type": "LevelManager", "levelsVariantA": ["a", "b"]})",
+       "the level list needs more than 20 entries"},
       {R"({"type": "ThemeManager"})", "the active theme list is empty"},
   };
   for (const auto& c : cases) {
-    std::string path = dir.Write("scene.json", std::string(R"({"objects": [{"name": "Level", "components": [)") +
-                                                   c.component + "]}]}");
+    std::string path =
+        dir.Write("scene.json",
+                  std::string(R"({"objects": [{"name": "Level", "components": [)") + c.component + "]}]}");
     try {
       SceneManager::LoadSceneFile(path);
       ADD_FAILURE() << "no error for " << c.component;

@@ -1,11 +1,14 @@
 #include "tests/rope/RopeFixture.h"
 
 #include "app/Registry.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/services/Services.h"
 #include "platform/spline/SplineComputer.h"
 #include "platform/spline/SplineMesh.h"
 #include "platform/tween/Tween.h"
@@ -13,9 +16,6 @@
 #include "rope/RopeRenderer.h"
 #include "rope/StringEmitter.h"
 #include "runners/CharacterGravity.h"
-#include "platform/audio/AudioSource.h"
-#include "platform/render/ParticleSystem.h"
-#include "platform/services/Services.h"
 
 using namespace engine;
 

@@ -11,16 +11,16 @@
 
 #include "core/AudioController.h"
 #include "core/FXManager.h"
+#include "core/GameManager.h"
 #include "core/Haptics.h"
 #include "core/PoolManager.h"
-#include "runners/ColorManager.h"
-#include "runners/ObstacleData.h"
-#include "core/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/spline/SplineFollower.h"
 #include "rope/StringCharacter.h"
 #include "rope/StringPart.h"
 #include "runners/CharacterManager.h"
+#include "runners/ColorManager.h"
+#include "runners/ObstacleData.h"
 #include "tests/support/TestSupport.h"
 
 namespace rope_test {

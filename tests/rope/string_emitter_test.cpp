@@ -61,7 +61,8 @@ TEST_F(StringEmitterTest, TheNewestNodeStaysOnTheLimbAndTheEndOfTheTrailStopsIt)
   Walk(e, 3, 0.2f);
   e->GetTransform()->Translate(Vector3(0, 0, 0.05f), Space::World);
   e->Emit(false, false);
-  EXPECT_NEAR(glm::distance(e->lastNode->GetTransform()->Position(), e->GetTransform()->Position()), 0.0f, 1e-5f);
+  EXPECT_NEAR(glm::distance(e->lastNode->GetTransform()->Position(), e->GetTransform()->Position()), 0.0f,
+              1e-5f);
   e->Emit(true, true);
   EXPECT_FALSE(e->iHaveRope);
   EXPECT_FALSE(e->canEmit);

@@ -5,9 +5,9 @@
 #include "core/CameraMan.h"
 #include "platform/render/Material.h"
 #include "platform/tween/Tween.h"
-#include "rope/StringPart.h"
 #include "rope/LimbState.h"
 #include "rope/StringCharacter.h"
+#include "rope/StringPart.h"
 #include "runners/CharacterSizer.h"
 #include "tests/runners/RunnerFixture.h"
 

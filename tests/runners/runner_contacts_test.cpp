@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "core/AudioController.h"
-#include "core/LevelManager.h"
 #include "core/FXManager.h"
+#include "core/LevelManager.h"
 #include "core/PoolManager.h"
 #include "core/ThemeManager.h"
 #include "customization/CostumePuppet.h"

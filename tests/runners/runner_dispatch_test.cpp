@@ -123,7 +123,8 @@ TEST_F(DispatchOrder, TheOpponentStepsAfterTheCameraHasFollowedThePlayer) {
     // Nothing moves the camera after the opponent's step, so what it saw is where the camera ended.
     EXPECT_EQ(opponent->cameraSeen, camera->GetTransform()->Position()) << "step " << i;
   }
-  EXPECT_GT(Vec3::Distance(before, camera->GetTransform()->Position()), 0.25f) << "the camera followed the run";
+  EXPECT_GT(Vec3::Distance(before, camera->GetTransform()->Position()), 0.25f)
+      << "the camera followed the run";
 }
 
 }  // namespace

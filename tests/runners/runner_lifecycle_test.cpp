@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/FXManager.h"
 #include "core/LevelManager.h"
 #include "core/PlaySceneManager.h"
-#include "platform/core/Time.h"
-#include "core/FXManager.h"
 #include "finishes/FinishLineRun.h"
+#include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"

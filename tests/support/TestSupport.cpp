@@ -36,7 +36,9 @@ std::string ProjectRoot() {
   return ROPE_SOURCE_DIR_DEFAULT;
 }
 
-std::string DataRoot() { return ProjectRoot() + "/data"; }
+std::string DataRoot() {
+  return ProjectRoot() + "/data";
+}
 
 void EngineTest::SetUp() {
   userData_ = std::make_unique<TempDir>();

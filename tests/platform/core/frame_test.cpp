@@ -35,7 +35,9 @@ class FrameTest : public testing_support::EngineTest {
     EngineTest::TearDown();
     g_log = nullptr;
   }
-  int Count(const std::string& entry) const { return static_cast<int>(std::count(log.begin(), log.end(), entry)); }
+  int Count(const std::string& entry) const {
+    return static_cast<int>(std::count(log.begin(), log.end(), entry));
+  }
   std::vector<std::string> log;
 };
 
@@ -56,8 +58,8 @@ TEST_F(FrameTest, OneFrameRunsEveryPhaseInOrder) {
   log.clear();
   Frames(1, 0.02f);  // exactly one fixed step
   const std::vector<std::string> expected = {
-      "hook0",        "r.Start",  "r.FixedUpdate", "hook1",       "hook2", "hook3", "r.Update", "routine",
-      "hook4",        "hook5",    "r.LateUpdate",  "hook6",       "hook7", "hook8", "hook9",
+      "hook0", "r.Start", "r.FixedUpdate", "hook1", "hook2", "hook3", "r.Update", "routine",
+      "hook4", "hook5",   "r.LateUpdate",  "hook6", "hook7", "hook8", "hook9",
   };
   EXPECT_EQ(log, expected);
 }
@@ -67,12 +69,12 @@ TEST_F(FrameTest, FixedStepsPerFrameFollowTheAccumulator) {
     float dt, timeScale;
     int frames, expectedSteps;
   } cases[] = {
-      {0.02f, 1.0f, 10, 10},   // one per frame
-      {0.01f, 1.0f, 10, 5},    // every other frame
-      {0.05f, 1.0f, 4, 10},    // 2.5 per frame on average
-      {0.02f, 0.5f, 10, 5},    // half speed
-      {0.02f, 0.0f, 10, 0},    // paused
-      {1.0f, 1.0f, 1, 16},     // one long frame is capped at maximumDeltaTime (1/3 s)
+      {0.02f, 1.0f, 10, 10},  // one per frame
+      {0.01f, 1.0f, 10, 5},   // every other frame
+      {0.05f, 1.0f, 4, 10},   // 2.5 per frame on average
+      {0.02f, 0.5f, 10, 5},   // half speed
+      {0.02f, 0.0f, 10, 0},   // paused
+      {1.0f, 1.0f, 1, 16},    // one long frame is capped at maximumDeltaTime (1/3 s)
   };
   for (const auto& c : cases) {
     testing_support::TempDir dir;

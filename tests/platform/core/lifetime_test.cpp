@@ -2,9 +2,9 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/core/GameObject.h"
 #include "platform/core/Singleton.h"
 #include "platform/core/Time.h"
 #include "tests/support/TestSupport.h"

@@ -38,10 +38,14 @@ struct Probe : Behaviour {
   void Awake() override { awakeFriendSeen = friendObject ? 1 : 0; }
   void Hit() { ++hits; }
   static void Describe(Fields<Probe>& f) {
-    f.Validate([](const Probe& p) { return p.speed < 0 ? std::string("speed must not be negative") : std::string(); });
+    f.Validate([](const Probe& p) {
+      return p.speed < 0 ? std::string("speed must not be negative") : std::string();
+    });
     f.Field("speed", &Probe::speed).Field("flag", &Probe::flag).Field("label", &Probe::label);
     f.Field("mood", &Probe::mood).Field("offset", &Probe::offset).Field("tint", &Probe::tint);
-    f.Field("stats", &Probe::stats).Field("friend", &Probe::friendObject).Field("friendProbe", &Probe::friendProbe);
+    f.Field("stats", &Probe::stats)
+        .Field("friend", &Probe::friendObject)
+        .Field("friendProbe", &Probe::friendProbe);
     f.Field("onHit", &Probe::onHit).Method("Hit", &Probe::Hit);
   }
 };
@@ -136,7 +140,8 @@ TEST_F(LoaderTest, TemplateInstancesKeepTheirOwnIdsAndTakeOverrides) {
 
   GameObject* spawned = InstantiateTemplate("templates/gem.json", nullptr, {1, 2, 3}, Quat::Identity());
   EXPECT_FLOAT_EQ(spawned->GetTransform()->Position().y, 2.0f);
-  EXPECT_EQ(spawned->GetComponent<Probe>()->friendObject.Get(), spawned->GetTransform()->Find("Glow")->GetGameObject());
+  EXPECT_EQ(spawned->GetComponent<Probe>()->friendObject.Get(),
+            spawned->GetTransform()->Find("Glow")->GetGameObject());
 }
 
 TEST_F(LoaderTest, InstantiateCopiesALiveObjectAndRemapsInnerReferences) {
@@ -152,7 +157,8 @@ TEST_F(LoaderTest, InstantiateCopiesALiveObjectAndRemapsInnerReferences) {
   ASSERT_NE(copy, orig);
   Probe* p = copy->GetComponent<Probe>();
   EXPECT_FLOAT_EQ(p->speed, 4.0f);
-  EXPECT_EQ(p->friendObject.Get(), copy->GetTransform()->Find("Kid")->GetGameObject()) << "inner refs point into the copy";
+  EXPECT_EQ(p->friendObject.Get(), copy->GetTransform()->Find("Kid")->GetGameObject())
+      << "inner refs point into the copy";
   EXPECT_EQ(p->friendProbe.Get(), scene->FindByPath("Other")->GetComponent<Probe>()) << "outer refs stay";
 }
 
@@ -164,16 +170,20 @@ TEST_F(LoaderTest, MalformedFilesGiveClearErrors) {
       {"{\"objects\": [ {\"name\": \"A\",} ]}", "scene.json:1:"},
       {"[1, 2]", "a scene file is an object"},
       {"{\"objects\": [{\"name\": \"A\", \"bogus\": 1}]}", "A: unknown key 'bogus'"},
-      {"{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Nope\"}]}]}", "unknown component type 'Nope'"},
+      {"{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Nope\"}]}]}",
+       "unknown component type 'Nope'"},
       {"{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Probe\", \"speed\": \"fast\"}]}]}",
        "A: component Probe: field speed: expected a number"},
-      {"{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Probe\", \"stats\": {\"hp\": 1.5}}]}]}",
+      {"{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Probe\", \"stats\": {\"hp\": "
+       "1.5}}]}]}",
        "field stats.hp: expected a whole number"},
       {"{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Probe\", \"mood\": \"Sad\"}]}]}",
        "unknown enum value 'Sad'"},
-      {"{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Probe\", \"friend\": {\"ref\": \"zz\"}}]}]}",
+      {"{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Probe\", \"friend\": {\"ref\": "
+       "\"zz\"}}]}]}",
        "unresolved reference 'zz'"},
-      {"{\"objects\": [{\"id\": \"x\", \"name\": \"A\", \"components\": [{\"type\": \"Probe\", \"friendProbe\": "
+      {"{\"objects\": [{\"id\": \"x\", \"name\": \"A\", \"components\": [{\"type\": \"Probe\", "
+       "\"friendProbe\": "
        "{\"ref\": \"x/K\"}}], \"children\": [{\"name\": \"K\"}]}]}",
        "has no component"},
       {"{\"objects\": [{\"name\": \"A\", \"layer\": \"Lava\"}]}", "unknown layer"},
@@ -236,7 +246,8 @@ TEST(JsonReader, EveryMalformedTextIsALoadErrorNamingTheLineAndColumn) {
       ParseJson(c.text, "f.json");
       ADD_FAILURE() << "no error for " << c.text;
     } catch (const engine::LoadError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << c.text << "\n got: " << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos)
+          << c.text << "\n got: " << e.what();
     }
   }
   Json big = ParseJson("{\"a\": 1e308, \"b\": -1e-320}", "f.json");

@@ -48,10 +48,10 @@ TEST(MathTest, LookRotationMatchesHandComputedQuaternions) {
     Quaternion expected;  // (w, x, y, z)
   } cases[] = {
       {{0, 0, 1}, {0, 1, 0}, Quaternion(1, 0, 0, 0)},
-      {{1, 0, 0}, {0, 1, 0}, Quaternion(h, 0, h, 0)},    // yaw +90
-      {{0, 0, -1}, {0, 1, 0}, Quaternion(0, 0, 1, 0)},   // yaw 180
-      {{0, -1, 0}, {0, 0, 1}, Quaternion(h, h, 0, 0)},   // pitch down 90
-      {{0, 0, 1}, {1, 0, 0}, Quaternion(h, 0, 0, -h)},   // roll so up points +x
+      {{1, 0, 0}, {0, 1, 0}, Quaternion(h, 0, h, 0)},   // yaw +90
+      {{0, 0, -1}, {0, 1, 0}, Quaternion(0, 0, 1, 0)},  // yaw 180
+      {{0, -1, 0}, {0, 0, 1}, Quaternion(h, h, 0, 0)},  // pitch down 90
+      {{0, 0, 1}, {1, 0, 0}, Quaternion(h, 0, 0, -h)},  // roll so up points +x
   };
   for (const auto& c : cases) {
     Quaternion q = Quat::LookRotation(c.forward, c.up);

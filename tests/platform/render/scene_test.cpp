@@ -24,7 +24,8 @@ TEST_F(RenderScene, WorldToScreenAndScreenPointToRayRoundTrip) {
   auto* cam = g->AddComponent<engine::Camera>();
   cam->fieldOfView = 50;
 
-  Vector3 ahead = cam->WorldToScreenPoint(g->GetTransform()->Position() + g->GetTransform()->Forward() * 7.0f);
+  Vector3 ahead =
+      cam->WorldToScreenPoint(g->GetTransform()->Position() + g->GetTransform()->Forward() * 7.0f);
   EXPECT_NEAR(ahead.x, 270.0f, 1e-2f);
   EXPECT_NEAR(ahead.y, 480.0f, 1e-2f);
   EXPECT_NEAR(ahead.z, 7.0f, 1e-4f);

@@ -232,11 +232,13 @@ TEST_F(SplineCurveTest, BadNumbersReadAsTheStartOrAreIgnored) {
 
 TEST_F(SplineCurveTest, ProjectMatchesABruteForceSearchAroundAHairpin) {
   // A hairpin: the two legs pass 1.2 units apart, so the nearest leg is often the far one in order.
-  SplineComputer* s = MakeSpline({{0, 0, 0}, {0, 0, 20}, {0.6f, 0, 23}, {1.2f, 0, 20}, {1.2f, 0, 0}, {6, 0, -4}});
+  SplineComputer* s =
+      MakeSpline({{0, 0, 0}, {0, 0, 20}, {0.6f, 0, 23}, {1.2f, 0, 20}, {1.2f, 0, 0}, {6, 0, -4}});
   std::vector<Vector3> dense;
   for (int i = 0; i <= 20000; ++i) dense.push_back(s->EvaluatePosition(i / 20000.0));
   for (int n = 0; n < 200; ++n) {
-    Vector3 p(rt().GetRandom().Range(-3.0f, 8.0f), rt().GetRandom().Range(-1.0f, 1.0f), rt().GetRandom().Range(-6.0f, 26.0f));
+    Vector3 p(rt().GetRandom().Range(-3.0f, 8.0f), rt().GetRandom().Range(-1.0f, 1.0f),
+              rt().GetRandom().Range(-6.0f, 26.0f));
     float brute = INFINITY;
     for (const Vector3& q : dense) brute = std::min(brute, Vec3::Distance(p, q));
     float found = Vec3::Distance(p, s->Project(p).position);

@@ -186,8 +186,8 @@ TEST_F(EventsTest, ButtonClicksReachListenersThroughItsLabel) {
 
 TEST_F(EventsTest, SliderFollowsThePointerInWholeNumbers) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
-  RectTransform* track =
-      MakeRect(canvas->GetTransform(), "slider", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1000, 50}});
+  RectTransform* track = MakeRect(canvas->GetTransform(), "slider",
+                                  {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1000, 50}});
   track->GetGameObject()->AddComponent<ui::Image>();
   RectTransform* fill = MakeRect(track, "fill", kFull);
   auto* slider = track->GetGameObject()->AddComponent<ui::Slider>();

@@ -47,8 +47,8 @@ TEST_F(InputBridgeTest, ScriptedClicksAndPointersReachButtons) {
 
 TEST_F(InputBridgeTest, TypedTextAndEditKeysReachTheFocusedField) {
   ui::Canvas* canvas = MakeCanvas("UI");
-  RectTransform* r =
-      MakeRect(canvas->GetTransform(), "Name", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 100}});
+  RectTransform* r = MakeRect(canvas->GetTransform(), "Name",
+                              {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 100}});
   r->GetGameObject()->AddComponent<ui::Image>();
   auto* field = r->GetGameObject()->AddComponent<ui::InputField>();
   Screen(540, 960);

@@ -87,7 +87,8 @@ TEST_F(LayoutTest, WorldPositionIsTheScreenPixelOfThePivotAndCanBeSetBack) {
 TEST_F(LayoutTest, OffsetsAndSizeWithCurrentAnchorsEditTheEdges) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
   Screen(1080, 1920);
-  RectTransform* r = MakeRect(canvas->GetTransform(), "panel", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+  RectTransform* r =
+      MakeRect(canvas->GetTransform(), "panel", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
   r->SetOffsetMin({30, 40});
   r->SetOffsetMax({-50, -60});
   ExpectRect(r->ScreenRect(), {30, 40, 1000, 1820});
@@ -98,8 +99,8 @@ TEST_F(LayoutTest, OffsetsAndSizeWithCurrentAnchorsEditTheEdges) {
 TEST_F(LayoutTest, VerticalGroupSkipsInactiveChildrenAndRelaysWhenOneIsActivated) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
   Screen(1080, 1920);
-  RectTransform* group =
-      MakeRect(canvas->GetTransform(), "list", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 400}});
+  RectTransform* group = MakeRect(canvas->GetTransform(), "list",
+                                  {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 400}});
   auto* v = group->GetGameObject()->AddComponent<ui::VerticalLayoutGroup>();
   v->spacing = 10;
   v->padding = {5, 0, 5, 0};
@@ -125,7 +126,8 @@ TEST_F(LayoutTest, VerticalGroupSkipsInactiveChildrenAndRelaysWhenOneIsActivated
 TEST_F(LayoutTest, HorizontalGroupSharesWidthWhenItControlsAndExpands) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
   Screen(1080, 1920);
-  RectTransform* group = MakeRect(canvas->GetTransform(), "row", {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {610, 100}});
+  RectTransform* group =
+      MakeRect(canvas->GetTransform(), "row", {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {610, 100}});
   auto* h = group->GetGameObject()->AddComponent<ui::HorizontalLayoutGroup>();
   h->spacing = 20;
   h->childControlWidth = h->childForceExpandWidth = true;
@@ -145,7 +147,8 @@ TEST_F(LayoutTest, HorizontalGroupSharesWidthWhenItControlsAndExpands) {
 TEST_F(LayoutTest, GridFillsRowsFromTheTopLeft) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
   Screen(1080, 1920);
-  RectTransform* group = MakeRect(canvas->GetTransform(), "grid", {{0, 1}, {0, 1}, {0, 1}, {0, 0}, {330, 400}});
+  RectTransform* group =
+      MakeRect(canvas->GetTransform(), "grid", {{0, 1}, {0, 1}, {0, 1}, {0, 0}, {330, 400}});
   auto* grid = group->GetGameObject()->AddComponent<ui::GridLayoutGroup>();
   grid->cellSize = {100, 100};
   grid->spacing = {10, 10};

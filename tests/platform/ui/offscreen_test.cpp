@@ -88,10 +88,10 @@ TEST_F(UiOffscreenTest, FilledImageDrawsOnlyItsFilledPart) {
 TEST_F(UiOffscreenTest, TextLabelInksInsideItsRect) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
   // 600x200 canvas units centred: screen pixels 60..210 x 215..265.
-  auto* label =
-      MakeRect(canvas->GetTransform(), "Title", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 200}})
-          ->GetGameObject()
-          ->AddComponent<ui::Text>();
+  auto* label = MakeRect(canvas->GetTransform(), "Title",
+                         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 200}})
+                    ->GetGameObject()
+                    ->AddComponent<ui::Text>();
   label->text = "HELLO";
   label->fontSize = 120;
   label->alignment = ui::TextAnchor::MiddleCenter;

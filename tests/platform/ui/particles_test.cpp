@@ -88,7 +88,8 @@ TEST_F(ParticlesTest, ParticlesFlyFromTheEmitterToTheTargetAndRespectTheMaximum)
 
 TEST_F(ParticlesTest, ShineSweepsAcrossTheImageWithinItsRect) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
-  RectTransform* r = MakeRect(canvas->GetTransform(), "Badge", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 100}});
+  RectTransform* r =
+      MakeRect(canvas->GetTransform(), "Badge", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 100}});
   auto* shine = r->GetGameObject()->AddComponent<ui::UIShine>();
   shine->duration = 1.0f;
   Screen(1080, 1920);

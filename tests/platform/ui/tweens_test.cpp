@@ -12,8 +12,8 @@ class UiTweensTest : public UiTest {};
 
 TEST_F(UiTweensTest, ShortcutsDriveRectsGraphicsGroupsAndSliders) {
   ui::Canvas* canvas = MakeCanvas("Canvas");
-  RectTransform* panel =
-      MakeRect(canvas->GetTransform(), "Panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}});
+  RectTransform* panel = MakeRect(canvas->GetTransform(), "Panel",
+                                  {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}});
   auto* image = panel->GetGameObject()->AddComponent<ui::Image>();
   auto* group = panel->GetGameObject()->AddComponent<ui::CanvasGroup>();
   auto* slider = panel->GetGameObject()->AddComponent<ui::Slider>();
