@@ -1,7 +1,9 @@
 #include "economy/CurrencyManager.h"
 
 #include <climits>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "core/AudioController.h"
 #include "platform/core/Log.h"
@@ -14,6 +16,9 @@ namespace game {
 namespace {
 
 constexpr const char* kHammerKey = "HAMMER_COUNT";
+// How long after its flight time the first hammer of a burst may land before the burst counts as
+// interrupted.
+constexpr float kLateLanding = 0.5f;
 
 // A balance near the int limit stays at the limit instead of wrapping.
 int SaturatingAdd(int a, int b) {
@@ -21,6 +26,11 @@ int SaturatingAdd(int a, int b) {
   if (sum > INT_MAX) return INT_MAX;
   if (sum < INT_MIN) return INT_MIN;
   return static_cast<int>(sum);
+}
+
+// Adds to the balance as it is now, so hammers earned by other routes meanwhile are kept.
+void Credit(int amount) {
+  CurrencyManager::SetHammerCount(SaturatingAdd(CurrencyManager::HammerCount(), amount));
 }
 
 void ShowHammers(engine::ui::Text* counter, int value) {
@@ -79,8 +89,21 @@ void CurrencyManager::PlayHammersAnimation(float time, int amount, engine::Vecto
   if (onFinish) burst->onLastArrived.AddListener(std::move(onFinish));
   burst->onEachArrived.AddListener([] { AudioController::PlaySFX(SFX_Type::HammerReach); });
   engine::Ref<CurrencyManager> self(this);
-  burst->onFirstArrived.AddListener([self, time, amount] {
-    if (self) self->AddHammerOverTime(time, amount);
+  // Until the first hammer lands, a tween stands in for the count: a restart completing every
+  // tween, a burst cleared or stopped by a newer one, or an image hidden mid-flight still pays,
+  // once, when it completes.
+  auto unpaid = std::make_shared<bool>(true);
+  engine::tween::Tween standIn =
+      engine::tween::DelayedCall(burst->flightTime + kLateLanding, [unpaid, amount] {
+        if (std::exchange(*unpaid, false)) Credit(amount);
+      });
+  burst->onFirstArrived.AddListener([self, unpaid, standIn, time, amount]() mutable {
+    if (!std::exchange(*unpaid, false)) return;
+    standIn.Kill();
+    if (self)
+      self->AddHammerOverTime(time, amount);
+    else
+      Credit(amount);
   });
   burst->onStarted.AddListener([self, amount] {
     if (!self) return;
@@ -100,13 +123,11 @@ void CurrencyManager::AddHammerOverTime(float time, int amount) {
   int start = HammerCount();
   int target = SaturatingAdd(start, amount);
   engine::Ref<engine::ui::Text> counter = hammerCounter;
-  // No target object: a count outlives its manager so hammers already shown are still paid. The
-  // credit adds to the balance as it is at the end, so hammers added meanwhile (a chest hit, a
-  // second count) are kept.
+  // No target object: a count outlives its manager so hammers already shown are still paid.
   engine::tween::To([start] { return start; }, [counter](int v) { ShowHammers(counter.Get(), v); }, target,
                     time)
       .SetEase(engine::tween::Ease::Linear)
-      .OnComplete([amount] { SetHammerCount(SaturatingAdd(HammerCount(), amount)); });
+      .OnComplete([amount] { Credit(amount); });
 }
 
 }  // namespace game

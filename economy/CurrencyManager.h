@@ -31,6 +31,7 @@ class CurrencyManager : public engine::Behaviour {
   void UpdateHammerCounter();
   // The hammer burst of the level-end collect: icons fly from `screenPosition` into the counter
   // over `time` seconds; the first to land starts AddHammerOverTime, the last calls `onFinish`.
+  // A burst interrupted before its first hammer lands (a restart, a newer burst) pays at once.
   void PlayHammersAnimation(float time, int amount, engine::Vector2 screenPosition,
                             std::function<void()> onFinish);
   // Counts the label up by `amount` over `time` seconds and credits the balance when the count

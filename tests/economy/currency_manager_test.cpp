@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "platform/core/GameObject.h"
@@ -151,6 +152,32 @@ TEST_F(CurrencyManagerTest, TheBurstPlaysFromTheScreenPointAndPaysWhenTheFirstHa
   }
 }
 
+TEST_F(CurrencyManagerTest, ABurstInterruptedBeforeItsFirstHammerLandsStillPaysOnce) {
+  CurrencyManager* m = MakeManager();
+  ui::UIParticleImage* burst = MakeBurst(m);
+  Frames(1);
+  m->PlayHammersAnimation(0.4f, 50, {100.0f, 200.0f}, nullptr);
+  Run(0.2f);
+  tween::KillAll(true, {tween::TweenId("progressionTextScale")});  // the restart, before its save
+  EXPECT_EQ(CurrencyManager::HammerCount(), 50);
+  Run(1.5f);
+  EXPECT_EQ(CurrencyManager::HammerCount(), 50) << "the hammers landing later pay nothing more";
+
+  // A newer burst clears the older one's hammers in flight; both are paid.
+  m->PlayHammersAnimation(0.4f, 20, {100.0f, 200.0f}, nullptr);
+  Run(0.2f);
+  m->PlayHammersAnimation(0.4f, 300, {100.0f, 200.0f}, nullptr);
+  Run(2.0f);
+  EXPECT_EQ(CurrencyManager::HammerCount(), 370);
+
+  // An image hidden in flight pays once its first hammer is overdue.
+  m->PlayHammersAnimation(0.4f, 5, {100.0f, 200.0f}, nullptr);
+  Run(0.2f);
+  burst->GetGameObject()->SetActive(false);
+  Run(1.5f);
+  EXPECT_EQ(CurrencyManager::HammerCount(), 375);
+}
+
 TEST_F(CurrencyManagerTest, WithoutABurstImageTheHammersAreStillPaid) {
   CurrencyManager* m = MakeManager();
   Frames(1);
@@ -159,4 +186,14 @@ TEST_F(CurrencyManagerTest, WithoutABurstImageTheHammersAreStillPaid) {
   Run(1.0f);
   EXPECT_EQ(CurrencyManager::HammerCount(), 40);
   EXPECT_EQ(finished, 1);
+}
+
+TEST_F(CurrencyManagerTest, ABalanceNearTheIntLimitStopsAtItInsteadOfWrapping) {
+  CurrencyManager::SetHammerCount(INT_MAX - 5);
+  CurrencyManager* m = MakeManager();
+  Frames(1);
+  m->AddHammerOverTime(0.2f, 100);
+  Run(0.5f);
+  EXPECT_EQ(CurrencyManager::HammerCount(), INT_MAX);
+  EXPECT_EQ(counter->text, std::to_string(INT_MAX));
 }
