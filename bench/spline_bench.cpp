@@ -136,6 +136,24 @@ void BM_MovedLocalTrack(benchmark::State& state) {
 }
 BENCHMARK(BM_MovedLocalTrack)->Unit(benchmark::kMicrosecond);
 
+// The same under a figure limb's widening, a slight non-uniform scale that stays while the object
+// moves and turns: the curve measured under it is moved, not measured again.
+void BM_MovedWidenedLocalTrack(benchmark::State& state) {
+  Track track;
+  track.spline->SetSpace(SplineSpace::Local);
+  Transform* t = track.spline->GetTransform();
+  t->SetLocalScale({1.0035f, 1.001f, 1.0035f});
+  float x = 0.0f;
+  for (auto _ : state) {
+    x += 0.01f;
+    t->SetPosition({x, 0.0f, 0.0f});
+    t->SetRotation(Quat::Euler(0.0f, x, 0.0f));
+    benchmark::DoNotOptimize(track.spline->EvaluatePosition(0.5));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MovedWidenedLocalTrack)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #include "rope/RopeRenderer.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -19,40 +20,54 @@ Vector3 SafeNormalize(const Vector3& v, const Vector3& fallback) {
   return len > 1e-12f ? v / len : fallback;
 }
 
-Vector3 CatmullRom(float u, const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& p3) {
-  float u2 = u * u;
-  float u3 = u2 * u;
-  return 0.5f * (2.0f * p1 + (p2 - p0) * u + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * u2 +
-                 (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * u3);
-}
+// The four points of the segment of the curve at t in [0, 1], and t's place u in it.
+struct RopeSegment {
+  Vector3 p0, p1, p2, p3;
+  float u;
+};
 
-Vector3 CalculateTangent(const NativeArray<Vector3>& points, float t) {
-  Vector3 ahead = EvaluateRopeSpline(points, Mathf::Clamp01(t + 0.001f));
-  Vector3 behind = EvaluateRopeSpline(points, Mathf::Clamp01(t - 0.001f));
-  return SafeNormalize(ahead - behind, Vec3::forward);
-}
-
-}  // namespace
-
-Vector3 EvaluateRopeSpline(const NativeArray<Vector3>& points, float t) {
+RopeSegment SegmentAt(const NativeArray<Vector3>& points, float t) {
   int n = points.Length();
   t = Mathf::Clamp01(t);
   float x = t * static_cast<float>(n - 1);
   int k = static_cast<int>(std::floor(x));
-  float u = x - static_cast<float>(k);
   const Vector3* c = points.data();
   auto at = [&](int j) { return c[Mathf::Clamp(j, 0, n - 1)]; };
-  return CatmullRom(u, at(k - 1), at(k), at(k + 1), at(k + 2));
+  return {at(k - 1), at(k), at(k + 1), at(k + 2), x - static_cast<float>(k)};
+}
+
+Vector3 CatmullRom(const RopeSegment& g) {
+  float u = g.u, u2 = u * u, u3 = u2 * u;
+  return 0.5f * (2.0f * g.p1 + (g.p2 - g.p0) * u + (2.0f * g.p0 - 5.0f * g.p1 + 4.0f * g.p2 - g.p3) * u2 +
+                 (-g.p0 + 3.0f * g.p1 - 3.0f * g.p2 + g.p3) * u3);
+}
+
+// d position / d u: the curve's direction, from the same segment as its position.
+Vector3 CatmullRomDerivative(const RopeSegment& g) {
+  float u = g.u;
+  return 0.5f * ((g.p2 - g.p0) + (2.0f * g.p0 - 5.0f * g.p1 + 4.0f * g.p2 - g.p3) * (2.0f * u) +
+                 (-g.p0 + 3.0f * g.p1 - 3.0f * g.p2 + g.p3) * (3.0f * u * u));
+}
+
+// Samples per batch of a job: a ring is a few dozen operations, so a batch needs a good share of
+// the tube before handing it to another thread pays for the hand-over.
+constexpr int kSamplesPerBatch = 16;
+
+}  // namespace
+
+Vector3 EvaluateRopeSpline(const NativeArray<Vector3>& points, float t) {
+  return CatmullRom(SegmentAt(points, t));
 }
 
 Vector4 EvaluateRopeColor(const NativeArray<Vector4>& colors, float q) {
   int m = colors.Length();
   if (m == 0) return Vector4(1.0f);
-  if (m == 1) return colors[0];
+  const Vector4* c = colors.data();  // k below stays in [0, m - 2]
+  if (m == 1) return c[0];
   q = Mathf::Clamp01(q);
   float x = q * static_cast<float>(m - 1);
   int k = std::min(static_cast<int>(std::floor(x)), m - 2);
-  return colors[k] + (colors[k + 1] - colors[k]) * (x - static_cast<float>(k));
+  return c[k] + (c[k + 1] - c[k]) * (x - static_cast<float>(k));
 }
 
 void RopeRenderer::Awake() {
@@ -60,71 +75,77 @@ void RopeRenderer::Awake() {
   targetMesh = std::make_shared<Mesh>();
   targetMesh->name = "Rope";
   if (_meshFilter) _meshFilter->SetMesh(targetMesh);
-  AllocateArrays();
-}
-
-void RopeRenderer::AllocateArrays() {
-  int s = SAMPLE_COUNT;
-  vertexBuffer = NativeArray<Vector3>(kRing * s, Allocator::Persistent);
-  normals = NativeArray<Vector3>(kRing * s, Allocator::Persistent);
-  UVs = NativeArray<Vector2>(kRing * s, Allocator::Persistent);
-  triangles = NativeArray<int>(SIDES * 6 * (s - 1), Allocator::Persistent);
-  vertexColors = NativeArray<Vector4>(kRing * s, Allocator::Persistent);
 }
 
 void RopeRenderer::Dispose() {
-  if (targetMesh) targetMesh->Clear();
-  vertexBuffer.Dispose();
-  normals.Dispose();
-  UVs.Dispose();
-  triangles.Dispose();
-  vertexColors.Dispose();
+  layoutSamples_ = 0;
+  if (!targetMesh) return;
+  // An idle pooled rope keeps no tube: its storage goes with its contents.
+  Mesh& mesh = *targetMesh;
+  mesh.Clear();
+  mesh.vertices.shrink_to_fit();
+  mesh.normals.shrink_to_fit();
+  mesh.uv.shrink_to_fit();
+  mesh.colors.shrink_to_fit();
+}
+
+bool RopeRenderer::HoldsTube() const {
+  return targetMesh && targetMesh->vertices.capacity() > 0;
+}
+
+void RopeRenderer::PrepareLayout(Mesh& mesh, int samples) {
+  auto vertices = static_cast<size_t>(kRing * samples);
+  auto indices = static_cast<size_t>(SIDES * 6 * (samples - 1));
+  if (layoutSamples_ == samples && mesh.vertices.size() == vertices && mesh.normals.size() == vertices &&
+      mesh.uv.size() == vertices && mesh.colors.size() == vertices && mesh.SubMeshCount() == 1 &&
+      mesh.GetTriangles().size() == indices)
+    return;
+  mesh.vertices.resize(vertices);
+  mesh.normals.resize(vertices);
+  mesh.colors.resize(vertices);
+  mesh.uv.resize(vertices);
+  const float last = static_cast<float>(samples - 1);
+  for (int i = 0; i < samples; ++i)
+    for (int j = 0; j < kRing; ++j)
+      mesh.uv[static_cast<size_t>(i * kRing + j)] =
+          Vector2(static_cast<float>(j) / SIDES, static_cast<float>(i) / last);
+  std::vector<uint32_t> triangles(indices);
+  for (int i = 0; i + 1 < samples; ++i) {
+    for (int k = 0; k < SIDES; ++k) {
+      auto base = static_cast<uint32_t>(i * kRing + k);
+      uint32_t next = base + kRing;
+      uint32_t* at = triangles.data() + 36 * i + 6 * k;
+      at[0] = base;
+      at[1] = next;
+      at[2] = base + 1;
+      at[3] = base + 1;
+      at[4] = next;
+      at[5] = next + 1;
+    }
+  }
+  mesh.SetSubMeshCount(1);
+  mesh.SetTriangles(std::move(triangles), 0, false);
+  layoutSamples_ = samples;
 }
 
 void RopeRenderer::UpdateMesh(NativeArray<Vector3>& controlPoints, NativeArray<Vector4>& controlColors) {
   if (controlPoints.Length() < 2) return;
-  Dispose();
-  AllocateArrays();
-  GenerateMesh(controlPoints, controlColors);
-  controlColors.Dispose();
-
+  // Fewer than two samples have no length to divide; the setting is read as at least two.
+  const int samples = std::max(2, SAMPLE_COUNT);
   if (!targetMesh) targetMesh = std::make_shared<Mesh>();
   Mesh& mesh = *targetMesh;
-  mesh.vertices.assign(vertexBuffer.begin(), vertexBuffer.end());
-  mesh.normals.assign(normals.begin(), normals.end());
-  mesh.uv.assign(UVs.begin(), UVs.end());
-  mesh.colors.clear();
-  mesh.colors.reserve(static_cast<size_t>(vertexColors.Length()));
-  for (const Vector4& c : vertexColors) mesh.colors.push_back(Color::FromVector4(c));
-  mesh.SetSubMeshCount(1);
-  mesh.SetTriangles(std::vector<uint32_t>(triangles.begin(), triangles.end()), 0, true);
+  PrepareLayout(mesh, samples);
+  GenerateMesh(controlPoints, controlColors, mesh, samples);
+  controlPoints.Dispose();
+  controlColors.Dispose();
+  mesh.RecalculateBounds();
   mesh.MarkModified();
   if (_meshFilter) _meshFilter->SetMesh(targetMesh);
 }
 
-void RopeRenderer::GenerateMesh(NativeArray<Vector3>& controlPoints,
-                                const NativeArray<Vector4>& controlColors) {
-  const int s = SAMPLE_COUNT;
-  const float last = static_cast<float>(s - 1);
-  NativeArray<Vector3> splinePoints(s, Allocator::TempJob);
-  NativeArray<Vector3> splineTangents(s, Allocator::TempJob);
-  NativeArray<Vector3> splineNormals(s, Allocator::TempJob);
-
-  Vector3* samplePoints = splinePoints.data();
-  Vector3* sampleTangents = splineTangents.data();
-  Vector3* sampleNormals = splineNormals.data();
-  JobHandle sampling = Jobs::ParallelFor(s, 2, [&](int i) {
-    float t = static_cast<float>(i) / last;
-    samplePoints[i] = EvaluateRopeSpline(controlPoints, t);
-    Vector3 tangent = CalculateTangent(controlPoints, t);
-    sampleTangents[i] = tangent;
-    Vector3 side(-tangent.z, 0.0f, tangent.x);  // cross(T, up)
-    // A vertical tangent has no sideways direction against up; take it against forward instead.
-    if (glm::dot(side, side) < 0.0001f) side = Vector3(tangent.y, -tangent.x, 0.0f);
-    sampleNormals[i] = SafeNormalize(side, Vec3::right);
-  });
-  sampling.Complete();
-
+void RopeRenderer::GenerateMesh(const NativeArray<Vector3>& controlPoints,
+                                const NativeArray<Vector4>& controlColors, Mesh& mesh, int samples) {
+  const float last = static_cast<float>(samples - 1);
   const float tube = _radius();
   // Every ring turns through the same angles: take their cosines and sines once per rebuild.
   std::array<float, kRing> cosines{};
@@ -134,49 +155,36 @@ void RopeRenderer::GenerateMesh(NativeArray<Vector3>& controlPoints,
     cosines[static_cast<size_t>(j)] = static_cast<float>(std::cos(static_cast<double>(a)));
     sines[static_cast<size_t>(j)] = static_cast<float>(std::sin(static_cast<double>(a)));
   }
-  Vector3* outVertices = vertexBuffer.data();
-  Vector3* outNormals = normals.data();
-  Vector2* outUVs = UVs.data();
-  Vector4* outColors = vertexColors.data();
-  int* outTriangles = triangles.data();
+  Vector3* outVertices = mesh.vertices.data();
+  Vector3* outNormals = mesh.normals.data();
+  Color* outColors = mesh.colors.data();
+  // One job builds each sample's point, frame and ring: a ring needs nothing of its neighbours. The
+  // lambda holds copies, as the stores into the mesh could otherwise alias them and every vertex
+  // would reload the pointers and the angles.
   JobHandle rings = Jobs::ParallelFor(
-      s, 2,
-      [&](int i) {
-        Vector3 p = samplePoints[i];
-        Vector3 t = sampleTangents[i];
-        Vector3 n = sampleNormals[i];
-        Vector3 b = glm::cross(t, n);
-        float q = static_cast<float>(i) / last;
-        Vector4 colour = EvaluateRopeColor(controlColors, q);
+      samples, kSamplesPerBatch,
+      [&controlPoints, &controlColors, last, tube, cosines, sines, outVertices, outNormals,
+       outColors](int i) {
+        RopeSegment g = SegmentAt(controlPoints, static_cast<float>(i) / last);
+        Vector3 p = CatmullRom(g);
+        Vector3 tangent = SafeNormalize(CatmullRomDerivative(g), Vec3::forward);
+        Vector3 side(-tangent.z, 0.0f, tangent.x);  // cross(T, up)
+        // A vertical tangent has no sideways direction against up; take it against forward instead.
+        if (glm::dot(side, side) < 0.0001f) side = Vector3(tangent.y, -tangent.x, 0.0f);
+        Vector3 n = SafeNormalize(side, Vec3::right);
+        // The tangent and the side axis are unit and perpendicular, so their cross is unit too and each
+        // ring direction below is already a unit normal.
+        Vector3 b = glm::cross(tangent, n);
+        Color colour = Color::FromVector4(EvaluateRopeColor(controlColors, static_cast<float>(i) / last));
         for (int j = 0; j < kRing; ++j) {
-          Vector3 offset = (b * cosines[static_cast<size_t>(j)] + n * sines[static_cast<size_t>(j)]) * tube;
+          Vector3 normal = b * cosines[static_cast<size_t>(j)] + n * sines[static_cast<size_t>(j)];
           int v = i * kRing + j;
-          outVertices[v] = p + offset;
-          outNormals[v] = SafeNormalize(offset, n);
-          outUVs[v] = Vector2(static_cast<float>(j) / SIDES, q);
+          outVertices[v] = p + normal * tube;
+          outNormals[v] = normal;
           outColors[v] = colour;
         }
-        if (i < s - 1) {
-          for (int k = 0; k < SIDES; ++k) {
-            int base = i * kRing + k;
-            int next = base + kRing;
-            int* at = outTriangles + 36 * i + 6 * k;
-            at[0] = base;
-            at[1] = next;
-            at[2] = base + 1;
-            at[3] = base + 1;
-            at[4] = next;
-            at[5] = next + 1;
-          }
-        }
-      },
-      sampling);
+      });
   rings.Complete();
-
-  controlPoints.Dispose();
-  splinePoints.Dispose();
-  splineTangents.Dispose();
-  splineNormals.Dispose();
 }
 
 void RopeRenderer::Describe(engine::Fields<RopeRenderer>& f) {

@@ -1,7 +1,7 @@
 #pragma once
 // A round rope tube through a handful of control points: the trails lying behind the runner and
-// the swing rope. The curve is sampled and the rings are built by two parallel jobs, both waited
-// for inside UpdateMesh, so nothing is shared with worker threads between frames.
+// the swing rope. The curve is sampled and the rings are built by one parallel job, waited for
+// inside UpdateMesh, so nothing is shared with worker threads between frames.
 
 #include <memory>
 
@@ -22,11 +22,8 @@ class RopeRenderer : public engine::Behaviour {
 
   float radius = 0.0f;
   engine::MeshFilter* _meshFilter = nullptr;
-  engine::NativeArray<engine::Vector3> vertexBuffer;
-  engine::NativeArray<engine::Vector3> normals;
-  engine::NativeArray<engine::Vector2> UVs;
-  engine::NativeArray<int> triangles;
-  engine::NativeArray<engine::Vector4> vertexColors;
+  // Written in place by the ring job; its arrays keep their size (and memory) across rebuilds
+  // while the sample count stays.
   std::shared_ptr<engine::Mesh> targetMesh;
 
   float _radius() const { return radius * 0.5f; }
@@ -35,7 +32,10 @@ class RopeRenderer : public engine::Behaviour {
   // points: then nothing happens and the caller keeps them.
   void UpdateMesh(engine::NativeArray<engine::Vector3>& controlPoints,
                   engine::NativeArray<engine::Vector4>& controlColors);
+  // Empties the tube and frees its memory.
   void Dispose();
+  // Whether the tube's memory is held (false after Dispose until the next rebuild).
+  bool HoldsTube() const;
 
   static void Describe(engine::Fields<RopeRenderer>& f);
 
@@ -44,9 +44,14 @@ class RopeRenderer : public engine::Behaviour {
   void OnDestroy() override { Dispose(); }
 
  private:
-  void AllocateArrays();
-  void GenerateMesh(engine::NativeArray<engine::Vector3>& controlPoints,
-                    const engine::NativeArray<engine::Vector4>& controlColors);
+  // Sizes the mesh for `samples` and writes what depends on the count alone (uvs, triangles),
+  // unless it already holds that layout.
+  void PrepareLayout(engine::Mesh& mesh, int samples);
+  void GenerateMesh(const engine::NativeArray<engine::Vector3>& controlPoints,
+                    const engine::NativeArray<engine::Vector4>& controlColors, engine::Mesh& mesh,
+                    int samples);
+
+  int layoutSamples_ = 0;  // the sample count whose uvs and triangles targetMesh holds
 };
 
 // Marks a rope object for inspection in the editor; no behaviour.

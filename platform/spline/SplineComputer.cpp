@@ -100,6 +100,7 @@ const SplineCurve& SplineComputer::Curve() const {
   bool followsTransform = t && (space_ == SplineSpace::Local || points_.size() < 2);
   uint64_t transformVersion = followsTransform ? t->WorldVersion() : 0;
   if (!curveDirty_ && transformVersion == builtTransformVersion_) return curve_;
+  if (curveDirty_) distortedCurveValid_ = false;
 
   if (space_ == SplineSpace::Local && t) {
     // Measured once per edit in local space; moving, turning or uniformly scaling the object only
@@ -110,7 +111,25 @@ const SplineCurve& SplineComputer::Curve() const {
       curve_ = localCurve_;
       curve_.Transform(m, k);
     } else {
-      curve_.Build(GetPoints(SplineSpace::World), type_, closed_, t->Forward(), t->Up());
+      // A distorting transform is measured in the world, but only when the distortion itself
+      // changed: a limb's widening holds for many steps while the limb moves and turns, and what
+      // separates its transform from the one measured is then again shape-keeping. Fewer than two
+      // points orient by the object's own axes, which that shortcut would bend.
+      float shift = 0.0f;  // the scale of the move since the measure, 0 when it is not one
+      Matrix4x4 relative(1.0f);
+      if (distortedCurveValid_ && points_.size() >= 2) {
+        relative = m * glm::inverse(distortedMatrix_);
+        shift = SplineCurve::SimilarityScale(relative);
+      }
+      if (shift <= 0.0f) {
+        distortedCurve_.Build(GetPoints(SplineSpace::World), type_, closed_, t->Forward(), t->Up());
+        distortedMatrix_ = m;
+        distortedCurveValid_ = true;
+        curve_ = distortedCurve_;
+      } else {
+        curve_ = distortedCurve_;
+        curve_.Transform(relative, shift);
+      }
     }
   } else {
     curve_.Build(points_, type_, closed_, t ? t->Forward() : Vec3::forward, t ? t->Up() : Vec3::up);

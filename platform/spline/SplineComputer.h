@@ -2,7 +2,8 @@
 // SplineComputer: a spline as a component. Its control points live in world space or in the space
 // of its own transform (local: moving the object moves the spline). Every query answers in world
 // space, by percent of the arc length (see Spline.h). Moving, turning or uniformly scaling a
-// local-space spline's object is cheap; a non-uniform scale makes the next query measure it anew.
+// local-space spline's object is cheap; a change of its non-uniform scale (or skew) makes the next
+// query measure it anew, and moving or turning it under an unchanged one is cheap again.
 // Queries build lazily, so call them from the main thread (or once there before handing the
 // spline to worker threads).
 //
@@ -71,6 +72,10 @@ class SplineComputer : public Behaviour {
 
   mutable SplineCurve curve_;       // in world space: what every query reads
   mutable SplineCurve localCurve_;  // local-space splines: measured per edit, moved with the object
+  // Local-space splines under a distorting transform: measured in the world at distortedMatrix_.
+  mutable SplineCurve distortedCurve_;
+  mutable Matrix4x4 distortedMatrix_{1.0f};
+  mutable bool distortedCurveValid_ = false;
   mutable bool curveDirty_ = true;
   mutable uint64_t builtTransformVersion_ = 0;
   uint64_t version_ = 0;

@@ -167,7 +167,7 @@ TEST_F(PoolsTest, RestPoolzTakesEverythingBack) {
   for (auto& s : pools->splines) {
     EXPECT_EQ(s->tag, PoolManager::IdleRope);
     EXPECT_FALSE(s->ActiveSelf());
-    EXPECT_FALSE(s->GetComponent<RopeRenderer>()->vertexBuffer.IsCreated()) << "its tube buffers are freed";
+    EXPECT_FALSE(s->GetComponent<RopeRenderer>()->HoldsTube()) << "its tube buffers are freed";
     EXPECT_EQ(s->GetComponent<MeshRenderer>()->SharedMaterial(), playerMaterial);
   }
   for (auto& y : pools->yarnsPool) {

@@ -161,12 +161,66 @@ TEST_F(RopeRendererTest, OneWorkerAndManyBuildTheSameTube) {
   for (size_t i = 0; i < colors.size(); ++i) ASSERT_EQ(mesh().colors[i].ToVector4(), colors[i].ToVector4());
 }
 
+// A tube rebuilt again and again, its sample count changing between some rebuilds and its points
+// every time, must come out as a first build of that tube would: nothing left over from the
+// buffers it keeps, whether the rings were built inline or on workers.
+TEST_F(RopeRendererTest, RebuildsMatchAFreshTubeAsTheSampleCountChanges) {
+  auto trail = [](int seed) {
+    std::vector<Vector3> points;
+    for (int i = 0; i < 12; ++i) {
+      float t = static_cast<float>(i + seed);
+      points.emplace_back(std::sin(t * 0.7f), std::cos(t * 0.4f), t * 0.5f);
+    }
+    return points;
+  };
+  auto expectSameMesh = [](const Mesh& a, const Mesh& b) {
+    EXPECT_EQ(a.vertices, b.vertices);
+    EXPECT_EQ(a.normals, b.normals);
+    EXPECT_EQ(a.uv, b.uv);
+    EXPECT_EQ(a.GetTriangles(), b.GetTriangles());
+    EXPECT_EQ(a.GetBounds().Min(), b.GetBounds().Min());
+    EXPECT_EQ(a.GetBounds().Max(), b.GetBounds().Max());
+    ASSERT_EQ(a.colors.size(), b.colors.size());
+    for (size_t i = 0; i < a.colors.size(); ++i) ASSERT_EQ(a.colors[i].ToVector4(), b.colors[i].ToVector4());
+  };
+  int workers = Jobs::WorkerCount();
+  for (int threads : {0, std::max(3, workers)}) {
+    SCOPED_TRACE(threads);
+    Jobs::SetWorkerCount(threads);
+    int seed = 0;
+    for (int samples : {75, 75, 25, 40, 40, 75, 2}) {
+      SCOPED_TRACE(samples);
+      game::RopeRenderer::SAMPLE_COUNT = samples;
+      std::vector<Vector3> points = trail(++seed);
+      std::vector<Vector4> colours(points.size(), Vector4(0.2f * static_cast<float>(seed % 5), 0.5f, 1, 1));
+      Build(points, colours);
+
+      GameObject* o = GameObject::Create("Fresh Rope");
+      auto* freshFilter = o->AddComponent<MeshFilter>();
+      auto* fresh = o->AddComponent<game::RopeRenderer>();
+      fresh->radius = rope->radius;
+      NativeArray<Vector3> p(points, Allocator::TempJob);
+      NativeArray<Vector4> c(colours, Allocator::TempJob);
+      fresh->UpdateMesh(p, c);
+      EXPECT_EQ(mesh().VertexCount(), 7 * samples);
+      expectSameMesh(mesh(), *freshFilter->SharedMesh());
+    }
+    // After a Dispose the next rebuild starts from nothing and still builds the whole tube.
+    rope->Dispose();
+    game::RopeRenderer::SAMPLE_COUNT = 75;
+    Build(trail(1), std::vector<Vector4>(12, Vector4(1)));
+    EXPECT_EQ(mesh().VertexCount(), 525);
+    EXPECT_EQ(mesh().GetTriangles().size(), 2664u);
+    EXPECT_EQ(mesh().uv.size(), 525u);
+  }
+  Jobs::SetWorkerCount(workers);
+}
+
 TEST_F(RopeRendererTest, DisposeLeavesAnEmptyMesh) {
   Build({{0, 0, 0}, {0, 0, 6}}, {Vector4(1), Vector4(1)});
   rope->Dispose();
   EXPECT_EQ(mesh().VertexCount(), 0);
-  EXPECT_FALSE(rope->vertexBuffer.IsCreated());
-  EXPECT_FALSE(rope->triangles.IsCreated());
+  EXPECT_FALSE(rope->HoldsTube());
 }
 
 }  // namespace

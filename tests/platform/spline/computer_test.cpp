@@ -199,3 +199,66 @@ TEST_F(SplineComputerTest, MovedLocalSplineAnswersAsTheSameSplineBuiltInTheWorld
     }
   }
 }
+
+// A distorted local spline is measured once per distortion and then only moved: each answer must
+// still be the one of the same curve measured afresh in the world, through moves and turns under
+// one distortion, a change of it, and an edit of the points.
+TEST_F(SplineComputerTest, DistortedLocalSplineStaysMeasuredInTheWorldAsItMoves) {
+  const std::vector<Vector3> local = {{0, 0, 0}, {1, 2, 3}, {4, 2, 4}, {5, -1, 9}, {9, 0, 10}};
+  GameObject* g = GameObject::Create("Limb");
+  auto* s = g->AddComponent<SplineComputer>();
+  s->SetSpace(SplineSpace::Local);
+  s->SetPoints(PointsAt(local), SplineSpace::Local);
+
+  auto expectAsMeasuredInTheWorld = [&](const char* step) {
+    SCOPED_TRACE(step);
+    SplineComputer* world = MakeSpline({});
+    world->SetPoints(s->GetPoints(SplineSpace::World));
+    double length = world->CalculateLength();
+    EXPECT_NEAR(s->CalculateLength(), length, 1e-5 * length);
+    for (double p : {0.0, 0.1, 0.37, 0.5, 0.81, 1.0}) {
+      SplineSample a = s->Evaluate(p), b = world->Evaluate(p);
+      ExpectNear(a.position, b.position, 1e-4f * static_cast<float>(length));
+      ExpectNear(a.forward, b.forward, 1e-3f);
+      ExpectNear(s->EvaluatePosition(p), b.position, 1e-4f * static_cast<float>(length));
+    }
+    EXPECT_NEAR(s->Travel(0.2, 0.3 * length), world->Travel(0.2, 0.3 * length), 1e-5);
+  };
+
+  struct Distortion {
+    const char* name;
+    Vector3 scale;
+  } distortions[] = {
+      {"uniform", {1.5f, 1.5f, 1.5f}},
+      {"widened", {1.0035f, 1.001f, 1.0035f}},
+      {"stretched", {1.0f, 3.0f, 0.5f}},
+  };
+  struct Pose {
+    Vector3 position, euler;
+  } poses[] = {{{0, 0, 0}, {0, 0, 0}}, {{3, -2, 7}, {10, 70, 5}}, {{-40, 5, 100}, {-30, 160, 80}}};
+  for (const Distortion& d : distortions) {
+    SCOPED_TRACE(d.name);
+    g->GetTransform()->SetLocalScale(d.scale);
+    for (const Pose& pose : poses) {
+      g->GetTransform()->SetLocalPosition(pose.position);
+      g->GetTransform()->SetLocalEulerAngles(pose.euler);
+      expectAsMeasuredInTheWorld("moved");
+    }
+  }
+  // Under one distortion, the points change: the curve measured before must not answer.
+  s->SetPoint(4, SplinePoint({20, 0, 3}), SplineSpace::Local);
+  expectAsMeasuredInTheWorld("edited point");
+  g->GetTransform()->SetLocalPosition({1, 1, 1});
+  expectAsMeasuredInTheWorld("edited point, moved");
+  // A turn of a stretched limb changes how its stretch lies on the curve: no shortcut may take it.
+  g->GetTransform()->SetLocalScale({1.0f, 1.0f, 4.0f});
+  expectAsMeasuredInTheWorld("stretched along z");
+  g->GetTransform()->SetLocalScale({4.0f, 1.0f, 1.0f});
+  expectAsMeasuredInTheWorld("stretched along x");
+  // An edit answered under a shape-keeping scale must not leave the stretched measure standing.
+  g->GetTransform()->SetLocalScale({2.0f, 2.0f, 2.0f});
+  s->SetPoint(1, SplinePoint({-3, 6, 2}), SplineSpace::Local);
+  expectAsMeasuredInTheWorld("edited while uniformly scaled");
+  g->GetTransform()->SetLocalScale({4.0f, 1.0f, 1.0f});
+  expectAsMeasuredInTheWorld("stretched along x again");
+}
