@@ -11,9 +11,9 @@
 //   each side and their ratio (ours / plain).
 // - GameFrame: the shipped boot scene with level 0, a whole game frame (logic and render).
 
-#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -311,7 +311,16 @@ bool StartCastle(benchmark::State& state, engine::Runtime& runtime, bool uniqueM
   return true;
 }
 
-void ReportStats(benchmark::State& state) {
+long MinorFaults() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt;
+}
+
+// Draw calls and triangles of the last frame, and page faults per iteration since `faultsBefore`.
+void ReportStats(benchmark::State& state, long faultsBefore) {
+  state.counters["faults"] = benchmark::Counter(static_cast<double>(MinorFaults() - faultsBefore),
+                                                benchmark::Counter::kAvgIterations);
   const auto& stats = engine::Graphics::Stats();
   state.counters["draw_calls"] = stats.drawCalls;
   state.counters["triangles"] = stats.triangles;
@@ -320,11 +329,12 @@ void ReportStats(benchmark::State& state) {
 void CastleFrame(benchmark::State& state, bool uniqueMaterials) {
   engine::Runtime runtime;
   if (!StartCastle(state, runtime, uniqueMaterials, true)) return;
+  long faults = MinorFaults();
   for (auto _ : state) {
     runtime.Frame(1.0f / 60.0f);
     glFinish();
   }
-  ReportStats(state);
+  ReportStats(state, faults);
   engine::Graphics::Stop();
 }
 
@@ -343,6 +353,7 @@ void VsPlainGl(benchmark::State& state, bool uniqueMaterials) {
   glFinish();
   std::vector<double> ours, theirs;
   using Clock = std::chrono::steady_clock;
+  long faults = MinorFaults();
   for (auto _ : state) {
     auto t0 = Clock::now();
     engine::Graphics::RenderFrame();
@@ -354,7 +365,7 @@ void VsPlainGl(benchmark::State& state, bool uniqueMaterials) {
     ours.push_back(Ms(t1 - t0));
     theirs.push_back(Ms(t2 - t1));
   }
-  ReportStats(state);
+  ReportStats(state, faults);
   double a = Median(ours), b = Median(theirs);
   state.counters["ours_ms"] = a;
   state.counters["plain_gl_ms"] = b;
@@ -389,11 +400,12 @@ void GameFrame(benchmark::State& state) {
   engine::SceneManager::LoadScene(0);
   for (int i = 0; i < 120; ++i) runtime.Frame(1.0f / 60.0f);
   glFinish();
+  long faults = MinorFaults();
   for (auto _ : state) {
     runtime.Frame(1.0f / 60.0f);
     glFinish();
   }
-  ReportStats(state);
+  ReportStats(state, faults);
   engine::PlayerPrefs::Close();
   engine::Graphics::Stop();
   std::filesystem::remove_all(user);
