@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DebugOverlay.h"
@@ -111,6 +115,24 @@ struct GraphicsState {
   bool requested = false;
 };
 
+// The software rasterizer writes every frame's vertex outputs into scratch memory it frees at the
+// end of the frame. With glibc's defaults that memory goes back to the kernel each time (heap trim,
+// or its own mapping when large), and the next frame page-faults it in again: about a third of a
+// frame. Keeping freed memory at the top of the heap and serving large blocks from the heap makes
+// the scratch stay mapped. Process-wide and idempotent; the cost is up to the pad of unused
+// memory held.
+void KeepDriverScratchMapped() {
+#if defined(__GLIBC__)
+  static const bool done = [] {
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    mallopt(M_TOP_PAD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    return true;
+  }();
+  (void)done;
+#endif
+}
+
 GraphicsState* State() {
   return Runtime::Current() ? &Runtime::Current()->Service<GraphicsState>() : nullptr;
 }
@@ -128,6 +150,7 @@ bool Graphics::Start(std::string& error) {
     error = "no window or offscreen context is open";
     return false;
   }
+  KeepDriverScratchMapped();
   auto device = std::make_unique<Device>();
   if (!device->Init(error)) return false;
   s->device = std::move(device);

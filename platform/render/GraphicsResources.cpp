@@ -143,23 +143,37 @@ void GpuCache::SetupMeshLayout(GpuMesh& g) {
     glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
     offset += static_cast<size_t>(sizes[a]) * sizeof(float);
   }
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.Id());
-  const GLsizei istride = 25 * sizeof(float);
   for (GLuint c = 0; c < 4; ++c) {
     glEnableVertexAttribArray(kInstanceModel + c);
-    glVertexAttribPointer(kInstanceModel + c, 4, GL_FLOAT, GL_FALSE, istride,
-                          reinterpret_cast<void*>(c * 4 * sizeof(float)));
     glVertexAttribDivisor(kInstanceModel + c, 1);
   }
   for (GLuint c = 0; c < 3; ++c) {
     glEnableVertexAttribArray(kInstanceNormal + c);
-    glVertexAttribPointer(kInstanceNormal + c, 3, GL_FLOAT, GL_FALSE, istride,
-                          reinterpret_cast<void*>((16 + c * 3) * sizeof(float)));
     glVertexAttribDivisor(kInstanceNormal + c, 1);
   }
-  glBindVertexArray(g.vao.Id());
+  SetInstanceAttributes(0);
+  g.firstInstance = 0;
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo.Id());
   glBindVertexArray(0);
+}
+
+// With the mesh's vertex array bound.
+void GpuCache::SetInstanceAttributes(size_t first) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.Id());
+  const GLsizei stride = kInstanceFloats * sizeof(float);
+  const size_t base = first * static_cast<size_t>(stride);
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(kInstanceModel + c, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + c * 4 * sizeof(float)));
+  for (GLuint c = 0; c < 3; ++c)
+    glVertexAttribPointer(kInstanceNormal + c, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + (16 + c * 3) * sizeof(float)));
+}
+
+void GpuCache::PointInstances(GpuMesh& g, size_t first) {
+  if (g.firstInstance == first) return;
+  SetInstanceAttributes(first);
+  g.firstInstance = first;
 }
 
 void GpuCache::Upload(const Mesh& m, GpuMesh& g) {

@@ -15,42 +15,6 @@
 
 namespace engine::render_detail {
 
-namespace {
-
-// Values the renderer supplies when neither the material nor the globals have one.
-ShaderValue DefaultValue(const std::string& name, GLenum type) {
-  static const std::unordered_map<std::string, ShaderValue> defaults = {
-      {"_BaseColor", Vector4(1.0f)},
-      {"_MeshClip", 1.0f},
-      {"_MeshSpline", 1.0f},
-      {"_ShinePos", -10.0f},
-      {"_MaskAmount", 1.0f},
-      {"_OriginBoundsSize", Vector4(1.0f)},
-      {"_GlobalFog", 1.0f},
-      {"_SkyColor", Vector4(0.35f, 0.6f, 0.95f, 1.0f)},
-      {"_HorizonColor", Vector4(0.85f, 0.9f, 1.0f, 1.0f)},
-      {"_GroundColor", Vector4(0.45f, 0.45f, 0.5f, 1.0f)},
-      {"_VerticalFogEnd", -10.0f}};
-  auto it = defaults.find(name);
-  if (it != defaults.end()) return it->second;
-  if (name.size() > 3 && name.compare(name.size() - 3, 3, "_ST") == 0) return Vector4(1, 1, 0, 0);
-  if (type == GL_FLOAT_VEC4 || type == GL_FLOAT_VEC3) return Vector4(0.0f);
-  if (type == GL_INT) return 0;
-  return 0.0f;
-}
-
-}  // namespace
-
-struct ScenePass::DrawItem {
-  GpuMesh* mesh;
-  int submesh;
-  Material* material;
-  Matrix4x4 model;
-  int queue;
-  float distance;
-  int triangles;
-};
-
 void ScenePass::Render(Camera& cam, RenderStats& stats) {
   Rect r = cam.PixelRect();
   GLint x = static_cast<GLint>(r.x), y = static_cast<GLint>(r.y);
@@ -72,7 +36,7 @@ void ScenePass::Render(Camera& cam, RenderStats& stats) {
   SetFrameValues(rs);
   if (cam.clearFlags == CameraClearFlags::Skybox && rs.skybox) DrawSky(*rs.skybox, viewProj, stats);
 
-  std::vector<DrawItem> items;
+  items_.clear();
   Vector3 eye = cam.GetTransform()->Position();
   for (Renderer* rd : RenderWorld::Get().renderers) {
     if (!rd->IsActiveAndEnabled()) continue;
@@ -80,30 +44,30 @@ void ScenePass::Render(Camera& cam, RenderStats& stats) {
     if (auto* mr = dynamic_cast<MeshRenderer*>(rd)) {
       Mesh* mesh = mr->DrawnMesh();
       if (!mesh || mesh->vertices.empty() || !cam.SeesBounds(mr->GetBounds(), layer)) continue;
-      AddItems(items, cache_.MeshOf(*mesh), mr->SharedMaterials(), mr->GetTransform()->LocalToWorldMatrix(),
+      AddItems(cache_.MeshOf(*mesh), mr->SharedMaterials(), mr->GetTransform()->LocalToWorldMatrix(),
                mr->GetBounds(), eye);
     } else if (auto* sr = dynamic_cast<SpriteRenderer*>(rd)) {
       if (!cam.SeesBounds(sr->GetBounds(), layer)) continue;
-      AddItems(items, cache_.MeshOf(*sr->QuadMesh()), {sr->DrawMaterial()},
-               sr->GetTransform()->LocalToWorldMatrix(), sr->GetBounds(), eye);
+      AddItems(cache_.MeshOf(*sr->QuadMesh()), {sr->DrawMaterial()}, sr->GetTransform()->LocalToWorldMatrix(),
+               sr->GetBounds(), eye);
     } else if (auto* wt = dynamic_cast<WorldText*>(rd)) {
       auto mesh = wt->TextMesh();
       if (!mesh || mesh->vertices.empty() || !cam.SeesBounds(wt->GetBounds(), layer)) continue;
-      AddItems(items, cache_.MeshOf(*mesh), {wt->DrawMaterial()}, wt->GetTransform()->LocalToWorldMatrix(),
+      AddItems(cache_.MeshOf(*mesh), {wt->DrawMaterial()}, wt->GetTransform()->LocalToWorldMatrix(),
                wt->GetBounds(), eye);
     } else if (auto* ps = dynamic_cast<ParticleSystem*>(rd)) {
       if (ps->ParticleCount() == 0) continue;
       if (layer >= 0 && layer < 32 && !(static_cast<unsigned>(cam.cullingMask) & (1u << layer))) continue;
       auto& pm = ParticleMesh(ps->GetInstanceID());
       ps->BuildBillboards(cam, *pm);
-      AddItems(items, cache_.MeshOf(*pm), {ps->DrawMaterial()}, Matrix4x4(1.0f), ps->GetBounds(), eye);
+      AddItems(cache_.MeshOf(*pm), {ps->DrawMaterial()}, Matrix4x4(1.0f), ps->GetBounds(), eye);
     }
   }
-  SortItems(items);
+  SortItems();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);  // see ARCHITECTURE: front faces run clockwise on screen in our space
-  DrawItems(items, viewProj, eye, stats);
+  DrawItems(viewProj, eye, stats);
 }
 
 std::shared_ptr<Mesh>& ScenePass::ParticleMesh(int id) {
@@ -112,81 +76,108 @@ std::shared_ptr<Mesh>& ScenePass::ParticleMesh(int id) {
   return m;
 }
 
-void ScenePass::AddItems(std::vector<DrawItem>& items, GpuMesh& mesh,
-                         const std::vector<std::shared_ptr<Material>>& mats, const Matrix4x4& model,
-                         const Bounds& bounds, const Vector3& eye) {
+void ScenePass::AddItems(GpuMesh& mesh, const std::vector<std::shared_ptr<Material>>& mats,
+                         const Matrix4x4& model, const Bounds& bounds, const Vector3& eye) {
   if (mats.empty()) return;
   float dist = Vec3::Distance(bounds.center, eye);
   for (size_t s = 0; s < mesh.submeshes.size(); ++s) {
     Material* m = mats[std::min(s, mats.size() - 1)].get();
     if (!m || mesh.submeshes[s].second == 0) continue;
-    items.push_back(
-        {&mesh, static_cast<int>(s), m, model, m->renderQueue, dist, mesh.submeshes[s].second / 3});
+    Program& p = cache_.ProgramOf(*m);
+    items_.push_back({&mesh, static_cast<int>(s), m, &p, blocks_.BlockOf(p, *m), model, m->renderQueue, dist,
+                      dist, mesh.submeshes[s].second / 3});
   }
 }
 
-// Opaque: by queue, then batches (same mesh and material) front to back by their nearest
-// member; transparent: by queue, back to front, one by one.
-void ScenePass::SortItems(std::vector<DrawItem>& items) {
-  auto opaqueEnd = std::partition(items.begin(), items.end(),
+namespace {
+
+using DrawItem = ScenePass::DrawItem;
+
+// Items of one batch draw in one instanced call: the same mesh part with equal material values.
+bool SameBatch(const DrawItem& a, const DrawItem& b) {
+  return a.block == b.block && a.mesh == b.mesh && a.submesh == b.submesh && a.queue == b.queue;
+}
+
+// Compares the batch fields only: queue, block, mesh, submesh.
+int CompareBatch(const DrawItem& a, const DrawItem& b) {
+  if (a.queue != b.queue) return a.queue < b.queue ? -1 : 1;
+  if (a.block != b.block) return a.block < b.block ? -1 : 1;
+  auto ma = reinterpret_cast<uintptr_t>(a.mesh), mb = reinterpret_cast<uintptr_t>(b.mesh);
+  if (ma != mb) return ma < mb ? -1 : 1;
+  if (a.submesh != b.submesh) return a.submesh < b.submesh ? -1 : 1;
+  return 0;
+}
+
+}  // namespace
+
+// Opaque: by queue, then batches front to back by their nearest member; transparent: by queue,
+// back to front, one by one. The comparators read only fields set before sorting.
+void ScenePass::SortItems() {
+  auto opaqueEnd = std::partition(items_.begin(), items_.end(),
                                   [](const DrawItem& d) { return d.queue < kTransparentQueue; });
-  std::unordered_map<uint64_t, float> nearest;
-  auto key = [](const DrawItem& d) {
-    return reinterpret_cast<uintptr_t>(d.mesh) * 31u + reinterpret_cast<uintptr_t>(d.material) * 7u +
-           static_cast<uint64_t>(d.submesh);
-  };
-  for (auto it = items.begin(); it != opaqueEnd; ++it) {
-    auto [slot, fresh] = nearest.emplace(key(*it), it->distance);
-    if (!fresh) slot->second = std::min(slot->second, it->distance);
-  }
-  std::sort(items.begin(), opaqueEnd, [&](const DrawItem& a, const DrawItem& b) {
-    if (a.queue != b.queue) return a.queue < b.queue;
-    float na = nearest[key(a)], nb = nearest[key(b)];
-    if (na != nb) return na < nb;
-    if (key(a) != key(b)) return key(a) < key(b);
-    return a.distance < b.distance;
+  std::sort(items_.begin(), opaqueEnd, [](const DrawItem& a, const DrawItem& b) {
+    int c = CompareBatch(a, b);
+    return c != 0 ? c < 0 : a.distance < b.distance;
   });
-  std::stable_sort(opaqueEnd, items.end(), [](const DrawItem& a, const DrawItem& b) {
+  // Sorted by distance within a batch: its first member is the nearest.
+  for (auto run = items_.begin(); run != opaqueEnd;) {
+    auto end = std::find_if(run, opaqueEnd, [&](const DrawItem& d) { return !SameBatch(d, *run); });
+    for (auto it = run; it != end; ++it) it->nearest = run->distance;
+    run = end;
+  }
+  std::sort(items_.begin(), opaqueEnd, [](const DrawItem& a, const DrawItem& b) {
+    if (a.queue != b.queue) return a.queue < b.queue;
+    if (a.nearest != b.nearest) return a.nearest < b.nearest;
+    int c = CompareBatch(a, b);
+    return c != 0 ? c < 0 : a.distance < b.distance;
+  });
+  std::stable_sort(opaqueEnd, items_.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
     return a.distance > b.distance;
   });
 }
 
-void ScenePass::DrawItems(const std::vector<DrawItem>& items, const Matrix4x4& viewProj, const Vector3& eye,
-                          RenderStats& stats) {
-  std::vector<float> instances;
-  size_t i = 0;
-  while (i < items.size()) {
-    size_t j = i + 1;
-    while (j < items.size() && items[j].mesh == items[i].mesh && items[j].material == items[i].material &&
-           items[j].submesh == items[i].submesh)
-      ++j;
-    instances.clear();
-    for (size_t k = i; k < j; ++k) {
-      const Matrix4x4& m = items[k].model;
-      const float* mp = &m[0][0];
-      instances.insert(instances.end(), mp, mp + 16);
-      glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(m)));
-      const float* np = &n[0][0];
-      instances.insert(instances.end(), np, np + 9);
-    }
-    const DrawItem& d = items[i];
-    Program& p = cache_.ProgramOf(*d.material);
+// Every item's matrices in draw order, in one upload for the whole pass.
+void ScenePass::UploadInstances() {
+  instances_.resize(items_.size() * kInstanceFloats);
+  float* out = instances_.data();
+  for (const DrawItem& d : items_) {
+    const float* mp = &d.model[0][0];
+    out = std::copy(mp, mp + 16, out);
+    glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(d.model)));
+    const float* np = &n[0][0];
+    out = std::copy(np, np + 9, out);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, cache_.InstanceBuffer());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)), instances_.data(),
+               GL_STREAM_DRAW);
+}
+
+void ScenePass::DrawItems(const Matrix4x4& viewProj, const Vector3& eye, RenderStats& stats) {
+  if (items_.empty()) return;
+  UploadInstances();
+  const Program* used = nullptr;
+  MaterialBlocks::Id bound = -1;
+  for (size_t i = 0, j = 0; i < items_.size(); i = j) {
+    const DrawItem& d = items_[i];
+    for (j = i + 1; j < items_.size() && SameBatch(items_[j], d);) ++j;
+    Program& p = *d.program;
     ApplyState(*p.source, *d.material);
-    glUseProgram(p.handle.Id());
-    if (p.viewProj >= 0) glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-    if (p.cameraPos >= 0) glUniform3f(p.cameraPos, eye.x, eye.y, eye.z);
-    BindMaterial(p, d.material);
-    glBindBuffer(GL_ARRAY_BUFFER, cache_.InstanceBuffer());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(float)), instances.data(),
-                 GL_STREAM_DRAW);
+    if (&p != used) {
+      glUseProgram(p.handle.Id());
+      if (p.viewProj >= 0) glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+      if (p.cameraPos >= 0) glUniform3f(p.cameraPos, eye.x, eye.y, eye.z);
+      used = &p;
+    }
+    if (d.block != bound) blocks_.Bind(p, d.block);
+    bound = d.block;
     glBindVertexArray(d.mesh->vao.Id());
+    cache_.PointInstances(*d.mesh, i);
     auto [offset, count] = d.mesh->submeshes[static_cast<size_t>(d.submesh)];
     glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
                             reinterpret_cast<void*>(offset * sizeof(uint32_t)), static_cast<GLsizei>(j - i));
     ++stats.drawCalls;
     stats.triangles += d.triangles * static_cast<int>(j - i);
-    i = j;
   }
   glBindVertexArray(0);
 }
@@ -208,65 +199,15 @@ void ScenePass::ApplyState(const ShaderSource& s, const Material& m) {
 }
 
 void ScenePass::SetFrameValues(const RenderSettingsState& rs) {
-  frame_.clear();
-  frame_[Shader::PropertyToID("_LightDirection")] = Vector4(rs.lightDirection, 0.0f);
-  frame_[Shader::PropertyToID("_LightColor")] = rs.lightColor.ToVector4();
-  frame_[Shader::PropertyToID("_AmbientColor")] = rs.ambientLight.ToVector4();
-  frame_[Shader::PropertyToID("_ShadowColor")] = rs.shadowColor.ToVector4();
-  frame_[Shader::PropertyToID("_FogColor")] = rs.fogColor.ToVector4();
-  frame_[Shader::PropertyToID("_FogParams")] =
+  std::unordered_map<int, ShaderValue> frame;
+  frame[Shader::PropertyToID("_LightDirection")] = Vector4(rs.lightDirection, 0.0f);
+  frame[Shader::PropertyToID("_LightColor")] = rs.lightColor.ToVector4();
+  frame[Shader::PropertyToID("_AmbientColor")] = rs.ambientLight.ToVector4();
+  frame[Shader::PropertyToID("_ShadowColor")] = rs.shadowColor.ToVector4();
+  frame[Shader::PropertyToID("_FogColor")] = rs.fogColor.ToVector4();
+  frame[Shader::PropertyToID("_FogParams")] =
       Vector4(rs.fogStartDistance, rs.fogEndDistance, rs.fog ? 1.0f : 0.0f, 0.0f);
-}
-
-// A property's value: the material's, else the frame's (render settings), else the global one,
-// else the renderer's default.
-ShaderValue ScenePass::ValueFor(const Uniform& u, const Material* m) {
-  if (m) {
-    auto it = m->Properties().find(u.property);
-    if (it != m->Properties().end()) return it->second;
-  }
-  if (auto it = frame_.find(u.property); it != frame_.end()) return it->second;
-  const auto& globals = Shader::Globals();
-  if (auto it = globals.find(u.property); it != globals.end()) return it->second;
-  return DefaultValue(u.name, u.type);
-}
-
-void ScenePass::BindMaterial(const Program& p, const Material* m) {
-  for (const Uniform& u : p.uniforms) {
-    if (u.property < 0) continue;
-    ShaderValue v = ValueFor(u, m);
-    switch (u.type) {
-      case GL_FLOAT: {
-        float f = std::holds_alternative<float>(v) ? std::get<float>(v)
-                  : std::holds_alternative<int>(v) ? static_cast<float>(std::get<int>(v))
-                                                   : 0.0f;
-        glUniform1f(u.location, f);
-        break;
-      }
-      case GL_INT:
-        glUniform1i(u.location, std::holds_alternative<int>(v) ? std::get<int>(v) : 0);
-        break;
-      case GL_FLOAT_VEC4:
-      case GL_FLOAT_VEC3: {
-        Vector4 vec = std::holds_alternative<Vector4>(v) ? std::get<Vector4>(v) : Vector4(0.0f);
-        if (u.type == GL_FLOAT_VEC4)
-          glUniform4f(u.location, vec.x, vec.y, vec.z, vec.w);
-        else
-          glUniform3f(u.location, vec.x, vec.y, vec.z);
-        break;
-      }
-      case GL_SAMPLER_2D: {
-        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.unit));
-        auto* t = std::get_if<std::shared_ptr<Texture2D>>(&v);
-        cache_.TextureOf(t ? *t : nullptr);
-        glUniform1i(u.location, u.unit);
-        break;
-      }
-      default:
-        break;
-    }
-  }
-  glActiveTexture(GL_TEXTURE0);
+  blocks_.BeginPass(std::move(frame));
 }
 
 void ScenePass::Init() {
@@ -287,7 +228,7 @@ void ScenePass::DrawSky(const Material& sky, const Matrix4x4& viewProj, RenderSt
   glUseProgram(p.handle.Id());
   Matrix4x4 inv = glm::inverse(viewProj);
   if (p.inverseViewProj >= 0) glUniformMatrix4fv(p.inverseViewProj, 1, GL_FALSE, &inv[0][0]);
-  BindMaterial(p, &sky);
+  blocks_.Bind(p, blocks_.BlockOf(p, sky));
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);

@@ -22,13 +22,24 @@ PropertyNames& Names() {
 
 struct ShaderGlobals {
   std::unordered_map<int, ShaderValue> values;
+  uint64_t version = 0;
 };
 
 // Globals belong to the running runtime, so one test's fog never leaks into the next.
-std::unordered_map<int, ShaderValue>& GlobalMap() {
+ShaderGlobals& TheGlobals() {
   static ShaderGlobals detached;
   Runtime* rt = Runtime::Current();
-  return rt ? rt->Service<ShaderGlobals>().values : detached.values;
+  return rt ? rt->Service<ShaderGlobals>() : detached;
+}
+
+std::unordered_map<int, ShaderValue>& GlobalMap() {
+  return TheGlobals().values;
+}
+
+void SetGlobal(std::string_view name, ShaderValue v) {
+  ShaderGlobals& g = TheGlobals();
+  g.values[Shader::PropertyToID(name)] = std::move(v);
+  ++g.version;
 }
 
 }  // namespace
@@ -53,16 +64,16 @@ const std::string& Shader::IDToName(int id) {
 }
 
 void Shader::SetGlobalFloat(std::string_view name, float v) {
-  GlobalMap()[PropertyToID(name)] = v;
+  SetGlobal(name, v);
 }
 void Shader::SetGlobalInt(std::string_view name, int v) {
-  GlobalMap()[PropertyToID(name)] = v;
+  SetGlobal(name, v);
 }
 void Shader::SetGlobalVector(std::string_view name, const Vector4& v) {
-  GlobalMap()[PropertyToID(name)] = v;
+  SetGlobal(name, v);
 }
 void Shader::SetGlobalTexture(std::string_view name, std::shared_ptr<Texture2D> t) {
-  GlobalMap()[PropertyToID(name)] = std::move(t);
+  SetGlobal(name, std::move(t));
 }
 
 float Shader::GetGlobalFloat(std::string_view name) {
@@ -84,8 +95,13 @@ const std::unordered_map<int, ShaderValue>& Shader::Globals() {
   return GlobalMap();
 }
 
+uint64_t Shader::GlobalsVersion() {
+  return TheGlobals().version;
+}
+
 void Shader::ClearGlobals() {
   GlobalMap().clear();
+  ++TheGlobals().version;
 }
 
 }  // namespace engine

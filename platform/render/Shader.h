@@ -5,6 +5,7 @@
 // Global properties ("_GlobalFog", ...) are read by every shader that declares them, unless a
 // material sets its own value.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +50,8 @@ class Shader {
   static Vector4 GetGlobalVector(std::string_view name);
   // Every global property, by id.
   static const std::unordered_map<int, ShaderValue>& Globals();
+  // Grows on every change of the globals (the renderer re-resolves material values then).
+  static uint64_t GlobalsVersion();
   static void ClearGlobals();
 };
 
