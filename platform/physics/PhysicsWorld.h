@@ -144,6 +144,7 @@ class PhysicsWorld {
   std::vector<Ref<Collider>> settling_;  // static colliders awake for their first step
   bool dirty_ = true;
   bool aabbsStale_ = false;
+  bool stepHooks_ = true;  // some object listens for contacts or limits its separation speed
   uint64_t syncedVersion_ = 0;
   int64_t stepCount_ = 0;
   int dispatchDepth_ = 0;
