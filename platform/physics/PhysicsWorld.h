@@ -74,6 +74,9 @@ class PhysicsWorld {
   void RemoveBody(Rigidbody& b);
   // The body must leave and re-enter the simulation (kinematic switch, mass, layer).
   void ReinsertBody(Rigidbody& b);
+  // Rebuilds the body now if a change since the last step (kinematic switch, mass, new colliders)
+  // is still waiting, so a push lands on the body as it will be simulated.
+  void RefreshBody(Rigidbody& b);
   void MarkDirty() { dirty_ = true; }
   void MarkShapeDirty(Collider& c);
   // The collider a Bullet object (and child shape of a compound) stands for.
@@ -141,6 +144,7 @@ class PhysicsWorld {
   std::vector<Ref<Collider>> settling_;  // static colliders awake for their first step
   bool dirty_ = true;
   bool aabbsStale_ = false;
+  bool stepHooks_ = true;  // some object listens for contacts or limits its separation speed
   uint64_t syncedVersion_ = 0;
   int64_t stepCount_ = 0;
   int dispatchDepth_ = 0;

@@ -84,6 +84,12 @@ void PhysicsWorld::ReinsertBody(Rigidbody& b) {
   dirty_ = true;
 }
 
+void PhysicsWorld::RefreshBody(Rigidbody& b) {
+  // Colliders added since the last step decide the shape, the inertia and the centre of mass.
+  ResolvePending();
+  if (b.shapeDirty_ || !b.inBullet_) RebuildBody(b);
+}
+
 void PhysicsWorld::Detach(Collider& c) {
   if (c.standalone_) {
     RemoveStandaloneObject(c);

@@ -44,6 +44,7 @@ void ClampSeparation(Rigidbody* b, btRigidBody& rb, const btVector3& towardsBody
 
 void PhysicsWorld::GatherTouches() {
   touches_.clear();
+  if (!stepHooks_) return;
   btDispatcher* d = world_->getDispatcher();
   int count = d->getNumManifolds();
   for (int i = 0; i < count; ++i) {

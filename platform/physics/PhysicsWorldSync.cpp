@@ -177,6 +177,7 @@ void PhysicsWorld::SyncAll(bool forStep) {
   for (size_t i = 0; i < standalone_.size(); ++i) SyncStandalone(*standalone_[i]);
   for (Rigidbody* b : bodies_) SyncBody(*b);
   ResolvePending();
+  int hooks = 0;
   for (Rigidbody* b : bodies_) {
     if (b->shapeDirty_ || !b->inBullet_) {
       RebuildBody(*b);
@@ -202,7 +203,12 @@ void PhysicsWorld::SyncAll(bool forStep) {
       b->velocityBeforeStep_ = FromBt(b->body_->getLinearVelocity());
       b->positionBeforeStep_ = FromBt(b->body_->getWorldTransform().getOrigin());
     }
+    hooks |= b->body_->getUserIndex2();
   }
+  for (const Collider* c : standalone_)
+    if (c->object_) hooks |= c->object_->getUserIndex2();
+  // Without either, the contact pass after the step has nothing to look at in any manifold.
+  stepHooks_ = (hooks & (kListens | kClampsSeparation)) != 0;
   if (!forStep && aabbsStale_) {
     world_->updateAabbs();
     aabbsStale_ = false;

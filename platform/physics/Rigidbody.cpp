@@ -154,8 +154,14 @@ void Rigidbody::SetAngularVelocity(const Vector3& w) {
   body_->activate();
 }
 
+bool Rigidbody::ReadyToPush() {
+  if (isKinematic_) return false;
+  if (world_) world_->RefreshBody(*this);
+  return true;
+}
+
 void Rigidbody::Push(const Vector3& force, ForceMode mode, const Vector3& arm) {
-  if (isKinematic_) return;
+  if (!ReadyToPush()) return;
   bool ignoresMass = mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange;
   btVector3 f = ToBt(force) * (ignoresMass ? mass_ : 1.0f);
   if (mode == ForceMode::Force || mode == ForceMode::Acceleration)
@@ -170,15 +176,17 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
 }
 
 void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) {
+  if (!ReadyToPush()) return;
   Push(Rotation() * force, mode, Vec3::zero);
 }
 
 void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode) {
+  if (!ReadyToPush()) return;  // the centre of mass may be waiting for the body's colliders
   Push(force, mode, position - WorldCenterOfMass());
 }
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
-  if (isKinematic_) return;
+  if (!ReadyToPush()) return;
   btVector3 t = ToBt(torque);
   // Acceleration and velocity change go through the inertia, so every body turns alike.
   btMatrix3x3 inertia = body_->getInvInertiaTensorWorld();
@@ -202,7 +210,7 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
 
 void Rigidbody::AddExplosionForce(float force, const Vector3& position, float radius, float upwardsModifier,
                                   ForceMode mode) {
-  if (isKinematic_) return;
+  if (!ReadyToPush()) return;
   Vector3 centre = WorldCenterOfMass();
   Vector3 at = centre;
   float distance = Vec3::Distance(position, centre);

@@ -93,6 +93,9 @@ class Rigidbody : public Behaviour {
   friend class PhysicsWorld;
   friend class Collider;
 
+  // False for a kinematic body; otherwise brings a waiting rebuild into the simulation first, so a
+  // push never meets the zero inverse mass of the kinematic body it was (or a mass it no longer has).
+  bool ReadyToPush();
   // Force and Acceleration act over the next step, the others at once; `arm` from the centre of mass.
   void Push(const Vector3& force, ForceMode mode, const Vector3& arm);
   void ApplyMassProperties();

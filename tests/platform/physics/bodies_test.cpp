@@ -155,6 +155,67 @@ TEST_F(BodiesTest, KinematicSwitchAtRunTime) {
   EXPECT_NEAR(crate->GetTransform()->Position().z, 2.0f, 1e-4f);
 }
 
+// A castle piece is made dynamic and blown away in one frame: the push must land with the body's
+// new mass, not be lost on the kinematic body it still was (or taken with the mass it had).
+TEST_F(BodiesTest, PushInTheFrameOfAKinematicMassOrMembershipChangeLands) {
+  Physics::SetGravity(Vec3::zero);
+  struct Setup {
+    const char* label;
+    bool kinematicFirst;  // built as kinematic, switched to dynamic with the push
+    bool changeMass;      // built with mass 1, set to 2 with the push
+    bool stepFirst;       // otherwise created in the frame of the push
+  };
+  const Setup setups[] = {
+      {"kinematic switched to dynamic", true, false, true},
+      {"mass changed", false, true, true},
+      {"created", false, false, false},
+      {"created kinematic and switched", true, false, false},
+  };
+  // A 2 kg unit cube at the origin, pushed along +x (or turned about y).
+  enum class How { Force, Explosion, Torque };
+  struct Push {
+    const char* label;
+    How how;
+    ForceMode mode;
+    float expected;  // speed along x (or spin about y) after one step
+  };
+  const Push pushes[] = {
+      {"force", How::Force, ForceMode::Force, 10.0f / 2.0f * 0.02f},
+      {"acceleration", How::Force, ForceMode::Acceleration, 10.0f * 0.02f},
+      {"impulse", How::Force, ForceMode::Impulse, 10.0f / 2.0f},
+      {"velocity change", How::Force, ForceMode::VelocityChange, 10.0f},
+      // 2.5 from the explosion to the near face of radius 10: 75 % of the force.
+      {"explosion impulse", How::Explosion, ForceMode::Impulse, 10.0f * 0.75f / 2.0f},
+      {"explosion velocity change", How::Explosion, ForceMode::VelocityChange, 10.0f * 0.75f},
+      {"torque impulse", How::Torque, ForceMode::Impulse, 3.0f},  // inertia 2/6
+  };
+  for (const Setup& s : setups) {
+    for (const Push& p : pushes) {
+      SCOPED_TRACE(std::string(s.label) + ", " + p.label);
+      GameObject* g = MakeBox("Piece", {0, 0, 0}, s.kinematicFirst ? Body::Kinematic : Body::Dynamic);
+      auto* rb = g->GetComponent<Rigidbody>();
+      rb->SetAngularDrag(0.0f);
+      rb->SetMass(s.changeMass ? 1.0f : 2.0f);
+      if (s.stepFirst) Steps(rt(), 2);
+      if (s.kinematicFirst) rb->SetIsKinematic(false);
+      if (s.changeMass) rb->SetMass(2.0f);
+      if (p.how == How::Force) rb->AddForce({10, 0, 0}, p.mode);
+      if (p.how == How::Explosion) rb->AddExplosionForce(10.0f, {-3, 0, 0}, 10.0f, 0.0f, p.mode);
+      if (p.how == How::Torque) rb->AddTorque({0, 1, 0}, p.mode);
+      Steps(rt(), 1);
+      bool spin = p.how == How::Torque;
+      float got = spin ? rb->AngularVelocity().y : rb->Velocity().x;
+      EXPECT_NEAR(got, p.expected, p.expected * 1e-3f);
+      Steps(rt(), 4);
+      if (spin)
+        EXPECT_GT(Quat::Angle(g->GetTransform()->Rotation(), Quat::Identity()), 0.1f);
+      else
+        EXPECT_GT(g->GetTransform()->Position().x, 4.0f * 0.02f * p.expected * 0.99f);
+      DestroyImmediate(g);
+    }
+  }
+}
+
 TEST_F(BodiesTest, TeleportKeepsVelocityAndPoseWritesBackThroughParents) {
   Physics::SetGravity(Vec3::zero);
   GameObject* parent = GameObject::Create("Parent");
