@@ -1,10 +1,8 @@
 #include "app/Summary.h"
 
 #include "platform/core/PlayerPrefs.h"
-#if __has_include("ui/UIManager.h")
 #include "ui/UIManager.h"
-#define ROPE_HAS_SCREENS 1
-#endif
+#include "ui/UIScreenController.h"
 
 namespace app {
 
@@ -25,7 +23,6 @@ std::string Field(const std::function<std::string()>& fn, const char* prefKey) {
 }  // namespace
 
 void InstallGameSummary() {
-#ifdef ROPE_HAS_SCREENS
   // The game reads its level and gems with a default of 0, so the summary does too.
   auto& s = Summary();
   s.level = [] { return std::to_string(engine::PlayerPrefs::GetInt("LEVEL", 0)); };
@@ -35,7 +32,6 @@ void InstallGameSummary() {
     if (!ui || !ui->screenController) return "-";
     return engine::EnumName(ui->screenController->currentScreen);
   };
-#endif
 }
 
 std::string SummaryLine(int frames) {

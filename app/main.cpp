@@ -8,9 +8,9 @@
 #include <iostream>
 #include <set>
 
+#include "app/Boot.h"
 #include "app/Display.h"
 #include "app/Options.h"
-#include "app/Registry.h"
 #include "app/Summary.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Application.h"
@@ -136,8 +136,7 @@ int Run(const app::Options& o) {
   runtime.GetRandom().Seed(o.seed ? *o.seed : static_cast<unsigned long long>(std::time(nullptr)));
 
   std::string data = o.dataDir.empty() ? ROPE_DATA_DIR : o.dataDir;
-  engine::Project::Load(data);
-  engine::Time::SetFixedDeltaTime(engine::Project::Settings().fixedTimestep);
+  app::LoadProject(data);
 
   app::Display display;
   std::string error;
@@ -147,15 +146,12 @@ int Run(const app::Options& o) {
   }
   ConnectWindowDevices(display);
 
-  engine::Application::SetPersistentDataPath(
-      o.userDataDir.empty() ? engine::Application::DefaultPersistentDataPath() : o.userDataDir);
-  engine::PlayerPrefs::Open(engine::Application::PersistentDataPath());
+  app::OpenUserData(o.userDataDir.empty() ? engine::Application::DefaultPersistentDataPath() : o.userDataDir);
   runtime.AddQuitHook([] { engine::PlayerPrefs::Save(); });
   ConfigureServices(o);
 
-  app::RegisterAllComponents();
   app::InstallGameSummary();
-  engine::SceneManager::LoadScene(0);
+  app::StartBootScene();
   StartScriptedInput(o);
 
   int frames = 0;

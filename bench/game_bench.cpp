@@ -18,9 +18,9 @@
 
 #include <unistd.h>
 
+#include "app/Boot.h"
 #include "app/Display.h"
 #include "app/Options.h"
-#include "app/Registry.h"
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
 #include "platform/core/Application.h"
@@ -89,8 +89,7 @@ bool Run(int afterFrames, Phase& running, Phase& finished) {
   {
     engine::Runtime runtime;
     runtime.GetRandom().Seed(1);
-    engine::Project::Load(ROPE_DATA_DIR);
-    engine::Time::SetFixedDeltaTime(engine::Project::Settings().fixedTimestep);
+    app::LoadProject(ROPE_DATA_DIR);
     app::Options options;
     options.headless = true;
     app::Display display;
@@ -99,14 +98,12 @@ bool Run(int afterFrames, Phase& running, Phase& finished) {
       std::fprintf(stderr, "bench_game: %s\n", error.c_str());
       return false;
     }
-    engine::Application::SetPersistentDataPath(user.string());
-    engine::PlayerPrefs::Open(user.string());
+    app::OpenUserData(user.string());
     engine::ServiceConfig config;
     config.userDataDir = user.string();
     engine::Services::Configure(std::move(config));
     engine::Services::Analytics().Initialize();
-    app::RegisterAllComponents();
-    engine::SceneManager::LoadScene(0);
+    app::StartBootScene();
     engine::input::SetScreenSize(options.width, options.height);
 
     int frames = 0;

@@ -22,7 +22,7 @@
 #include <map>
 #include <vector>
 
-#include "app/Registry.h"
+#include "app/Boot.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/PlayerPrefs.h"
@@ -386,18 +386,15 @@ void GameFrame(benchmark::State& state) {
   std::filesystem::path user = std::filesystem::temp_directory_path() / "rope-run-bench-user";
   std::filesystem::remove_all(user);
   std::filesystem::create_directories(user);
-  engine::Project::Load(ROPE_DATA_DIR);
-  engine::Time::SetFixedDeltaTime(engine::Project::Settings().fixedTimestep);
+  app::LoadProject(ROPE_DATA_DIR);
   engine::Draw2D::SetScreenSize({kWidth, kHeight});
   std::string error;
   if (!engine::Graphics::Start(error)) {
     state.SkipWithError(error.c_str());
     return;
   }
-  engine::Application::SetPersistentDataPath(user.string());
-  engine::PlayerPrefs::Open(user.string());
-  app::RegisterAllComponents();
-  engine::SceneManager::LoadScene(0);
+  app::OpenUserData(user.string());
+  app::StartBootScene();
   for (int i = 0; i < 120; ++i) runtime.Frame(1.0f / 60.0f);
   glFinish();
   long faults = MinorFaults();
