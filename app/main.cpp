@@ -28,6 +28,7 @@
 #include "platform/render/Window.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/services/Services.h"
+#include "services/RewardedVideoPanel.h"
 
 #ifndef ROPE_DATA_DIR
 #define ROPE_DATA_DIR "data"
@@ -66,6 +67,8 @@ void ConfigureServices(const app::Options& o) {
     throw engine::LoadError("--ads: unknown mode '" + o.ads + "'");
   config.userDataDir = engine::Application::PersistentDataPath();
   engine::Services::Configure(std::move(config));
+  // The stand-in videos show as a panel with a countdown, in a window and on headless screenshots.
+  engine::Services::SetRewardedVideoPresenter(std::make_unique<game::RewardedVideoPanel>());
   WarnUnknownRemoteKeys(o);
   // A phone's analytics session starts with the app; the game's own Initialize later is a no-op.
   engine::Services::Analytics().Initialize();

@@ -29,6 +29,8 @@ class UIManager : public engine::Behaviour {
   float levelSlider = 0.0f;
   int collectedHammers = 0;
   int screenDiamonds = 0;
+  // The screen last asked for; the analytics reports it when the app quits.
+  ScreenType currentScreen = ScreenType::MainMenu;
 
   void Awake() override { engine::ClaimSingleton(agent, this, engine::SingletonPolicy::TakeNewest); }
   void DisplayScoreSequence(int gems) { lastScoreSequence = gems; }
@@ -38,6 +40,15 @@ class UIManager : public engine::Behaviour {
   void SetLevelText(int number) { levelText = number; }
   void SetSlider(float value) { levelSlider = value; }
   void HandleStartWithMoto() {}
+  // Rewards of the result screen's and the shop's videos, counted until the screens are built.
+  int collectGemsX2Calls = 0;
+  int moreProgressionCalls = 0;
+  int burstGems = 0;
+  int offerHatUnlocks = 0;
+  void CollectGemsX2() { ++collectGemsX2Calls; }
+  void RewardMoreProgression() { ++moreProgressionCalls; }
+  void BurstGems(int gems) { burstGems += gems; }
+  void UnlockOfferHat() { ++offerHatUnlocks; }
   void SetMotorButton(bool) {}
   void CreateScreenDiamond(const engine::Vector3& /*worldPosition*/) { ++screenDiamonds; }
   void ShowHatOffer() { SetScreen(ScreenType::HatOffer); }
@@ -45,6 +56,7 @@ class UIManager : public engine::Behaviour {
   void ControlGroupPopUp() { ++controlGroupPopUps; }
   void ResetUI() { SetScreen(ScreenType::MainMenu); }
   void SetScreen(ScreenType s, bool rv = false, bool combined = false) {
+    currentScreen = s;
     if (screenController) screenController->SetScreen(s, rv, combined);
   }
 

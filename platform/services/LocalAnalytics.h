@@ -36,10 +36,11 @@ class LocalAnalytics : public AnalyticsService {
   const std::vector<Json>& Events() const { return events_; }
   const std::string& CustomDimension01() const { return dimension01_; }
   std::string FilePath() const;
-
- private:
+  // Appends one event line (time and frame added). The local publisher SDK records what the game
+  // reports to it here too, so one file holds everything a run reported.
   void Record(Json event);
 
+ private:
   ServiceContext& context_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool initialized_ = false;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/services/LocalAnalytics.h"
+#include "platform/services/Services.h"
 
 namespace engine {
 
@@ -25,6 +27,10 @@ LocalPublisherSdk::LocalPublisherSdk(ServiceContext& context, RewardedVideoPrese
 
 void LocalPublisherSdk::Later(std::function<void()> fn, int frames) {
   context_.queue.Post(WhileAlive(alive_, std::move(fn)), frames);
+}
+
+void LocalPublisherSdk::Record(Json event) {
+  if (LocalAnalytics* file = Services::LocalAnalyticsService()) file->Record(std::move(event));
 }
 
 void LocalPublisherSdk::Initialize(SdkCallback onReady) {
@@ -58,6 +64,10 @@ int LocalPublisherSdk::GetRemoteInt(const std::string& key, int defaultValue) {
 void LocalPublisherSdk::Report(LevelEvent event, LevelType type, int64_t level, SdkCallback onComplete,
                                const std::string& extra) {
   reports_.push_back({event, type, level, extra});
+  Record({{"event", "sdk_level"},
+          {"status", LevelEventName(event)},
+          {"type", LevelTypeName(type)},
+          {"level", level}});
   LogF("publisher sdk: level ", LevelEventName(event), " (", LevelTypeName(type), ", ", level,
        extra.empty() ? "" : ", ", extra, ")");
   Later(std::move(onComplete));
@@ -132,6 +142,7 @@ void LocalPublisherSdk::RaiseOpened(const AdUnit& unit) {
 
 void LocalPublisherSdk::RaiseClosed(const AdUnit& unit, const std::string& placement, bool rewarded) {
   showing_ = false;
+  Record({{"event", "sdk_ad_closed"}, {"unit", unit.id}, {"placement", placement}, {"rewarded", rewarded}});
   auto listeners = listeners_;
   // The reward comes before the close of the same video: the game pays when the ad closes.
   if (rewarded) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Json.h"
 #include "platform/services/PublisherSdk.h"
 #include "platform/services/RewardedVideoPresenter.h"
 #include "platform/services/ServiceContext.h"
@@ -79,6 +80,8 @@ class LocalPublisherSdk : public PublisherSdk {
   void RaiseOpened(const AdUnit& unit);
   void RaiseClosed(const AdUnit& unit, const std::string& placement, bool rewarded);
   int AddListener(Listener listener);
+  // Appends to analytics.jsonl through the local analytics stand-in, when it is the one in use.
+  void Record(Json event);
 
   ServiceContext& context_;
   RewardedVideoPresenter* presenter_;

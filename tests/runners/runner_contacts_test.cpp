@@ -22,6 +22,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/WorldText.h"
+#include "platform/services/Services.h"
 #include "platform/tween/Tween.h"
 #include "rope/HealthListner.h"
 #include "rope/RopeRenderer.h"
@@ -581,16 +582,27 @@ TEST_F(ContactTest, ARewardedSkinPickupIsConsumedAndRewardsOnlyAWatchedVideo) {
   pickup->AddComponent<game::CostumePuppet>()->my_skin_id = 7;
   auto* c = pickup->AddComponent<SphereCollider>();
   c->SetIsTrigger(true);
-  game::RewardedVideoManager::isRVAvailable = false;
+  auto useVideos = [](AdsMode mode) {
+    ServiceConfig config;
+    config.ads = mode;
+    config.rewardedVideoSeconds = 0.2f;
+    Services::Configure(config);
+    game::Ads_Manager::Initialize();
+  };
+  useVideos(AdsMode::Unavailable);
   handler->OnTriggerEnter(*c);
-  Frames(2);
-  EXPECT_FALSE(pickup->ActiveSelf());
+  Frames(30);
+  EXPECT_FALSE(pickup->ActiveSelf()) << "consumed at the touch";
   EXPECT_FALSE(gm->collectedSkin);
 
-  game::RewardedVideoManager::isRVAvailable = true;
+  // The purpose is spent for the level even without a video; the next level offers it again.
+  game::Ads_Manager::ResetLevelGuards();
+  useVideos(AdsMode::Available);
   pickup->SetActive(true);
   handler->OnTriggerEnter(*c);
   Frames(2);
+  EXPECT_FALSE(gm->collectedSkin) << "paid only when the video closes";
+  Frames(30);
   EXPECT_TRUE(gm->collectedSkin);
   EXPECT_EQ(PlayerPrefs::GetInt("SKIN_7", 0), 1);
   EXPECT_EQ(PlayerPrefs::GetInt("SKIN_7_D", 0), 1);

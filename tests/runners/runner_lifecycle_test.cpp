@@ -111,6 +111,9 @@ TEST_F(RunnerTest, TheRollFinishWinsWithTheLanesReward) {
   manager->StartPlaying();
   Time::SetTimeScale(0.25f);  // the finish's slow motion
   manager->TerminateRollFinish(-100.0f);
+  // The finish's slow motion is over; the SDK holds the game until it has taken the completed level.
+  EXPECT_FLOAT_EQ(Time::TimeScale(), 0.0f);
+  Frames(2);
   EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f);
   EXPECT_TRUE(manager->isGameOver);
   EXPECT_FALSE(manager->isPlaying);

@@ -321,7 +321,8 @@ def game_scene(level_paths, overrides, name, variation_b):
              "_customizationManager": ref("managers")},
             {"type": "GlobalUpdateManager", "_stringCharacterAI": ref("opponent"), "_cameraMovement": ref("cameraRig")},
             {"type": "AnalitycsManager"},
-            {"type": "Ads_Manager"}, {"type": "RewardedVideoManager"}, {"type": "CurrencyManager"},
+            {"type": "Ads_Manager"}, {"type": "RewardedVideoManager", "_upgradeManager": ref("managers")},
+            {"type": "PmNotificationManager"}, {"type": "CurrencyManager"},
             {"type": "VehicleManager"}, {"type": "CustomizationManager"}, {"type": "UpgradeManager"}]},
         {"id": "level", "name": "Level", "components": [
             {"type": "LevelManager", "levelsVariantA": level_paths, "levelOverrides2": overrides,
