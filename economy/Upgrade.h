@@ -25,7 +25,7 @@ inline constexpr int kHighestUpgradeLevel = 10000;
 int ReadUpgradeLevel(const std::string& key);
 
 // A level preference read through the manager's level getters (`scaleLevel`, ...): reads the
-// store every time, clamped; assigning writes the store (tests and the developer tools do).
+// store every time, clamped; assigning writes the store (tests set levels that way).
 class StoredUpgradeLevel {
  public:
   explicit StoredUpgradeLevel(const char* key) : key_(key) {}
