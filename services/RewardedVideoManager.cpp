@@ -7,6 +7,7 @@
 #include "economy/RaceChallangeUI.h"
 #include "economy/UpgradeManager.h"
 #include "economy/UpgradeType.h"
+#include "platform/core/Log.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Time.h"
 #include "platform/services/Services.h"
@@ -220,9 +221,21 @@ void RewardedVideoManager::PayUpgrades(UpgradeType type, int count) {
 }
 
 void RewardedVideoManager::RequestUpgrade(UpgradeType type, int count) {
-  // The force upgrade has no placement of its own: it is asked for as a scale upgrade.
-  const REWARD_TYPE placement =
-      type == UpgradeType::upgrade_speed ? REWARD_TYPE::Upgrade_Speed : REWARD_TYPE::Upgrade_Scale;
+  REWARD_TYPE placement = REWARD_TYPE::none;
+  switch (type) {
+    case UpgradeType::upgrade_scale:
+    case UpgradeType::upgrade_force:  // the force upgrade has no placement of its own
+      placement = REWARD_TYPE::Upgrade_Scale;
+      break;
+    case UpgradeType::upgrade_speed:
+      placement = REWARD_TYPE::Upgrade_Speed;
+      break;
+  }
+  if (placement == REWARD_TYPE::none) {
+    engine::LogF("rewarded videos: no placement for upgrade kind ", static_cast<int>(type),
+                 "; no video offered");
+    return;
+  }
   Ads_Manager::ShowRewardedVideo(
       placement, While(this, [type, count](RewardedVideoManager* m) { m->PayUpgrades(type, count); }));
 }

@@ -190,7 +190,14 @@ TEST_F(PlacementsTest, ASkipInTheRaceChallengeAdvancesTheChallengeAndKeepsTheLev
 
 TEST_F(PlacementsTest, UpgradeVideosPayTheirCountAndOnlyFiveEndsTheSiege) {
   auto* upgrades = GameObject::Create("Upgrades")->AddComponent<game::UpgradeManager>();
+  for (const char* id : {"SCALE", "SPEED", "FORCE"}) {
+    game::Upgrade u;
+    u.upgradeID = id;
+    u.myType = static_cast<game::UpgradeType>(upgrades->upgrades.size());
+    upgrades->upgrades.push_back(u);
+  }
   auto* gm = GameObject::Create("Game")->AddComponent<game::GameManager>();
+  Frames(1);
   struct Case {
     int count;
     int levels;
@@ -198,18 +205,18 @@ TEST_F(PlacementsTest, UpgradeVideosPayTheirCountAndOnlyFiveEndsTheSiege) {
   };
   for (const Case& c : {Case{4, 4, false}, Case{0, 0, false}, Case{-2, 0, false}, Case{5, 5, true}}) {
     SCOPED_TRACE(c.count);
-    const int before = upgrades->forcedLevels[0];
+    const int before = upgrades->scaleLevel;
     gm->isGameOver = false;
     sdk->shown.clear();
     manager->UpgradeScale(c.count);
     sdk->Play(true);
-    EXPECT_EQ(upgrades->forcedLevels[0] - before, c.levels);
+    EXPECT_EQ(upgrades->scaleLevel - before, c.levels);
     EXPECT_EQ(gm->isGameOver, c.continues) << "Continue ends the level";
   }
   manager->UpgradeForce(1);
   EXPECT_EQ(sdk->shown.back(), "Upgrade_Scale") << "force has no placement of its own";
   sdk->Play(true);
-  EXPECT_EQ(upgrades->forcedLevels[2], 1);
+  EXPECT_EQ(upgrades->forceLevel, 2);
 }
 
 TEST_F(PlacementsTest, ThePollEnablesTheButtonsAndDisablesThemOneWaitAfterACloseWithNoVideo) {

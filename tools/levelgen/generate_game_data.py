@@ -9,6 +9,7 @@ import math
 import os
 
 import core_templates
+import economy_ui
 import images
 import runner_data
 from nodes import mesh, ref
@@ -322,8 +323,8 @@ def game_scene(level_paths, overrides, name, variation_b):
             {"type": "GlobalUpdateManager", "_stringCharacterAI": ref("opponent"), "_cameraMovement": ref("cameraRig")},
             {"type": "AnalitycsManager"},
             {"type": "Ads_Manager"}, {"type": "RewardedVideoManager", "_upgradeManager": ref("managers")},
-            {"type": "PmNotificationManager"}, {"type": "CurrencyManager"},
-            {"type": "VehicleManager"}, {"type": "CustomizationManager"}, {"type": "UpgradeManager"}]},
+            {"type": "PmNotificationManager"}, economy_ui.currency_manager(),
+            {"type": "VehicleManager"}, {"type": "CustomizationManager"}, economy_ui.upgrade_manager()]},
         {"id": "level", "name": "Level", "components": [
             {"type": "LevelManager", "levelsVariantA": level_paths, "levelOverrides2": overrides,
              "chestLaneFinish": ref("finish/ChestLaneFinish"), "chestFinish": ref("finish/ChestFinish"),
@@ -368,6 +369,7 @@ def game_scene(level_paths, overrides, name, variation_b):
         {"id": "editor", "name": "LevelEditorRoot", "active": False},
         {"template": "templates/runners/palette.json"},
         runner_data.tap_to_play_instance(),
+        economy_ui.upgrades_canvas(),
     ]
     return {"name": name, "objects": objects}
 
@@ -411,6 +413,7 @@ def main():
     core_templates.write_all(write, [name for name, _ in sky_looks()])
     runner_data.station_materials(write)
     runner_data.write_all(write)
+    economy_ui.write_icons(write, DATA)
     write(ROAD_MESH, road_mesh())
     level_paths, overrides = levels()
     write("scenes/boot.json", boot_scene())
