@@ -56,9 +56,11 @@ def node(name, components, children=None, active=True, **extra):
 
 
 def canvas(name, children, sorting_order=0, raycast=True, **extra):
-    """A screen-space canvas scaled from the project's reference resolution."""
+    """A screen-space canvas scaled from the project's reference resolution. Expand keeps the
+    whole reference rect on screen: a portrait phone matches its width, a landscape screen its
+    height (the layout then has room at the sides, where edge-anchored pieces move)."""
     comps = [{"type": "RectTransform"}, {"type": "Canvas", "sortingOrder": sorting_order},
-             {"type": "CanvasScaler"}]
+             {"type": "CanvasScaler", "screenMatchMode": "Expand"}]
     if raycast:
         comps.append({"type": "GraphicRaycaster"})
     return node(name, comps, children, **extra)

@@ -189,3 +189,34 @@ TEST_F(LookTest, OutlinedTextDrawsGrownGlyphsUnderItsLetters) {
   EXPECT_GT(inkOutline, inkLetter * 3 / 2);
   EXPECT_EQ(outline.advance, letter.advance);
 }
+
+TEST_F(LookTest, ExpandFitsTheWholeReferenceOnPortraitAndLandscapeScreensAndShrinkCoversThem) {
+  // The 1080x1920 reference on screens of other shapes.
+  struct ScaleCase {
+    const char* name;
+    Vector2 screen;
+    float expand, shrink;
+  };
+  const ScaleCase cases[] = {
+      {"the reference at half size", {540, 960}, 0.5f, 0.5f},
+      {"a taller phone: its width is the limit", {1080, 2400}, 1.0f, 1.25f},
+      {"landscape: its height is the limit", {1920, 1080}, 0.5625f, 1920.0f / 1080.0f},
+      {"a square window", {1000, 1000}, 1000.0f / 1920.0f, 1000.0f / 1080.0f},
+  };
+  ui::Canvas* canvas = MakeCanvas("Canvas");
+  auto* scaler = canvas->GetGameObject()->GetComponent<ui::CanvasScaler>();
+  ASSERT_EQ(scaler->referenceResolution, Vector2(1080, 1920));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scaler->screenMatchMode = ui::ScreenMatchMode::Expand;
+    Screen(c.screen.x, c.screen.y);
+    EXPECT_NEAR(canvas->ScaleFactor(), c.expand, 1e-5f);
+    // The canvas is the screen in canvas units: with Expand it holds the whole reference.
+    Vector2 units = canvas->GetRectTransform()->Size();
+    EXPECT_GE(units.x, 1080.0f - 0.01f);
+    EXPECT_GE(units.y, 1920.0f - 0.01f);
+    scaler->screenMatchMode = ui::ScreenMatchMode::Shrink;
+    Screen(c.screen.x, c.screen.y);
+    EXPECT_NEAR(canvas->ScaleFactor(), c.shrink, 1e-5f);
+  }
+}

@@ -153,4 +153,14 @@ TEST_F(UiOffscreenTest, TheUiGalleryDrawsItsPanelButtonsAndOutlinedText) {
     EXPECT_GT(white, 400 * scale * scale);
     EXPECT_GT(outline, 300 * scale * scale);
   }
+  // Landscape: the canvas expands to keep the whole layout on screen at 540/1920 of its size,
+  // centred, with the backdrop reaching the sides. The card's probe is 320 units left of the
+  // centre and 670 below the top.
+  Screen(960, 540);
+  auto shot = Shot();
+  ASSERT_TRUE(shot);
+  EXPECT_TRUE(shot->SaveToPNG(testing_support::ProjectRoot() + "/build/ui_gallery_960x540.png"));
+  Color side = shot->GetPixel(20, 270), card = shot->GetPixel(390, 351);
+  EXPECT_NEAR(side.b, 0.93f, 0.03f);
+  EXPECT_TRUE(card.r > 0.9f && card.g > 0.85f && card.b > 0.75f) << card.r << " " << card.g << " " << card.b;
 }
