@@ -277,6 +277,21 @@ def vibration(on):
     return icon(parts)
 
 
+def toggle(on):
+    # A switch: green with the knob right when on, grey with the knob left when off.
+    w, h = 128, 72
+    track = rounded_box(6, 6, w - 6, h - 8, 29)
+    knob = circle(w - 36 if on else 36, 35, 23)
+    colour = (90, 210, 90, 255) if on else (160, 156, 180, 255)
+    return w, h, None, [
+        (moved(grow(track, 3), 0, 2), SHADOW, 3.0),
+        (grow(track, 3), OUTLINE, 1.0),
+        (track, vertical(shade(colour, -0.2), shade(colour, 0.1), 6, h - 8), 1.0),
+        (grow(knob, 3), OUTLINE, 1.0),
+        (knob, vertical(WHITE, (226, 222, 236, 255), 12, 58), 1.0),
+    ]
+
+
 def square(layers):
     return ICON, ICON, None, layers
 
@@ -315,4 +330,6 @@ SPRITES = [
     ("sound_off", lambda: square(sound(False))),
     ("vibration_on", lambda: square(vibration(True))),
     ("vibration_off", lambda: square(vibration(False))),
+    ("toggle_on", lambda: toggle(True)),
+    ("toggle_off", lambda: toggle(False)),
 ]
