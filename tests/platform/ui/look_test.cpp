@@ -220,3 +220,30 @@ TEST_F(LookTest, ExpandFitsTheWholeReferenceOnPortraitAndLandscapeScreensAndShri
     EXPECT_NEAR(canvas->ScaleFactor(), c.shrink, 1e-5f);
   }
 }
+
+TEST_F(LookTest, AFontsSpriteSetThatDoesNotLoadIsLoggedAndItsTextStillDraws) {
+  testing_support::TempDir dir;
+  const std::string face = testing_support::DataRoot() + "/fonts/Comfortaa-Bold.ttf";
+  const std::string missing =
+      dir.Write("missing.json", R"({"file": ")" + face + R"(", "sprites": "textures/ui/nosuch.json"})");
+  const std::string wrongType = dir.Write("wrong.json", R"({"file": ")" + face + R"(", "sprites": 5})");
+
+  LogCapture log;
+  auto font = ui::Font::LoadFile("missing.json", missing);
+  EXPECT_EQ(font->Sprites(), nullptr);
+  EXPECT_EQ(log.Count("the sprite set does not load"), 1) << log.Text();
+  ui::Text* label = MakeLabel("a<sprite=0>b", 40);
+  label->font = font;
+  Screen(1080, 1920);
+  EXPECT_EQ(label->Glyphs().size(), 2u);  // the letters; the sprite is a gap
+  EXPECT_EQ(log.Count("is not in any sprite set"), 1) << log.Text();
+
+  try {
+    ui::Font::LoadFile("wrong.json", wrongType);
+    ADD_FAILURE() << "a number loaded as a sprite set";
+  } catch (const LoadError& e) {
+    EXPECT_NE(std::string(e.what()).find("wrong.json: \"sprites\" must be the path of a sprite atlas"),
+              std::string::npos)
+        << e.what();
+  }
+}
