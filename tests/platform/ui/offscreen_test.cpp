@@ -142,6 +142,11 @@ TEST_F(UiOffscreenTest, TheUiGalleryDrawsItsPanelButtonsAndOutlinedText) {
     EXPECT_TRUE(card.r > 0.9f && card.g > 0.85f && card.b > 0.75f && card.b < 0.97f)
         << card.r << " " << card.g << " " << card.b;
     EXPECT_TRUE(play.g > play.r + 0.1f && play.g > play.b + 0.1f) << play.r << " " << play.g << " " << play.b;
+    // The bar's fill is the atlas's white fill sprite tinted gold, over the dark track.
+    Color fill = at(200, 572), track = at(400, 572);
+    EXPECT_TRUE(fill.r > 0.9f && fill.g > 0.7f && fill.g < 0.9f && fill.b < 0.35f)
+        << fill.r << " " << fill.g << " " << fill.b;
+    EXPECT_TRUE(track.b > track.r && track.r < 0.4f) << track.r << " " << track.g << " " << track.b;
     // The card's title: white letters inside a dark outline.
     int white = 0, outline = 0;
     for (int y = 776 * scale; y < 832 * scale; ++y)
