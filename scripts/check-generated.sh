@@ -14,6 +14,7 @@ generators=(
   tools/levelgen/generate_game_data.py
   tools/ropegen/generate_figure.py
   tools/sfxgen/sfxgen.py
+  tools/uigen/uigen.py
 )
 # Files and folders under data/ that no generator writes.
 authored=(

@@ -8,7 +8,7 @@ packages=(
   libglm-dev nlohmann-json3-dev libbullet-dev libsdl2-dev libepoxy-dev libstb-dev
   libsqlite3-dev libssl-dev openssl locales
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core fonts-droid-fallback
+  fonts-dejavu-core fonts-droid-fallback fonts-comfortaa
   libtweeny-dev
   libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0
   glslang-tools

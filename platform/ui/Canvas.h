@@ -40,11 +40,18 @@ class Canvas : public Behaviour {
 
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 ENGINE_ENUM_NAMES(ScaleMode, "ConstantPixelSize", "ScaleWithScreenSize")
+// How a screen of another shape than the reference scales: by a blend of its width and height
+// ratios, or by the smaller ratio (Expand: the whole reference rect stays on screen, so a portrait
+// layout fits a landscape screen with room at the sides) or the larger (Shrink: the reference rect
+// covers the screen).
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
+ENGINE_ENUM_NAMES(ScreenMatchMode, "MatchWidthOrHeight", "Expand", "Shrink")
 
 class CanvasScaler : public Behaviour {
  public:
   ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
   Vector2 referenceResolution{1080.0f, 1920.0f};
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   float matchWidthOrHeight = 0.0f;  // 0 matches the width, 1 the height
   float scaleFactor = 1.0f;         // for ConstantPixelSize
 

@@ -4,6 +4,7 @@
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -82,7 +83,18 @@ std::shared_ptr<Font> Font::LoadFile(const std::string& path, const std::string&
       Log(fullPath +
           ": none of the fallback fonts exists (install fonts-droid-fallback); CJK text draws as boxes");
   }
-  return std::make_shared<Font>(UnderData(j["file"].get<std::string>()), fallbacks);
+  auto font = std::make_shared<Font>(UnderData(j["file"].get<std::string>()), fallbacks);
+  if (j.contains("sprites")) {
+    if (!j["sprites"].is_string())
+      throw LoadError(fullPath + ": \"sprites\" must be the path of a sprite atlas");
+    try {
+      font->SetSprites(AssetCache::Load<SpriteAtlas>(j["sprites"].get<std::string>()));
+    } catch (const LoadError& e) {
+      // Labels still draw their text; only the inline sprites are missing.
+      Log(fullPath + ": the sprite set does not load, so <sprite=N> draws nothing: " + e.what());
+    }
+  }
+  return font;
 }
 
 std::shared_ptr<Font> Font::Default() {
@@ -140,15 +152,45 @@ float Font::Advance(char32_t cp, int pixelSize, bool bold) const {
   return advance * stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(pixelSize)) + embolden;
 }
 
-const Glyph& Font::GetGlyph(char32_t cp, int pixelSize, bool bold) {
+const Glyph& Font::GetGlyph(char32_t cp, int pixelSize, bool bold, int outline) {
   pixelSize = std::clamp(pixelSize, 1, 512);
-  uint64_t key =
-      (static_cast<uint64_t>(cp) << 24) | (static_cast<uint64_t>(pixelSize) << 1) | (bold ? 1u : 0u);
+  outline = std::clamp(outline, 0, 255);
+  // Code point in bits 32.., outline 11..18, size 1..10, bold 0.
+  uint64_t key = (static_cast<uint64_t>(cp) << 32) | (static_cast<uint64_t>(outline) << 11) |
+                 (static_cast<uint64_t>(pixelSize) << 1) | (bold ? 1u : 0u);
   if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
-  return glyphs_[key] = Rasterise(FaceFor(cp), cp, pixelSize, bold);
+  return glyphs_[key] = Rasterise(FaceFor(cp), cp, pixelSize, bold, outline);
 }
 
-Glyph Font::Rasterise(int faceIndex, char32_t cp, int pixelSize, bool bold) {
+namespace {
+// Coverage grown by `r` pixels: each pixel takes the strongest neighbour within r, faded over the
+// last pixel of distance so the outline's edge stays anti-aliased.
+std::vector<unsigned char> Dilate(const std::vector<unsigned char>& src, int w, int h, int r) {
+  const int W = w + 2 * r, H = h + 2 * r;
+  std::vector<float> weight(static_cast<size_t>(2 * r + 1) * (2 * r + 1));
+  for (int dy = -r; dy <= r; ++dy)
+    for (int dx = -r; dx <= r; ++dx)
+      weight[static_cast<size_t>(dy + r) * (2 * r + 1) + (dx + r)] = std::clamp(
+          static_cast<float>(r) + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f, 1.0f);
+  std::vector<unsigned char> out(static_cast<size_t>(W) * H, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float v = src[static_cast<size_t>(y) * w + x];
+      if (v == 0.0f) continue;
+      // Spread this source pixel over its disc in the grown bitmap (source (x, y) is (x+r, y+r)).
+      for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx) {
+          float k = weight[static_cast<size_t>(dy + r) * (2 * r + 1) + (dx + r)];
+          if (k <= 0.0f) continue;
+          unsigned char& o = out[static_cast<size_t>(y + r + dy) * W + (x + r + dx)];
+          o = std::max(o, static_cast<unsigned char>(std::lround(v * k)));
+        }
+    }
+  return out;
+}
+}  // namespace
+
+Glyph Font::Rasterise(int faceIndex, char32_t cp, int pixelSize, bool bold, int outline) {
   const stbtt_fontinfo& info = faces_[static_cast<size_t>(faceIndex)]->info;
   float scale = stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(pixelSize));
   int glyph = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
@@ -162,8 +204,8 @@ Glyph Font::Rasterise(int faceIndex, char32_t cp, int pixelSize, bool bold) {
   if (w <= embolden || h <= 0) return g;  // a space
 
   stbrp_rect r{};
-  r.w = w + 2 * kPadding;
-  r.h = h + 2 * kPadding;
+  r.w = w + 2 * outline + 2 * kPadding;
+  r.h = h + 2 * outline + 2 * kPadding;
   stbrp_pack_rects(&packer_->context, &r, 1);
   if (!r.was_packed) {
     // A full atlas starts over; labels ask again for what they draw next frame.
@@ -181,6 +223,11 @@ Glyph Font::Rasterise(int faceIndex, char32_t cp, int pixelSize, bool bold) {
         v = std::max(v, bitmap[static_cast<size_t>(y) * w + x - k]);
       bitmap[static_cast<size_t>(y) * w + x] = v;
     }
+  if (outline > 0) {
+    bitmap = Dilate(bitmap, w, h, outline);
+    w += 2 * outline;
+    h += 2 * outline;
+  }
   int ox = r.x + kPadding, oy = r.y + kPadding;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)  // bitmap rows run downwards, atlas rows upwards
@@ -190,7 +237,7 @@ Glyph Font::Rasterise(int faceIndex, char32_t cp, int pixelSize, bool bold) {
   float inv = 1.0f / kAtlasSize;
   g.uv = Rect(ox * inv, oy * inv, w * inv, h * inv);
   g.size = Vector2(static_cast<float>(w), static_cast<float>(h));
-  g.offset = Vector2(static_cast<float>(x0), static_cast<float>(-y1));
+  g.offset = Vector2(static_cast<float>(x0 - outline), static_cast<float>(-y1 - outline));
   return g;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // Fonts for UI text: TrueType faces read with stb_truetype, glyphs rasterised on demand into one
 // RGBA atlas per font (white, coverage in alpha). A font is a .ttf path or a JSON file naming a
-// face and its fallbacks, tried in order for characters the face lacks (CJK glyphs):
+// face and its fallbacks, tried in order for characters the face lacks (CJK glyphs), and the sprite
+// set its labels' <sprite=N> tags draw from when a label names none:
 //
-//   {"file": "fonts/DejaVuSans-Bold.ttf", "fallbacks": ["/usr/share/fonts/.../DroidSansFallbackFull.ttf"]}
+//   {"file": "fonts/Comfortaa-Bold.ttf", "fallbacks": ["/usr/share/fonts/.../DroidSansFallbackFull.ttf"],
+//    "sprites": "textures/ui/atlas.json"}
 //
 // Paths are under the data root unless absolute. A missing face is a load error; a missing fallback
-// is logged once and its characters draw as the face's missing-glyph box.
+// is logged once and its characters draw as the face's missing-glyph box; a sprite set that does
+// not load is logged and the tags draw as gaps.
 
 #include <cstdint>
 #include <memory>
@@ -42,13 +45,20 @@ class Font {
   float Ascent(float pixelSize) const;
   float Descent(float pixelSize) const;  // negative
   float LineHeight(float pixelSize) const;
-  // Glyph of `codepoint` rasterised at a whole pixel size (from the first face that has it).
-  const Glyph& GetGlyph(char32_t codepoint, int pixelSize, bool bold);
+  // Glyph of `codepoint` rasterised at a whole pixel size (from the first face that has it). With
+  // an outline of n pixels (0..255) the glyph is the outline's: the strokes grown by n pixels all
+  // round, a bitmap 2n pixels wider and taller whose offset is n pixels further left and down, so
+  // it sits centred under the plain glyph at the same pen position. The reference is valid until
+  // the next GetGlyph.
+  const Glyph& GetGlyph(char32_t codepoint, int pixelSize, bool bold, int outline = 0);
   bool HasGlyph(char32_t codepoint) const;
   // The advance of `codepoint` at `pixelSize` without rasterising it (for measuring).
   float Advance(char32_t codepoint, int pixelSize, bool bold) const;
   const std::shared_ptr<Texture2D>& Atlas() const { return atlas_; }
   int FaceCount() const { return static_cast<int>(faces_.size()); }
+  // The sprite set for <sprite=N> of labels that name none (null without one).
+  const std::shared_ptr<SpriteAtlas>& Sprites() const { return sprites_; }
+  void SetSprites(std::shared_ptr<SpriteAtlas> sprites) { sprites_ = std::move(sprites); }
   // Grows each time the atlas fills and starts over (glyph uvs from before are stale).
   uint64_t Generation() const { return generation_; }
 
@@ -56,12 +66,13 @@ class Font {
   struct Face;
   struct Packer;
   int FaceFor(char32_t codepoint) const;
-  Glyph Rasterise(int face, char32_t codepoint, int pixelSize, bool bold);
+  Glyph Rasterise(int face, char32_t codepoint, int pixelSize, bool bold, int outline);
   void ResetAtlas();
 
   std::vector<std::unique_ptr<Face>> faces_;
   std::unique_ptr<Packer> packer_;
   std::shared_ptr<Texture2D> atlas_;
+  std::shared_ptr<SpriteAtlas> sprites_;
   std::unordered_map<uint64_t, Glyph> glyphs_;
   uint64_t generation_ = 0;
 };

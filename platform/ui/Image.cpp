@@ -8,7 +8,7 @@ namespace engine::ui {
 void Image::Describe(Fields<Image>& f) {
   DescribeGraphic(f);
   f.Field("sprite", &Image::sprite)
-      .Field("type", &Image::type)
+      .Field("imageType", &Image::type)
       .Field("fillMethod", &Image::fillMethod)
       .Field("fillAmount", &Image::fillAmount)
       .Field("fillOrigin", &Image::fillOrigin)

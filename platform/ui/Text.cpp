@@ -21,7 +21,9 @@ void Text::Describe(Fields<Text>& f) {
       .Field("resizeTextForBestFit", &Text::resizeTextForBestFit)
       .Field("resizeTextMinSize", &Text::resizeTextMinSize)
       .Field("resizeTextMaxSize", &Text::resizeTextMaxSize)
-      .Field("spriteAsset", &Text::spriteAsset);
+      .Field("spriteAsset", &Text::spriteAsset)
+      .Field("outlineColor", &Text::outlineColor)
+      .Field("outlineWidth", &Text::outlineWidth);
 }
 
 namespace {
@@ -41,9 +43,15 @@ bool BreaksAnywhere(char32_t c) {
 
 }  // namespace
 
+const SpriteAtlas* Text::SpriteSet() const {
+  if (spriteAsset) return spriteAsset.get();
+  return font ? font->Sprites().get() : nullptr;
+}
+
 std::shared_ptr<Sprite> Text::SpriteAt(int index) const {
-  if (!spriteAsset || index < 0 || index >= static_cast<int>(spriteAsset->sprites.size())) return nullptr;
-  return spriteAsset->sprites[static_cast<size_t>(index)];
+  const SpriteAtlas* set = SpriteSet();
+  if (!set || index < 0 || index >= static_cast<int>(set->sprites.size())) return nullptr;
+  return set->sprites[static_cast<size_t>(index)];
 }
 
 Font* Text::ResolveFont() {
@@ -71,6 +79,8 @@ Text::LayoutResult Text::LayOut(const std::string& source, float size, float wra
             ? (r.size == size ? size : r.size * k)
             : r.size;
   auto px = [&](float s) { return std::max(1, static_cast<int>(std::lround(s * scale))); };
+  const int outlinePx = outlineWidth > 0.0f ? px(outlineWidth) : 0;
+  std::vector<PlacedGlyph> outlines;
 
   std::vector<Item> items;
   for (const TextRun& r : runs) {
@@ -172,6 +182,15 @@ Text::LayoutResult Text::LayOut(const std::string& source, float size, float wra
         auto s = SpriteAt(it.run->sprite);
         // A sprite the set lacks keeps its place but draws nothing.
         if (!s) {
+          if (!spriteWarned_) {
+            spriteWarned_ = true;
+            const SpriteAtlas* set = SpriteSet();
+            Log("Text '" + Name() + "': <sprite=" + std::to_string(it.run->sprite) + "> is not in " +
+                (set ? "its sprite set " + set->path + " (" + std::to_string(set->sprites.size()) +
+                           " sprites)"
+                     : std::string("any sprite set (the label and its font name none)")) +
+                "; it draws as a gap");
+          }
           x += it.width;
           continue;
         }
@@ -182,6 +201,20 @@ Text::LayoutResult Text::LayOut(const std::string& source, float size, float wra
         pg.color = Color::White() * Color(1, 1, 1, it.run->color.a);
         out.glyphs.push_back(pg);
       } else if (it.cp != 0) {
+        if (outlinePx > 0) {
+          const Glyph& o = f->GetGlyph(it.cp, px(it.run->size), it.run->bold, outlinePx);
+          if (o.size.x > 0) {
+            PlacedGlyph pg;
+            pg.codepoint = it.cp;
+            pg.outline = true;
+            pg.rect = Rect(x + o.offset.x / scale, baseline + o.offset.y / scale, o.size.x / scale,
+                           o.size.y / scale);
+            pg.uv = o.uv;
+            pg.color =
+                Color(outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * it.run->color.a);
+            outlines.push_back(pg);
+          }
+        }
         const Glyph& g = f->GetGlyph(it.cp, px(it.run->size), it.run->bold);
         if (g.size.x > 0) {
           PlacedGlyph pg;
@@ -197,6 +230,7 @@ Text::LayoutResult Text::LayOut(const std::string& source, float size, float wra
     }
     top -= info.height;
   }
+  out.glyphs.insert(out.glyphs.begin(), outlines.begin(), outlines.end());
   return out;
 }
 
@@ -213,15 +247,17 @@ void Text::Refresh(float scale) {
           scale,
           resizeTextMinSize,
           resizeTextMaxSize,
+          outlineWidth,
           rt ? rt->Size() : Vector2(0),
           color,
+          outlineColor,
           static_cast<int>(alignment),
           static_cast<int>(horizontalOverflow),
           static_cast<int>(verticalOverflow),
           supportRichText,
           resizeTextForBestFit,
           f,
-          spriteAsset.get(),
+          SpriteSet(),
           f ? f->Generation() : 0};
   if (laidOut_ && key == key_ && text == keyText_) return;
   float wrap = horizontalOverflow == HorizontalWrapMode::Wrap && rt ? rt->Size().x : 0.0f;

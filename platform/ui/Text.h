@@ -1,7 +1,11 @@
 #pragma once
 // A text label: UTF-8 text drawn from the font's glyph atlas, with alignment, wrapping, line
-// spacing, best fit and rich-text tags (see RichText.h). Sizes are in canvas units; glyphs are
-// rasterised at the screen's pixel size so they stay sharp under the canvas scale.
+// spacing, best fit, an outline and rich-text tags (see RichText.h). Sizes are in canvas units;
+// glyphs are rasterised at the screen's pixel size so they stay sharp under the canvas scale.
+//
+// An outline (outlineWidth > 0) draws each glyph's grown shape in outlineColor under the text: all
+// of a label's outline quads come before its letters, so one letter's outline never covers the
+// next letter. Inline sprites get no outline.
 
 #include <memory>
 #include <string>
@@ -23,6 +27,7 @@ ENGINE_ENUM_NAMES(VerticalWrapMode, "Truncate", "Overflow")
 struct PlacedGlyph {
   char32_t codepoint = 0;  // 0 for a sprite
   int sprite = -1;
+  bool outline = false;  // the outline under a letter
   Rect rect;
   Rect uv;
   Color color;
@@ -41,7 +46,10 @@ class Text : public Graphic {
   bool resizeTextForBestFit = false;
   float resizeTextMinSize = 10.0f;
   float resizeTextMaxSize = 40.0f;
-  std::shared_ptr<SpriteAtlas> spriteAsset;  // the sprites <sprite=N> names
+  // The sprites <sprite=N> names; the font's sprite set (fonts/default.json) when null.
+  std::shared_ptr<SpriteAtlas> spriteAsset;
+  Color outlineColor = Color(0, 0, 0, 1);
+  float outlineWidth = 0.0f;  // canvas units; 0 draws no outline
 
   // The glyphs as drawn this frame (laid out again only when something they depend on changed).
   const std::vector<PlacedGlyph>& Glyphs();
@@ -61,9 +69,9 @@ class Text : public Graphic {
  private:
   // What the layout depends on besides the text itself (kept apart so checking costs no copy).
   struct Key {
-    float size, spacing, scale, minSize, maxSize;
+    float size, spacing, scale, minSize, maxSize, outlineWidth;
     Vector2 rectSize;
-    Color color;
+    Color color, outlineColor;
     int alignment, hwrap, vwrap;
     bool rich, bestFit;
     const void* font;
@@ -79,6 +87,8 @@ class Text : public Graphic {
     bool fits = true;
   };
   Font* ResolveFont();
+  // The set <sprite=N> draws from (the label's, else its font's); null without one.
+  const SpriteAtlas* SpriteSet() const;
   std::shared_ptr<Sprite> SpriteAt(int index) const;
   void Refresh();
   void Refresh(float canvasScale);
@@ -89,6 +99,7 @@ class Text : public Graphic {
   std::string keyText_;
   bool laidOut_ = false;
   bool fontFailed_ = false;
+  bool spriteWarned_ = false;
   LayoutResult result_;
   float fitted_ = 0.0f;
 };

@@ -2,12 +2,7 @@
 and their sources, the settings panel, and the cameras (the main camera with its rig brain, and
 the follow rig with the action cameras). Written by generate_game_data.py."""
 
-import os
-
-import images
 from nodes import mesh, ref
-
-DATA = os.path.join(os.path.dirname(__file__), "..", "..", "data")
 
 NODE_COUNT = 800
 SPLINE_COUNT = 47
@@ -157,8 +152,10 @@ def audio():
          "audioClipsPresets": presets}], "children": sources}
 
 
-TOGGLE_ON = "textures/ui/toggle_on.png"
-TOGGLE_OFF = "textures/ui/toggle_off.png"
+# The switches and the card come from the UI atlas (tools/uigen).
+TOGGLE_ON = "textures/ui/atlas.json#toggle_on"
+TOGGLE_OFF = "textures/ui/atlas.json#toggle_off"
+PANEL = "textures/ui/atlas.json#panel"
 
 
 def settings_panel():
@@ -173,11 +170,11 @@ def settings_panel():
             "children": [
                 {"name": "Label", "components": [
                     {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0.65, 1], "sizeDelta": [0, 0]},
-                    {"type": "Text", "text": label, "fontSize": 56, "alignment": "MiddleLeft",
-                     "color": [0.2, 0.15, 0.1, 1]}]},
+                    {"type": "Text", "text": label, "fontSize": 64, "alignment": "MiddleLeft",
+                     "color": [1, 1, 1, 1], "outlineColor": [0.18, 0.13, 0.28, 1], "outlineWidth": 6}]},
                 {"name": "Icon", "components": [
                     {"type": "RectTransform", "anchorMin": [1, 0.5], "anchorMax": [1, 0.5], "pivot": [1, 0.5],
-                     "anchoredPosition": [0, 0], "sizeDelta": [200, 120]},
+                     "anchoredPosition": [0, 0], "sizeDelta": [192, 108]},
                     {"type": "Image", "sprite": TOGGLE_ON}]}]}
         if method:
             button["components"].append({"type": "Button", "onClick": [{"target": ref("settings"), "method": method}]})
@@ -187,7 +184,7 @@ def settings_panel():
         {"type": "CanvasScaler", "referenceResolution": [1080, 1920]}, {"type": "GraphicRaycaster"}],
         "children": [{"name": "Background", "components": [
             {"type": "RectTransform", "anchorMin": [0.1, 0.3], "anchorMax": [0.9, 0.7], "sizeDelta": [0, 0]},
-            {"type": "Image", "color": [1, 0.95, 0.85, 0.96]}], "children": [
+            {"type": "Image", "sprite": PANEL, "imageType": "Sliced"}], "children": [
                 toggle("Sound", "Sound", 180, "SetSound"), toggle("Vibrations", "Vibration", 0, "SetVibrations"),
                 toggle("Music", "Music", -180)]}]}
     icon = "settings/Panel/Background/%s/Icon"
@@ -245,5 +242,3 @@ def write_all(write, skies):
     write("templates/settings_panel.json", settings_panel())
     write("templates/main_camera.json", main_camera())
     write("templates/camera_rig.json", camera_rig(skies))
-    for path, on in ((TOGGLE_ON, True), (TOGGLE_OFF, False)):
-        images.write_png(os.path.join(DATA, path), images.toggle_icon(on))

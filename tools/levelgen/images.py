@@ -40,21 +40,3 @@ def sky_gradient(top, horizon, ground, horizon_at, height=128, width=4):
         c = tuple(round(x + (y2 - x) * t) for x, y2 in zip(a, b)) + (255,)
         rows.append([c] * width)
     return rows
-
-
-def toggle_icon(on, size=64):
-    """A rounded switch: green with the knob right when on, grey with the knob left when off."""
-    fill = (76, 200, 110, 255) if on else (150, 150, 160, 255)
-    knob_x = size * (0.68 if on else 0.32)
-    rows = []
-    r = size * 0.25
-    for y in range(size):
-        row = []
-        for x in range(size):
-            cy = size / 2
-            dx = max(0.0, abs(x + 0.5 - size / 2) - (size / 2 - r))
-            inside = dx * dx + (y + 0.5 - cy) ** 2 <= r * r
-            knob = (x + 0.5 - knob_x) ** 2 + (y + 0.5 - cy) ** 2 <= (r * 0.8) ** 2
-            row.append((255, 255, 255, 255) if knob else fill if inside else (0, 0, 0, 0))
-        rows.append(row)
-    return rows

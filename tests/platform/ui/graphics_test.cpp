@@ -79,9 +79,12 @@ TEST_F(GraphicsTest, TextWrapsBestFitsAndFallsBackForCjk) {
   label->text = "the quick brown fox jumps over the lazy dog";
   Screen(1080, 1920);
   EXPECT_GT(label->LineCount(), 2);
+  // Lines wrap by advances; a letter's ink may overhang its advance a little (the display font's
+  // "j" reaches left of its pen by about a tenth of an em).
+  const float overhang = 0.15f * label->fontSize;
   for (const auto& g : label->Glyphs()) {
-    EXPECT_GE(g.rect.XMin(), -150.0f - 3.0f);
-    EXPECT_LE(g.rect.XMax(), 150.0f + 3.0f);
+    EXPECT_GE(g.rect.XMin(), -150.0f - overhang);
+    EXPECT_LE(g.rect.XMax(), 150.0f + overhang);
   }
 
   label->resizeTextForBestFit = true;

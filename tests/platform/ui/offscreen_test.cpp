@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
+#include "platform/core/Json.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Register.h"
 #include "platform/ui/Text.h"
 #include "tests/platform/ui/UiFixture.h"
 
@@ -110,4 +114,58 @@ TEST_F(UiOffscreenTest, TextLabelInksInsideItsRect) {
   EXPECT_EQ(outside, 0);
   ASSERT_GT(inside, 0);
   EXPECT_NEAR(sumX / inside, 135.0, 8.0);  // centred
+}
+
+// The shipped gallery of the look (tools/uigen), drawn at the reference size and at twice it. The
+// shots are left in build/ to be looked at; the probes check the pieces landed where the layout
+// puts them in canvas units (540x960 whatever the screen).
+TEST_F(UiOffscreenTest, TheUiGalleryDrawsItsPanelButtonsAndOutlinedText) {
+  RegisterUIComponents();
+  const std::string path = testing_support::DataRoot() + "/scenes/ui_gallery.json";
+  ASSERT_NO_THROW(SceneLoader::BuildScene(*rt().ActiveScene(), ReadJsonFile(path), path));
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    Screen(540.0f * scale, 960.0f * scale);
+    auto shot = Shot();
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->Width(), 540 * scale);
+    const std::string out = testing_support::ProjectRoot() + "/build/ui_gallery_" +
+                            std::to_string(540 * scale) + "x" + std::to_string(960 * scale) + ".png";
+    std::filesystem::create_directories(testing_support::ProjectRoot() + "/build");
+    EXPECT_TRUE(shot->SaveToPNG(out)) << out;
+    auto at = [&](float x, float y) {
+      return shot->GetPixel(static_cast<int>(x * scale), static_cast<int>(y * scale));
+    };
+    Color backdrop = at(10, 480), card = at(110, 625), play = at(130, 150);
+    EXPECT_NEAR(backdrop.b, 0.93f, 0.03f);
+    EXPECT_LT(backdrop.r, 0.5f);
+    EXPECT_TRUE(card.r > 0.9f && card.g > 0.85f && card.b > 0.75f && card.b < 0.97f)
+        << card.r << " " << card.g << " " << card.b;
+    EXPECT_TRUE(play.g > play.r + 0.1f && play.g > play.b + 0.1f) << play.r << " " << play.g << " " << play.b;
+    // The bar's fill is the atlas's white fill sprite tinted gold, over the dark track.
+    Color fill = at(200, 572), track = at(400, 572);
+    EXPECT_TRUE(fill.r > 0.9f && fill.g > 0.7f && fill.g < 0.9f && fill.b < 0.35f)
+        << fill.r << " " << fill.g << " " << fill.b;
+    EXPECT_TRUE(track.b > track.r && track.r < 0.4f) << track.r << " " << track.g << " " << track.b;
+    // The card's title: white letters inside a dark outline.
+    int white = 0, outline = 0;
+    for (int y = 776 * scale; y < 832 * scale; ++y)
+      for (int x = 80 * scale; x < 460 * scale; ++x) {
+        Color c = shot->GetPixel(x, y);
+        if (c.r > 0.98f && c.g > 0.98f && c.b > 0.98f) ++white;
+        if (c.r < 0.35f && c.g < 0.3f && c.b < 0.45f) ++outline;
+      }
+    EXPECT_GT(white, 400 * scale * scale);
+    EXPECT_GT(outline, 300 * scale * scale);
+  }
+  // Landscape: the canvas expands to keep the whole layout on screen at 540/1920 of its size,
+  // centred, with the backdrop reaching the sides. The card's probe is 320 units left of the
+  // centre and 670 below the top.
+  Screen(960, 540);
+  auto shot = Shot();
+  ASSERT_TRUE(shot);
+  EXPECT_TRUE(shot->SaveToPNG(testing_support::ProjectRoot() + "/build/ui_gallery_960x540.png"));
+  Color side = shot->GetPixel(20, 270), card = shot->GetPixel(390, 351);
+  EXPECT_NEAR(side.b, 0.93f, 0.03f);
+  EXPECT_TRUE(card.r > 0.9f && card.g > 0.85f && card.b > 0.75f) << card.r << " " << card.g << " " << card.b;
 }
