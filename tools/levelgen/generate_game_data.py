@@ -10,6 +10,7 @@ import os
 
 import core_templates
 import images
+import looks_data
 import runner_data
 from nodes import mesh, ref
 
@@ -143,7 +144,7 @@ def level(index, shape, length, gap=None, tag=""):
                 {"type": "MeshRenderer", "materials": ["materials/wall.json"]},
                 {"type": "MeshCollider"},
             ],
-        }] + runner_data.stations(index, points, gap),
+        }] + runner_data.stations(index, points, gap) + looks_data.hat_pickup(index, points),
     }
 
 
@@ -322,7 +323,7 @@ def game_scene(level_paths, overrides, name, variation_b):
             {"type": "GlobalUpdateManager", "_stringCharacterAI": ref("opponent"), "_cameraMovement": ref("cameraRig")},
             {"type": "AnalitycsManager"},
             {"type": "Ads_Manager"}, {"type": "RewardedVideoManager"}, {"type": "CurrencyManager"},
-            {"type": "VehicleManager"}, {"type": "CustomizationManager"}, {"type": "UpgradeManager"}]},
+            {"type": "VehicleManager"}, looks_data.looks_manager(), {"type": "UpgradeManager"}]},
         {"id": "level", "name": "Level", "components": [
             {"type": "LevelManager", "levelsVariantA": level_paths, "levelOverrides2": overrides,
              "chestLaneFinish": ref("finish/ChestLaneFinish"), "chestFinish": ref("finish/ChestFinish"),
@@ -343,6 +344,7 @@ def game_scene(level_paths, overrides, name, variation_b):
         {"template": "templates/audio.json"},
         {"template": "templates/settings_panel.json"},
         player_follower(),
+        looks_data.hat_rack(),
         {"id": "opponentFollower", "name": "OpponentFollower", "active": False, "components": [
             {"type": "SplineFollower", "follow": False, "direction": "Backward", "rotationOffset": [0, 180, 0]}],
          "children": [{"id": "opponent", "name": "Opponent", "components": [
