@@ -1,5 +1,6 @@
 #include "customization/Register.h"
 
+#include "customization/CollectableHat.h"
 #include "customization/Colorizer.h"
 #include "customization/CostumePuppet.h"
 #include "customization/CustomizationManager.h"
@@ -11,6 +12,7 @@ namespace game {
 void RegisterCustomizationComponents() {
   auto& r = engine::ComponentRegistry::Get();
   r.Register<Colorizer>("Colorizer");
+  r.Register<CollectableHat>("CollectableHat");
   r.Register<CustomizationManager>("CustomizationManager");
   r.Register<VehicleManager>("VehicleManager");
   r.Register<CostumePuppet>("CostumePuppet");

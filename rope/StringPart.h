@@ -107,7 +107,10 @@ class StringPart : public engine::Behaviour {
   void SetPointsColor(const engine::Gradient& gradientColor, float from, float to);
   void RestorMyExMaterial();
   void SetStringTickness(float tickness, bool rebuild);
-  void DelayedRebuild(int) {}
+  // The tube is rebuilt every frame anyway; the request is kept so the looks that ask for it can
+  // be checked.
+  void DelayedRebuild(int framesDelay) { requestedRebuildFrames = framesDelay; }
+  int requestedRebuildFrames = 0;
   void ForceRebuild(bool) {}
   void GetPartSettings();
 

@@ -10,7 +10,9 @@
 set -euo pipefail
 tree="$(cd "${1:-$(dirname "$0")/..}" && pwd)"
 
+# In this order: the game scene reads the looks that tools/skingen writes.
 generators=(
+  tools/skingen/generate_looks.py
   tools/levelgen/generate_game_data.py
   tools/ropegen/generate_figure.py
   tools/sfxgen/sfxgen.py

@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -78,14 +79,18 @@ TEST(HeadlessRun, AMalformedSceneNamesTheLine) {
 }
 
 namespace {
-// A copy of the authored data with the first `from` in `file` replaced by `to`; returns
-// "<file>:<line>:" of the change, as an error about it names it.
+// A copy of the authored data with the first `from` in `file` that stands as a whole number (not
+// the start of a longer one) replaced by `to`; returns "<file>:<line>:" of the change, as an error
+// about it names it.
 std::string CopyDataReplacing(const TempDir& data, const std::string& file, const std::string& from,
                               const std::string& to) {
   std::filesystem::copy(testing_support::DataRoot(), data.path(), std::filesystem::copy_options::recursive);
   std::ifstream in(data.file(file));
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto digit = [&](size_t i) { return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); };
   size_t at = text.find(from);
+  while (at != std::string::npos && (digit(at + from.size()) || (at > 0 && digit(at - 1))))
+    at = text.find(from, at + 1);
   EXPECT_NE(at, std::string::npos) << file << " has no " << from;
   if (at == std::string::npos) return "?";
   text.replace(at, from.size(), to);

@@ -11,6 +11,7 @@ import os
 import core_templates
 import economy_ui
 import images
+import looks_data
 import runner_data
 from nodes import mesh, ref
 
@@ -144,7 +145,7 @@ def level(index, shape, length, gap=None, tag=""):
                 {"type": "MeshRenderer", "materials": ["materials/wall.json"]},
                 {"type": "MeshCollider"},
             ],
-        }] + runner_data.stations(index, points, gap),
+        }] + runner_data.stations(index, points, gap) + looks_data.hat_pickup(index, points),
     }
 
 
@@ -322,9 +323,14 @@ def game_scene(level_paths, overrides, name, variation_b):
              "_customizationManager": ref("managers")},
             {"type": "GlobalUpdateManager", "_stringCharacterAI": ref("opponent"), "_cameraMovement": ref("cameraRig")},
             {"type": "AnalitycsManager"},
-            {"type": "Ads_Manager"}, {"type": "RewardedVideoManager", "_upgradeManager": ref("managers")},
-            {"type": "PmNotificationManager"}, economy_ui.currency_manager(),
-            {"type": "VehicleManager"}, {"type": "CustomizationManager"}, economy_ui.upgrade_manager()]},
+            {"type": "Ads_Manager"},
+            {"type": "RewardedVideoManager", "_upgradeManager": ref("managers")},
+            {"type": "PmNotificationManager"},
+            economy_ui.currency_manager(),
+            {"type": "VehicleManager"},
+            looks_data.looks_manager(),
+            economy_ui.upgrade_manager(),
+        ]},
         {"id": "level", "name": "Level", "components": [
             {"type": "LevelManager", "levelsVariantA": level_paths, "levelOverrides2": overrides,
              "chestLaneFinish": ref("finish/ChestLaneFinish"), "chestFinish": ref("finish/ChestFinish"),
@@ -345,6 +351,7 @@ def game_scene(level_paths, overrides, name, variation_b):
         {"template": "templates/audio.json"},
         {"template": "templates/settings_panel.json"},
         player_follower(),
+        looks_data.hat_rack(),
         {"id": "opponentFollower", "name": "OpponentFollower", "active": False, "components": [
             {"type": "SplineFollower", "follow": False, "direction": "Backward", "rotationOffset": [0, 180, 0]}],
          "children": [{"id": "opponent", "name": "Opponent", "components": [

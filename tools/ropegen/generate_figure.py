@@ -171,9 +171,53 @@ def rig():
         origin = joints[parent][1] if parent else (0, 0, 0)
         node = {"name": name, "position": [round(c, 5) for c in sub(at, origin)],
                 "children": [limb(n, s, e, r, n == "Head", at) for n, s, e, r in LIMBS if n in limbs]}
+        if name == "Head":
+            node["children"] += head_wear()
         joints[name] = (node, at)
         (joints[parent][0]["children"] if parent else root["children"]).append(node)
     return root
+
+
+# The looks manager places the eyes in a small frame on the face (its default eyes position is
+# given in that frame's units) and hangs the worn hat from the crown of the head.
+EYES_FRAME_SCALE = 10.0
+EYES_FRAME_AT = [0, 0.01, 0.11]
+HAT_ROOT_AT = [0, 0.5, 0]
+DEFAULT_EYES = [-0.00031013187, 0.02705019, 0.016583096]
+
+
+def head_wear():
+    eye = lambda name, x: {"name": name, "position": [x, 0, 0], "scale": [0.008] * 3, "components": [
+        {"type": "MeshFilter", "mesh": "primitive:sphere"},
+        {"type": "MeshRenderer", "materials": ["looks/materials/eye_white.json"]}],
+        "children": [{"name": "Pupil", "position": [0, 0, 0.32], "scale": [0.5] * 3, "components": [
+            {"type": "MeshFilter", "mesh": "primitive:sphere"},
+            {"type": "MeshRenderer", "materials": ["looks/materials/eye_pupil.json"]}]}]}
+    return [{"name": "EyesFrame", "position": EYES_FRAME_AT, "scale": [EYES_FRAME_SCALE] * 3, "children": [
+        {"name": "Eyes", "position": DEFAULT_EYES, "children": [eye("EyeL", -0.0085), eye("EyeR", 0.0085)]}]},
+            {"name": "HatRoot", "position": HAT_ROOT_AT}]
+
+
+def smoke():
+    """The figure's smoke, shown by the skins that ask for it, tinted by them."""
+    return {"name": "Smoke", "active": False, "position": [0, 1.2, -0.3], "components": [{
+        "type": "ParticleSystem", "looping": True, "playOnAwake": False, "startLifetime": 0.9, "startSpeed": 1.2,
+        "startSize": 0.5, "startColor": [1, 1, 1, 0.6], "maxParticles": 60, "rateOverTime": 24,
+        "shape": "Sphere", "radius": 0.4, "simulationSpace": "World", "gravityModifier": -0.2,
+        "sizeOverLifetime": True, "sizeStart": 0.6, "sizeEnd": 1.8,
+        "colorOverLifetime": True, "colorStart": [1, 1, 1, 1], "colorEnd": [1, 1, 1, 0]}]}
+
+
+# The colouring's limb order (knees, legs, belly, body, forearms, arms, head) and the player's
+# palette: eight entries from the feet up, all of them gradient keys.
+COLOURING_ORDER = ["LeftKnee", "RightKnee", "LeftLeg", "RightLeg", "Belly", "Body", "LeftForearm",
+                   "RightForearm", "LeftArm", "RightArm", "Head"]
+PLAYER_PALETTE = [[0.3, 0.6, 1.0, 1]] * 8
+
+
+def colorizer():
+    return {"type": "Colorizer", "_stringParts": [ref(n) for n in COLOURING_ORDER],
+            "characterColors": PLAYER_PALETTE, "octavesCount": 8}
 
 
 def figure():
@@ -196,8 +240,8 @@ def figure():
                                           group("Head"), group("Belly"), group("Body")],
                  "childColliders": [ref("figure/Listners/" + l["name"]) for l in listeners],
                  "myHealthListners": [ref("figure/Listners/" + l["name"]) for l in listeners]}
-    return {"id": "figure", "name": "Figure", "components": [character, {"type": "Colorizer"}],
-            "children": [rig(), {"name": "Listners", "children": listeners}]}
+    return {"id": "figure", "name": "Figure", "components": [character, colorizer()],
+            "children": [rig(), {"name": "Listners", "children": listeners}, smoke()]}
 
 
 def pooled():
