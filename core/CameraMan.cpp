@@ -5,7 +5,7 @@
 namespace game {
 
 void CameraMan::Describe(engine::Fields<CameraMan>& f) {
-  f.Field("cameras", &CameraMan::cameras);
+  f.Field("cameras", &CameraMan::cameras).Field("cameraRollB", &CameraMan::cameraRollB);
   f.Method("ResetCameras", &CameraMan::ResetCameras);
 }
 

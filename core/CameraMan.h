@@ -18,6 +18,8 @@ class CameraMan : public engine::Behaviour {
   static inline engine::Ref<CameraMan> agent;
   // Indexed by ActionCameraType.
   std::vector<engine::Ref<engine::GameObject>> cameras;
+  // A second view of the roll finish's lanes, shown by the lanes when they first appear.
+  engine::Ref<engine::GameObject> cameraRollB;
 
   void SetCamera(ActionCameraType type, bool activeStatus);
   // The running and main-menu cameras on, every other one off (the soft reset).

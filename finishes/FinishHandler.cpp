@@ -1,12 +1,58 @@
 #include "finishes/FinishHandler.h"
 
 #include "core/GameManager.h"
+#include "runners/CharacterManager.h"
 
 namespace game {
 
+CharacterManager* FinishHandler::characterManager() const {
+  GameManager* gm = GameManager::agent.Get();
+  return gm ? gm->characterManager.Get() : nullptr;
+}
+
+engine::Transform* FinishHandler::characterTransform() const {
+  CharacterManager* manager = characterManager();
+  return manager ? manager->GetTransform() : nullptr;
+}
+
 void FinishHandler::Engage() {
-  ++engaged;
+  isActive = true;
+  OnEngage();
+}
+
+void FinishHandler::Reset() {
+  OnReset();
+}
+
+void FinishHandler::ForceStop() {
+  isActive = false;
+}
+
+void FinishHandler::OnEngage() {
   if (GameManager::agent) GameManager::agent->isFinish = true;
+}
+
+void FinishHandler::OnReset() {
+  finishedSequence = false;
+  isActive = false;
+  if (GameManager::agent) GameManager::agent->isFinish = false;
+}
+
+void FinishHandler::Start() {
+  // Owner-bound: the events drop these listeners when the finish is destroyed.
+  if (GameManager* gm = GameManager::agent.Get()) {
+    gm->onRestartEvent.AddListener(this, [this] { Reset(); });
+    gm->onGameWin.AddListener(this, [this] { ForceStop(); });
+  }
+  OnStart();
+}
+
+void FinishHandler::Update() {
+  if (isActive) OnUpdate();
+}
+
+void FinishHandler::FixedUpdate() {
+  if (isActive) OnFixedUpdate();
 }
 
 }  // namespace game

@@ -5,6 +5,9 @@
 #include "finishes/FinishCastleAttack.h"
 #include "finishes/FinishHandler.h"
 #include "finishes/FinishLineRun.h"
+#include "finishes/FinishRace.h"
+#include "finishes/FinishScript.h"
+#include "finishes/FinishYarnRoll.h"
 #include "platform/core/ComponentRegistry.h"
 
 namespace game {
@@ -16,6 +19,9 @@ void RegisterFinishesComponents() {
   r.Register<EnemyCastleBreaker>("EnemyCastleBreaker");
   r.Register<EnemyCastleManager>("EnemyCastleManager");
   r.Register<FinishHandler>("FinishHandler");
+  r.Register<FinishRace>("FinishRace");
+  r.Register<FinishYarnRoll>("FinishYarnRoll");
+  r.Register<FinishScript>("FinishScript");
 }
 
 }  // namespace game

@@ -95,6 +95,11 @@ void GameCoreTest::BuildScene(int levelCount) {
 
   GameObject* finishMarker = make("Finish");
   auto* finishRun = finishMarker->AddComponent<game::FinishLineRun>();
+  GameObject* gemGroup = make("GemGroup");
+  gemGroup->GetTransform()->SetParent(finishMarker->GetTransform(), false);
+  finishGems = make("Gems");
+  finishGems->GetTransform()->SetParent(gemGroup->GetTransform(), false);
+  finishRun->secondGems.emplace_back(gemGroup);
   chestLane = make("ChestLaneFinish");
   chest = make("ChestFinish");
   castle = make("CastleFinish");

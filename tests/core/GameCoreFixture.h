@@ -56,6 +56,8 @@ class GameCoreTest : public testing_support::EngineTest {
   engine::GameObject* chestLane = nullptr;
   engine::GameObject* chest = nullptr;
   engine::GameObject* castle = nullptr;
+  // The first child of the score lanes' gem group: shown, as a roll leaves it, until the lanes reset.
+  engine::GameObject* finishGems = nullptr;
 };
 
 }  // namespace game_test

@@ -316,7 +316,7 @@ TEST_F(GameCoreTest, SoftResetBuildsTheNextLevelAndIgnoresASecondRestart) {
   for (GameObject* g : rt().ActiveScene()->GetRootGameObjects())
     levels += g->name.rfind("Level", 0) == 0 && g->name != "Level";
   EXPECT_EQ(levels, 1) << "the old level is gone";
-  EXPECT_EQ(lm->finish->resets, 1);
+  EXPECT_FALSE(finishGems->ActiveSelf()) << "the score lanes are reset";
   EXPECT_TRUE(dispatcher->Enabled());
 }
 
@@ -342,7 +342,7 @@ TEST_F(GameCoreTest, TheSoftResetsStepsRunWhileThePlacingRoutineWaits) {
   EXPECT_FALSE(player->isPlaying) << "3: the player's runner is reset";
   EXPECT_FALSE(player->isGameOver);
   // Nothing of steps 7 to 12 yet.
-  EXPECT_EQ(lm->finish->resets, 0);
+  EXPECT_TRUE(finishGems->ActiveSelf()) << "the score lanes are not reset yet";
   EXPECT_EQ(restarts, 0);
   EXPECT_TRUE(gm->isGameOver);
   EXPECT_EQ(ui->screenController->currentScreen, ScreenType::Win);
@@ -350,7 +350,7 @@ TEST_F(GameCoreTest, TheSoftResetsStepsRunWhileThePlacingRoutineWaits) {
   EXPECT_FALSE(dispatcher->Enabled());
   Seconds(0.3f);
   EXPECT_FLOAT_EQ(overlayGroup->alpha, 1.0f);
-  EXPECT_EQ(lm->finish->resets, 1) << "7: the finish is reset";
+  EXPECT_FALSE(finishGems->ActiveSelf()) << "7: the finish is reset";
   EXPECT_EQ(restarts, 1) << "8: the game manager's reset raises the restart event";
   EXPECT_FALSE(gm->isGameOver) << "8";
   EXPECT_EQ(ui->screenController->currentScreen, ScreenType::MainMenu) << "9: the screens are reset";

@@ -116,15 +116,28 @@ TEST_F(ContactTest, PickupsAreCollectedOnlyWhilePlaying) {
   EXPECT_EQ(Vibrations(), vibrations + 1);
 }
 
+namespace {
+// A finish that counts how often the contacts engage it.
+class CountingFinish : public game::FinishHandler {
+ public:
+  int engaged = 0;
+  void OnEngage() override {
+    FinishHandler::OnEngage();
+    ++engaged;
+  }
+};
+}  // namespace
+
 TEST_F(ContactTest, FinishTriggersAreGated) {
   manager->StartPlaying();
   GameObject* finish = GameObject::Create("Finish");
   finish->tag = "Run Finish";
-  auto* f = finish->AddComponent<game::FinishHandler>();
+  auto* f = finish->AddComponent<CountingFinish>();
   auto* c = finish->AddComponent<BoxCollider>();
   c->SetIsTrigger(true);
   handler->OnTriggerEnter(*c);
   EXPECT_EQ(f->engaged, 1);
+  EXPECT_TRUE(f->isActive);
   EXPECT_TRUE(gm->isFinish);
   handler->OnTriggerEnter(*c);  // a finish is already active
   EXPECT_EQ(f->engaged, 1);

@@ -10,6 +10,7 @@ import os
 
 import core_templates
 import economy_ui
+import finish_data
 import images
 import looks_data
 import runner_data
@@ -242,55 +243,6 @@ def pickup(name, **extra):
             "children": [mesh("Model", "sphere", "materials/marker.json", position=(0, 1, 0))]}
 
 
-# The finishes stand at the track's end (the finish marker goes to percent 0) and face along +z,
-# the way the runners arrive. Their triggers lie just before the end, across the road and wider.
-FINISH_TRIGGER = {"center": [0, 2, -2], "size": [ROAD_WIDTH + 2, 4, 2]}
-LANE_COUNT = 10
-LANE_LENGTH = 29.0      # ten lanes cover the longest roll, 290 units past the finish line
-
-
-def finish_trigger():
-    return {"type": "BoxCollider", "isTrigger": True, **FINISH_TRIGGER}
-
-
-def chest(name, reward, position, final):
-    return {"id": name, "name": name, "tag": "Bonus Box", "position": list(position), "components": [
-        {"type": "BoxCollider", "center": [0, 0.75, 0], "size": [2.4, 1.5, 1.6]},
-        {"type": "BonusBox", "myReward": reward, "isFinalChest": final, "myText": ref(name + "/Label")}],
-        "children": [mesh("Box", "cube", "materials/chest.json", position=(0, 0.6, 0), scale=(2.2, 1.2, 1.4)),
-                     mesh("Lid", "cube", "materials/marker.json", position=(0, 1.3, 0), scale=(2.3, 0.25, 1.5)),
-                     {"name": "Label", "position": [0, 2.3, 0], "components": [
-                         {"type": "WorldText", "text": "", "color": [1, 1, 1, 1], "alignment": "Center"}]}]}
-
-
-def lane(i):
-    """Score lane i: the rolling ball lights it; its first child is its label."""
-    return {"name": "Lane%d" % i, "tag": "Finish Lane", "position": [0, -0.1, 1 + LANE_LENGTH * (i + 0.5)],
-            "components": [{"type": "MeshFilter", "mesh": "primitive:cube"},
-                           {"type": "MeshRenderer", "materials": ["materials/lane.json"]},
-                           {"type": "BoxCollider"}],
-            "scale": [ROAD_WIDTH, 0.2, LANE_LENGTH - 0.4],
-            "children": [{"name": "Label", "position": [0, 12, 0], "scale": [1 / ROAD_WIDTH, 5, 1 / LANE_LENGTH],
-                          "components": [{"type": "WorldText", "text": "x%d" % (i + 1), "color": [1, 1, 1, 1],
-                                          "alignment": "Center"}]}]}
-
-
-def finishes():
-    race = {"name": "ChestFinish", "tag": "Race Finish", "active": False,
-            "components": [finish_trigger(), {"type": "FinishHandler"}],
-            "children": [chest("RaceChest", 300, (0, 0, 6), False)]}
-    behind = 1 + LANE_LENGTH * LANE_COUNT + 4
-    lanes = {"name": "ChestLaneFinish", "tag": "Run Finish", "active": False,
-             "components": [finish_trigger(), {"type": "FinishHandler"}],
-             "children": [lane(i) for i in range(LANE_COUNT)] + [
-                 chest("FinalChestA", 0, (-1.6, 0, behind), True), chest("FinalChestB", 0, (1.6, 0, behind), True)]}
-    castle = {"name": "CastleFinish", "tag": "Run Finish",
-              "components": [finish_trigger(), {"type": "FinishCastleAttack"}],
-              "children": [mesh("Gate", "cube", "materials/marker.json", position=(0, 2, 0),
-                                scale=(ROAD_WIDTH, 0.4, 0.4))]}
-    return [lanes, race, castle]
-
-
 def player_follower():
     """The runner's follower (fake ground, then the mount with the runner) with the camera rig as
     its third child and the rope figure on the runner."""
@@ -307,7 +259,8 @@ def player_follower():
          "fields": {"myAnimator": ref("player"), "follower": ref("playerFollower")}}]}]
     follower["children"].append({"template": "templates/camera_rig.json", "id": "cameraRig", "overrides": [
         {"path": "", "component": "CameraMovement", "fields": {
-            "target": ref("player"), "camera": ref("camera"), "finishLine": ref("finish")}}]})
+            "target": ref("player"), "camera": ref("camera"), "finishLine": ref("finish")}},
+        finish_data.camera_override()]})
     return follower
 
 
@@ -357,7 +310,7 @@ def game_scene(level_paths, overrides, name, variation_b):
          "children": [{"id": "opponent", "name": "Opponent", "components": [
              {"type": "Rigidbody", "isKinematic": True, "useGravity": False}, {"type": "StringCharacterAI"}],
              "children": [mesh("Figure", "capsule", "materials/opponent.json", position=(0, 1, 0))]}]},
-        {"id": "finish", "name": "Finish", "components": [{"type": "FinishLineRun"}], "children": finishes()},
+        finish_data.finish(ROAD_WIDTH),
         {"id": "start", "name": "Start"},
         pickup("RV_Bike"), pickup("RV_Skin", component={"type": "CostumePuppet", "my_skin_id": 1}),
         pickup("RV_Skate"),

@@ -102,6 +102,9 @@ def sounds(rng):
         "rope_throw": noise(0.3, rng, 0.2, 0.8, rise=True),
         "hammer_pop": mix(tone(880, 0.12, partials=(1.0, 0.2), decay=0.03), thud(160, 0.1, rng, 0.3)),
         "hammer_reach": chime([c6, g6], 0.04, 0.25),
+        # The roll finish's confetti: a paper pop, then a bright sparkle.
+        "confetti": mix(thud(140, 0.12, rng, click=1.0), noise(0.5, rng, 0.7, 0.3, decay=0.15),
+                        chime([c6, e6, g6, c6 * 2], 0.05, 0.4), at=[0.0, 0.02, 0.06]),
     }
 
 
