@@ -618,7 +618,8 @@ def stations(index, points, gap=None):
         if name == "jump_pad":
             land = item[3] if len(item) > 3 else max(0.02, percent - 12.0 / track.length)
             reach = round((percent - land) * track.length, 3)
-            node["overrides"] = [{"component": "JumpPad", "fields": {"targetPercent": round(land, 4)}},
+            node["overrides"] = [{"component": "JumpPad", "fields": {
+                "targetPercent": round(land, 4), "taregtPosition": [round(c, 3) for c in track.position(land)]}},
                                  {"path": "Landing", "position": [0, 0, reach]}]
         elif name == "swing_rope":
             land = max(0.02, percent - 16.0 / track.length)
