@@ -139,7 +139,7 @@ def clips():
 def controller():
     c = "animation/runner/%s.clip.json"
     trig = ["Swing", "Swing Ended", "Get On Bike", "Idle On Moto", "Fall off Bike", "Do A Wheelie",
-            "End The Wheelie", "Dead", "dance", "Stop Veh Preview", "Roll"]
+            "End The Wheelie", "Dead", "dance", "cry", "Stop Veh Preview", "Roll"]
     params = ([{"name": n, "type": "bool"} for n in ("Full Body", "No Legs", "One Leg Injuried", "No Hands",
                                                     "Sliding", "Should Roll", "isFever", "Climbing")] +
               [{"name": "isGrounded", "type": "bool", "default": True}] +
@@ -189,6 +189,7 @@ def controller():
             tr("any", "On Vehicle Idle", [cond("Idle On Moto", "if")], 0.1),
             tr("any", "Run", [cond("Fall off Bike", "if")], 0.1),
             tr("any", "Dance", [cond("dance", "if")], 0.2),
+            tr("any", "Cry", [cond("cry", "if")], 0.2),
             tr("any", "Roll", [cond("Roll", "if")], 0.1),
             tr("Idle random", "Run", [cond("speed", "greater", 0.1)]),
             tr("Run", "Idle random", [cond("speed", "less", 0.1)], 0.25),
