@@ -226,8 +226,10 @@ TEST_F(OpponentTest, TheNearestPickupNotBehindIsTheTarget) {
       {"nothing near keeps the target", {}, kept},
       {"beyond the radius of 7", {Vector3(0, 0, 8)}, kept},
       {"behind", {Vector3(1.5f, 0, -2)}, kept},
-      // The test is not normalised: 0.4 behind is "not behind".
-      {"a little behind still counts", {Vector3(1.5f, 0, -0.4f)}, 1.5f},
+      // The test is not normalised: less than half a unit behind is "not behind" however close,
+      // a unit behind is "behind" however far to the side.
+      {"a little behind still counts", {Vector3(0.3f, 0, -0.45f)}, 0.3f},
+      {"far to the side and a unit behind", {Vector3(5, 0, -1)}, kept},
       {"the nearer of two", {Vector3(-1, 0, 5), Vector3(2, 0, 3)}, 2.0f},
       {"the nearer ahead over a nearer behind", {Vector3(0.5f, 0, -1.5f), Vector3(-2, 0, 4)}, -2.0f},
   };
