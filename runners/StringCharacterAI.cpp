@@ -427,7 +427,7 @@ void StringCharacterAI::OnTriggerEnter(engine::Collider& other) {
   if (g->CompareTag("BrickWall")) HitBrickWall(g);
   if (g->CompareTag("Jump Zone")) EnterJumpZone(g);
   if (g->CompareTag("Swing Trigger") && !startedSwing) EnterSwingTrigger(g);
-  if (g->CompareTag("Race Finish") && isPlaying) FinishRace();
+  if (g->CompareTag("Race Finish") && isPlaying) ReachRaceFinish();
 }
 
 void StringCharacterAI::CollectYarn(engine::GameObject* pickup) {
@@ -605,7 +605,7 @@ void StringCharacterAI::EndSwing() {
 
 // ---------------------------------------------------------------- the finish and the rest
 
-void StringCharacterAI::FinishRace() {
+void StringCharacterAI::ReachRaceFinish() {
   isPlaying = false;
   gameOver = true;
   for (auto& part : stringParts)

@@ -136,7 +136,7 @@ class StringCharacterAI : public engine::Behaviour {
   bool isGrounded() const { return true; }
 
   // The race's end for the opponent: cries when the player was first, else dances and the player loses.
-  void FinishRace();
+  void ReachRaceFinish();
   void Die();
   void Freeze(bool updateHealth);
   void FallBones();
