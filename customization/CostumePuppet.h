@@ -9,6 +9,7 @@ namespace game {
 class CostumePuppet : public engine::Behaviour {
  public:
   int my_skin_id = 0;
+  void GetRandomSkin() {}  // dressing comes with the skin puppets
   static void Describe(engine::Fields<CostumePuppet>& f);
 };
 

@@ -23,6 +23,7 @@
 #include "rope/HealthListner.h"
 #include "rope/ShaderProprieties.h"
 #include "rope/StringPart.h"
+#include "rope/WideLimbs.h"
 #include "runners/CharacterAnimator.h"
 #include "runners/CharacterManager.h"
 #include "runners/ColorManager.h"
@@ -36,8 +37,6 @@ namespace game {
 
 namespace {
 
-// The limbs that widen as the figure grows.
-constexpr int kFirstWideSlot = Slot::leftForearm;
 
 bool IsFinish() {
   return GameManager::agent && GameManager::agent->isFinish;
@@ -84,13 +83,7 @@ void StringCharacter::Awake() {
 }
 
 void StringCharacter::Start() {
-  for (int slot = kFirstWideSlot; slot < kPartCount; ++slot) {
-    StringPart* part = stringParts[static_cast<size_t>(slot)];
-    if (!part) continue;
-    Vector3 original = part->GetTransform()->LocalScale() / 1.05f;
-    _partsOriginalScale[static_cast<size_t>(slot)] = original;
-    part->GetTransform()->SetLocalScale(original);
-  }
+  ShrinkWideLimbs(stringParts, _partsOriginalScale);
   myColorizer.Reset(GetComponent<Colorizer>());
   SetStringThikness(ThicknessFor(scaleTarget), true);
   UpdateScale();
@@ -141,12 +134,7 @@ void StringCharacter::DismountString(float newHealth, float additionalScale) {
 
   float w =
       maxScaleReachingTime == 0.5f ? 0.0f : Mathf::Clamp01((scale - 0.5f) / (maxScaleReachingTime - 0.5f));
-  for (int slot = kFirstWideSlot; slot < kPartCount; ++slot) {
-    StringPart* part = stringParts[static_cast<size_t>(slot)];
-    if (part)
-      part->GetTransform()->SetLocalScale(_partsOriginalScale[static_cast<size_t>(slot)] +
-                                          Vector3(0.0035f * w, 0.001f * w, 0.0035f * w));
-  }
+  WidenLimbs(stringParts, _partsOriginalScale, w);
   UpdateScale(additionalScale);
   if (!shouldDie) health = 1.0f;
 }

@@ -62,8 +62,8 @@ void RegisterRunnersComponents() {
   r.Register<BarrelScript>("BarrelScript");
   r.Register<TargetBooser>("TargetBooser");
   r.Register<Level>("Level");
-  // Stand-ins of the runner parts built later.
   r.Register<StringCharacterAI>("StringCharacterAI");
+  // Stand-ins of the runner parts built later.
   r.Register<MagnetPowerup>("MagnetPowerup");
   r.Register<StringMotocycle>("StringMotocycle");
   r.Register<WorldManager>("WorldManager");

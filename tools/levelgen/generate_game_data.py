@@ -13,6 +13,7 @@ import economy_ui
 import finish_data
 import images
 import looks_data
+import race_data
 import runner_data
 from nodes import mesh, ref
 
@@ -42,7 +43,6 @@ def materials():
     write("materials/wall.json", {"shader": "Lit", "properties": {"_BaseColor": [0.95, 0.55, 0.45, 1]}})
     write("materials/marker.json", {"shader": "Lit", "properties": {"_BaseColor": [1.0, 0.85, 0.2, 1]}})
     write("materials/player.json", {"shader": "Lit", "properties": {"_BaseColor": [0.3, 0.6, 1.0, 1]}})
-    write("materials/opponent.json", {"shader": "Lit", "properties": {"_BaseColor": [1.0, 0.35, 0.35, 1]}})
     write("materials/lane.json", {"shader": "Lit", "properties": {"_BaseColor": [0.65, 0.65, 0.65, 1]}})
     write("materials/chest.json", {"shader": "Lit", "properties": {"_BaseColor": [0.7, 0.42, 0.2, 1]}})
     for i, theme in enumerate(THEMES):
@@ -305,11 +305,7 @@ def game_scene(level_paths, overrides, name, variation_b):
         {"template": "templates/settings_panel.json"},
         player_follower(),
         looks_data.hat_rack(),
-        {"id": "opponentFollower", "name": "OpponentFollower", "active": False, "components": [
-            {"type": "SplineFollower", "follow": False, "direction": "Backward", "rotationOffset": [0, 180, 0]}],
-         "children": [{"id": "opponent", "name": "Opponent", "components": [
-             {"type": "Rigidbody", "isKinematic": True, "useGravity": False}, {"type": "StringCharacterAI"}],
-             "children": [mesh("Figure", "capsule", "materials/opponent.json", position=(0, 1, 0))]}]},
+        race_data.opponent_follower(), race_data.race_hud(),
         finish_data.finish(ROAD_WIDTH),
         {"id": "start", "name": "Start"},
         pickup("RV_Bike"), pickup("RV_Skin", component={"type": "CostumePuppet", "my_skin_id": 1}),
@@ -374,6 +370,7 @@ def main():
     runner_data.station_materials(write)
     runner_data.write_all(write)
     economy_ui.write_icons(write, DATA)
+    race_data.write_all(write)
     write(ROAD_MESH, road_mesh())
     level_paths, overrides = levels()
     write("scenes/boot.json", boot_scene())

@@ -189,9 +189,9 @@ def controller():
             tr("any", "On Vehicle Idle", [cond("Idle On Moto", "if")], 0.1),
             tr("any", "Run", [cond("Fall off Bike", "if")], 0.1),
             tr("any", "Dance", [cond("dance", "if")], 0.2),
-            tr("any", "Roll", [cond("Roll", "if")], 0.1),
             # Second at the race chest.
             tr("any", "Cry", [cond("cry", "if")], 0.2),
+            tr("any", "Roll", [cond("Roll", "if")], 0.1),
             tr("Idle random", "Run", [cond("speed", "greater", 0.1)]),
             tr("Run", "Idle random", [cond("speed", "less", 0.1)], 0.25),
             tr("Run", "Slide", [cond("Sliding", "if")]),
@@ -620,7 +620,8 @@ def stations(index, points, gap=None):
         if name == "jump_pad":
             land = item[3] if len(item) > 3 else max(0.02, percent - 12.0 / track.length)
             reach = round((percent - land) * track.length, 3)
-            node["overrides"] = [{"component": "JumpPad", "fields": {"targetPercent": round(land, 4)}},
+            node["overrides"] = [{"component": "JumpPad", "fields": {
+                "targetPercent": round(land, 4), "taregtPosition": [round(c, 3) for c in track.position(land)]}},
                                  {"path": "Landing", "position": [0, 0, reach]}]
         elif name == "swing_rope":
             land = max(0.02, percent - 16.0 / track.length)
