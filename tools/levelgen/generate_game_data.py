@@ -11,6 +11,7 @@ import os
 import core_templates
 import images
 import runner_data
+import ui_screens
 from nodes import mesh, ref
 
 DATA = os.path.join(os.path.dirname(__file__), "..", "..", "data")
@@ -314,8 +315,8 @@ def game_scene(level_paths, overrides, name, variation_b):
     objects = [
         {"id": "managers", "name": "GameManager", "components": [
             {"type": "GameManager", "levelManager": ref("level"), "characterManager": ref("player"),
-             "aiCharacter": ref("opponent"), "castleBuilder": ref("builder"), "NextMapBar": ref("ui"),
-             "mainCamera": ref("camera"), "levelEditorRoot": ref("editor"), "reviveButton": ref("ui/Revive"),
+             "aiCharacter": ref("opponent"), "castleBuilder": ref("builder"), "NextMapBar": ref("ui/Win/MapBar"),
+             "mainCamera": ref("camera"), "levelEditorRoot": ref("editor"), "reviveButton": ref("ui/Lose/Revive"),
              "CustomizationManager": ref("managers"), "UpgradeManager": ref("managers")},
             {"type": "PlaySceneManager", "_levelManager": ref("level"), "myFinishLineRun": ref("finish"),
              "_customizationManager": ref("managers")},
@@ -341,7 +342,7 @@ def game_scene(level_paths, overrides, name, variation_b):
         {"template": "templates/pools.json"},
         {"template": "templates/fx.json"},
         {"template": "templates/audio.json"},
-        {"template": "templates/settings_panel.json"},
+        {"template": "templates/settings_panel.json", "id": "settingsPanel"},
         player_follower(),
         {"id": "opponentFollower", "name": "OpponentFollower", "active": False, "components": [
             {"type": "SplineFollower", "follow": False, "direction": "Backward", "rotationOffset": [0, 180, 0]}],
@@ -357,16 +358,12 @@ def game_scene(level_paths, overrides, name, variation_b):
         {"id": "builder", "name": "CastleBuilder", "components": [{"type": "CastleScript"}]},
         {"id": "enemyCastle", "name": "EnemyCastle", "components": [
             {"type": "EnemyCastleManager", "CastleBreaker": ref("enemyCastle")}, {"type": "EnemyCastleBreaker"}]},
-        {"id": "ui", "name": "UI", "components": [
-            {"type": "UIScreenController"}, {"type": "UIManager", "screenController": ref("ui")},
-            {"type": "NextMapBar"}],
-         "children": [{"name": "Revive", "active": False}]},
+        ui_screens.ui_root(),
         {"id": "groups", "name": "AlternativeGroups", "components": [
             {"type": "RESCUE_MANAGER", "objectsA": [ref("groups/GroupA")], "objectsB": [ref("groups/GroupB")]}],
          "children": [{"name": "GroupA"}, {"name": "GroupB", "active": variation_b}]},
         {"id": "editor", "name": "LevelEditorRoot", "active": False},
         {"template": "templates/runners/palette.json"},
-        runner_data.tap_to_play_instance(),
     ]
     return {"name": name, "objects": objects}
 
