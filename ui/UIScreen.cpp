@@ -1,6 +1,7 @@
 #include "ui/UIScreen.h"
 
 #include <glm/geometric.hpp>
+#include <string>
 
 #include "platform/core/GameObject.h"
 #include "platform/tween/Shortcuts.h"
@@ -36,17 +37,25 @@ void RewardedButton::AnimatimateButton() {
   button->GetGameObject()->SetActive(true);
   PlayShine();
   int id = myUniqueId;
+  // Shown again (a main screen re-shown), the button starts over instead of stacking a second
+  // pop-in and pulse on the first.
+  std::string popIn = "rv_pop_in_" + std::to_string(id);
+  tw::Kill(tw::TweenId(popIn), false);
+  tw::Kill(tw::TweenId(id), false);
   engine::Vector3 original = originalRvButtonScale;
   auto pulse = [button, id, original] {
     tw::Scale(button, original * 1.1f, 1.0f).SetLoops(-1, tw::LoopType::Yoyo).SetId(id);
   };
   if (shouldScaleRvButton) {
     button->SetLocalScale(engine::Vector3(0.0f));
-    // The pop-in carries no id, so a stop leaves it running and its pulse still starts after it.
+    // The pop-in has an id of its own, so a stop leaves it running and its pulse still starts.
     engine::Ref<engine::RectTransform> alive(button);
-    tw::Scale(button, original, 1.0f).SetEase(tw::Ease::OutBack).OnComplete([alive, pulse] {
-      if (alive) pulse();
-    });
+    tw::Scale(button, original, 1.0f)
+        .SetEase(tw::Ease::OutBack)
+        .SetId(tw::TweenId(popIn))
+        .OnComplete([alive, pulse] {
+          if (alive) pulse();
+        });
   } else {
     button->SetLocalScale(original);
     pulse();
