@@ -98,7 +98,8 @@ void UIManager::AddKey(const engine::Vector3& worldPosition) {
 void UIManager::SetLevelText(int level) {
   levelText = level;
   if (from) from->text = std::to_string(level);
-  if (to) to->text = std::to_string(level + 1);
+  // Wide, so the last level a store can hold still shows its successor.
+  if (to) to->text = std::to_string(static_cast<long long>(level) + 1);
 }
 
 void UIManager::SetMotorButton(bool status) {

@@ -65,6 +65,22 @@ TEST_F(UiGameTest, ASecondKeyKeepsTheKeyBarUpForItsOwnTime) {
   EXPECT_FALSE(bar->ActiveSelf());
 }
 
+TEST_F(UiGameTest, TheLevelTextsShowTheLevelAndTheNext) {
+  Build();
+  ui->from.Reset(Add<ui::Text>(root->GetTransform(), "From"));
+  ui->to.Reset(Add<ui::Text>(root->GetTransform(), "To"));
+  Activate();
+  struct Case {
+    int level;
+    const char *from, *to;
+  } cases[] = {{1, "1", "2"}, {25, "25", "26"}, {2147483647, "2147483647", "2147483648"}};
+  for (const auto& c : cases) {
+    ui->SetLevelText(c.level);
+    EXPECT_EQ(ui->from->text, c.from);
+    EXPECT_EQ(ui->to->text, c.to);
+  }
+}
+
 TEST_F(UiGameTest, SettingAHiddenSliderShowsIt) {
   Build();
   auto* slider = Add<ui::Slider>(root->GetTransform(), "Health");
