@@ -168,7 +168,7 @@ void CharacterMovement::_Update() {
 
   if (animator) animator->SetGrounded(grounded);
   if (UIManager::agent && follower)
-    UIManager::agent->SetSlider(1.0f - static_cast<float>(follower->Percent()));
+    UIManager::agent->SetSlider(SliderType::LevelSlider, 1.0f - static_cast<float>(follower->Percent()));
   if (manager->PowerUpsController && manager->PowerUpsController->isFever && manager->characterMaterial) {
     engine::Vector3 p = GetTransform()->Position();
     manager->characterMaterial->SetVector(Offset(), engine::Vector4(-p.x, -p.y, 0.0f, 0.0f));

@@ -25,7 +25,26 @@ void RewardedVideoManager::Describe(engine::Fields<RewardedVideoManager>& f) {
       .Field("_raceChallangeUI", &RewardedVideoManager::_raceChallangeUI)
       .Field("giftScreen", &RewardedVideoManager::giftScreen)
       .Field("_upgradeManager", &RewardedVideoManager::_upgradeManager)
-      .Field("motocycleIcon", &RewardedVideoManager::motocycleIcon);
+      .Field("motocycleIcon", &RewardedVideoManager::motocycleIcon)
+      // The placements the screens' buttons call.
+      .Method("SkipLevel", &RewardedVideoManager::SkipLevel)
+      .Method("SimpleRevive", &RewardedVideoManager::SimpleRevive)
+      .Method("SimpleSkip", &RewardedVideoManager::SimpleSkip)
+      .Method("OpenGiftAgain", &RewardedVideoManager::OpenGiftAgain)
+      .Method("UnlockNewSkin", &RewardedVideoManager::UnlockNewSkin)
+      .Method("StartWithMoto", &RewardedVideoManager::StartWithMoto)
+      .Method("Collectx2", &RewardedVideoManager::Collectx2)
+      .Method("AddSkinProgress", &RewardedVideoManager::AddSkinProgress)
+      .Method("UnlockCharacterWithID", &RewardedVideoManager::UnlockCharacterWithID)
+      .Method("Get200Gems", &RewardedVideoManager::Get200Gems)
+      .Method("Get500Gems", &RewardedVideoManager::Get500Gems)
+      .Method("RewardedVideoMoreKeys", &RewardedVideoManager::RewardedVideoMoreKeys)
+      .Method("UnlockOfferHat", &RewardedVideoManager::UnlockOfferHat)
+      .Method("UpgradeSpeed", &RewardedVideoManager::UpgradeSpeed)
+      .Method("UpgradeScale", &RewardedVideoManager::UpgradeScale)
+      .Method("UpgradeForce", &RewardedVideoManager::UpgradeForce)
+      .Method("ShowRewardedVideoForMoreForce", &RewardedVideoManager::ShowRewardedVideoForMoreForce)
+      .Method("ShowRewardedVideoForMoreScale", &RewardedVideoManager::ShowRewardedVideoForMoreScale);
 }
 
 void RewardedVideoManager::Start() {

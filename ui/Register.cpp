@@ -2,7 +2,10 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "ui/NextMapBar.h"
+#include "ui/ObjectToggle.h"
+#include "ui/RewardMultiplier.h"
 #include "ui/UIManager.h"
+#include "ui/UIScreen.h"
 #include "ui/UIScreenController.h"
 
 namespace game {
@@ -11,7 +14,10 @@ void RegisterUIComponents() {
   auto& r = engine::ComponentRegistry::Get();
   r.Register<UIManager>("UIManager");
   r.Register<UIScreenController>("UIScreenController");
+  r.Register<UIScreen>("UIScreen");
   r.Register<NextMapBar>("NextMapBar");
+  r.Register<RewardMultiplier>("RewardMultiplier");
+  r.Register<ObjectToggle>("ObjectToggle");
 }
 
 }  // namespace game

@@ -710,12 +710,14 @@ TEST_F(GameCoreTest, EachLevelKindGetsItsThemeAndMapBar) {
     BuildScene();
     auto* bar = ui->GetGameObject()->AddComponent<NextMapBar>();
     gm->NextMapBar.Reset(bar);
-    bar->shown = !c.bar;
+    auto* menu = GameObject::Create("MenuSlider")->AddComponent<ui::Slider>();
+    bar->menuSlider.Reset(menu);
+    menu->GetGameObject()->SetActive(!c.bar);
     ASSERT_TRUE(RunUntilPlayable());
     EXPECT_EQ(themes->raceTheme.skybox->ActiveSelf(), c.race) << c.level;
     EXPECT_EQ(themes->bonusTheme.skybox->ActiveSelf(), c.bonus) << c.level;
     for (auto& t : themes->_themesB)
       EXPECT_FALSE(t.skybox->ActiveSelf()) << "castle levels start with every theme hidden";
-    EXPECT_EQ(bar->shown, c.bar) << c.level;
+    EXPECT_EQ(menu->GetGameObject()->ActiveSelf(), c.bar) << c.level;
   }
 }

@@ -55,7 +55,7 @@ TEST_F(SingletonsTest, EachSingletonKeepsItsPolicy) {
   ExpectPolicy<game::AnalitycsManager>(SingletonPolicy::KeepFirst, "AnalitycsManager");
   ExpectPolicy<game::Ads_Manager>(SingletonPolicy::KeepFirst, "Ads_Manager");
   ExpectPolicy<game::RewardedVideoManager>(SingletonPolicy::TakeNewest, "RewardedVideoManager");
-  ExpectPolicy<game::UIManager>(SingletonPolicy::TakeNewest, "UIManager");
+  ExpectPolicy<game::UIManager>(SingletonPolicy::ReplaceOlder, "UIManager");
   ExpectPolicy<game::CurrencyManager>(SingletonPolicy::TakeNewest, "CurrencyManager");
   ExpectPolicy<game::UpgradeManager>(SingletonPolicy::TakeNewest, "UpgradeManager");
   ExpectPolicy<game::VehicleManager>(SingletonPolicy::TakeNewest, "VehicleManager");

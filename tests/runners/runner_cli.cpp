@@ -21,7 +21,7 @@ testing_support::RunResult RunScripted(const testing_support::TempDir& dir, cons
                                   path);
 }
 
-constexpr const char* kTap = R"({"time": 2.0, "type": "click", "target": "TapToPlay/PlayButton"})";
+constexpr const char* kTap = R"({"time": 2.0, "type": "click", "target": "UI/MainMenu/PlayButton"})";
 
 TEST(RunnerScriptedRun, SteeredPastTheJumpPadTheRunnerFallsIntoTheGap) {
   testing_support::TempDir dir;

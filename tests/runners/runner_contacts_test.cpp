@@ -94,12 +94,12 @@ class ContactTest : public RunnerTest {
 TEST_F(ContactTest, PickupsAreCollectedOnlyWhilePlaying) {
   Touch("Gem");
   Touch("Super Rope");
-  EXPECT_EQ(ui->screenDiamonds, 0);
+  EXPECT_EQ(ui->collectedGems, 0);
   EXPECT_EQ(YarnsCollected(), 0);
 
   manager->StartPlaying();
   GameObject* gem = Touch("Gem");
-  EXPECT_EQ(ui->screenDiamonds, 1);
+  EXPECT_EQ(ui->collectedGems, 1);
   EXPECT_FALSE(gem->ActiveSelf());
   Touch("Super Rope");
   EXPECT_EQ(YarnsCollected(), 1);

@@ -99,7 +99,7 @@ TEST_F(RunnerRunTest, SteeredOverTheGemsTheRunnerReachesTheFinish) {
   bool reachedFinish = rt().RunUntil([this] { return gm->isFinish; }, 60 * 20);
   ASSERT_TRUE(reachedFinish);
   EXPECT_FALSE(player->isGameOver);
-  EXPECT_GT(game::UIManager::agent->screenDiamonds, 0);
+  EXPECT_GT(game::UIManager::agent->collectedGems, 0);
   EXPECT_GT(game::UIManager::agent->levelSlider, 0.9f);
 }
 

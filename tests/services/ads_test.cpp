@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -145,11 +146,17 @@ TEST_F(PlacementsTest, CollectTwiceAndUnlockSkinPayOncePerLevel) {
       request();
       if (sdk->shown.size() > shown) sdk->Play(true);
     };
+    ui->hasViewedRVX2 = ui->collected = false;  // a new level's results
+    const auto collects = [&] {
+      return std::count(sdk->shown.begin(), sdk->shown.end(), "End_Level_Winnings");
+    };
+    const auto before = collects();
     for (int i = 0; i < 2; ++i) {
       watch([&] { manager->Collectx2(); });
       watch([&] { manager->UnlockNewSkin(); });
     }
-    EXPECT_EQ(ui->collectGemsX2Calls, level + 1);
+    EXPECT_EQ(collects() - before, 1);
+    EXPECT_TRUE(ui->hasViewedRVX2) << "the x2 collect was paid";
     EXPECT_EQ(shop->tryToUnlockCalls, level + 1);
     manager->ResetMe();
   }

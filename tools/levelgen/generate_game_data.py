@@ -15,6 +15,7 @@ import images
 import looks_data
 import race_data
 import runner_data
+import ui_screens
 from nodes import mesh, ref
 
 DATA = os.path.join(os.path.dirname(__file__), "..", "..", "data")
@@ -269,8 +270,8 @@ def game_scene(level_paths, overrides, name, variation_b):
     objects = [
         {"id": "managers", "name": "GameManager", "components": [
             {"type": "GameManager", "levelManager": ref("level"), "characterManager": ref("player"),
-             "aiCharacter": ref("opponent"), "castleBuilder": ref("builder"), "NextMapBar": ref("ui"),
-             "mainCamera": ref("camera"), "levelEditorRoot": ref("editor"), "reviveButton": ref("ui/Revive"),
+             "aiCharacter": ref("opponent"), "castleBuilder": ref("builder"), "NextMapBar": ref("ui/Win/MapBar"),
+             "mainCamera": ref("camera"), "levelEditorRoot": ref("editor"), "reviveButton": ref("ui/Lose/Revive"),
              "CustomizationManager": ref("managers"), "UpgradeManager": ref("managers")},
             {"type": "PlaySceneManager", "_levelManager": ref("level"), "myFinishLineRun": ref("finish"),
              "_customizationManager": ref("managers")},
@@ -302,7 +303,7 @@ def game_scene(level_paths, overrides, name, variation_b):
         {"template": "templates/pools.json"},
         {"template": "templates/fx.json"},
         {"template": "templates/audio.json"},
-        {"template": "templates/settings_panel.json"},
+        {"template": "templates/settings_panel.json", "id": "settingsPanel"},
         player_follower(),
         looks_data.hat_rack(),
         race_data.opponent_follower(), race_data.race_hud(),
@@ -315,16 +316,12 @@ def game_scene(level_paths, overrides, name, variation_b):
         {"id": "builder", "name": "CastleBuilder", "components": [{"type": "CastleScript"}]},
         {"id": "enemyCastle", "name": "EnemyCastle", "components": [
             {"type": "EnemyCastleManager", "CastleBreaker": ref("enemyCastle")}, {"type": "EnemyCastleBreaker"}]},
-        {"id": "ui", "name": "UI", "components": [
-            {"type": "UIScreenController"}, {"type": "UIManager", "screenController": ref("ui")},
-            {"type": "NextMapBar"}],
-         "children": [{"name": "Revive", "active": False}]},
+        ui_screens.ui_root(),
         {"id": "groups", "name": "AlternativeGroups", "components": [
             {"type": "RESCUE_MANAGER", "objectsA": [ref("groups/GroupA")], "objectsB": [ref("groups/GroupB")]}],
          "children": [{"name": "GroupA"}, {"name": "GroupB", "active": variation_b}]},
         {"id": "editor", "name": "LevelEditorRoot", "active": False},
         {"template": "templates/runners/palette.json"},
-        runner_data.tap_to_play_instance(),
         economy_ui.upgrades_canvas(),
     ]
     return {"name": name, "objects": objects}

@@ -11,7 +11,7 @@ DATA = os.path.join(os.path.dirname(__file__), "..", "..", "data")
 FIGURE = "player/Figure"
 HEAD = FIGURE + "/Rig/Hips/Spine/Head"
 # Every third level from the second offers the next hat, a few steps past the start line.
-HAT_LEVELS = range(1, 100, 3)
+HAT_LEVELS = [i for i in range(1, 100, 3) if i % 5 != 4 and i != 7]
 HAT_PICKUP_PERCENT = 0.975
 
 
