@@ -137,6 +137,8 @@ void RopeRenderer::PrepareLayout(Mesh& mesh, int samples) {
 
 void RopeRenderer::UpdateMesh(NativeArray<Vector3>& controlPoints, NativeArray<Vector4>& controlColors) {
   if (controlPoints.Length() < 2) return;
+  // This rebuild is newer than one queued earlier in the frame, which must not draw over it.
+  if (Runtime* rt = Runtime::Current()) rt->Service<TubeQueue>().Cancel(*this);
   BuildTubes({{this, &controlPoints, &controlColors, _radius()}});
   controlPoints.Dispose();
   controlColors.Dispose();

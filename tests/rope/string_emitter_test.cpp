@@ -110,7 +110,8 @@ TEST_F(StringEmitterTest, TheTubeJoinsTheNewestTwentyFiveNodesNewestFirst) {
 }
 
 // Trails asked for during a frame are built together before it is drawn: each from the nodes as
-// they stood when asked, a disposed or destroyed tube not at all, and the frame itself builds them.
+// they stood when asked, a disposed or destroyed tube not at all, one rebuilt at once afterwards
+// keeps that shape, and the frame itself builds them.
 TEST_F(StringEmitterTest, TrailTubesAreBuiltTogetherBeforeTheFrameIsDrawn) {
   follower->followSpeed = 0.0f;
   std::vector<game::StringEmitter*> emitters;
@@ -147,6 +148,16 @@ TEST_F(StringEmitterTest, TrailTubesAreBuiltTogetherBeforeTheFrameIsDrawn) {
   ASSERT_EQ(last.VertexCount(), 525);
   EXPECT_NEAR(glm::distance(RingCentre(last, 0), Vector3(30, 1, 5)), 0.0f, 1e-4f);
   EXPECT_NEAR(glm::distance(RingCentre(last, 74), Vector3(30, 1, 0)), 0.0f, 1e-4f);
+
+  // A tube rebuilt at once after its trail was queued keeps the newer shape.
+  place(3);
+  NativeArray<Vector3> points(2, Allocator::TempJob);
+  NativeArray<Vector4> colours(2, Allocator::TempJob);
+  points[0] = Vector3(7, 7, 7);
+  points[1] = Vector3(7, 7, 9);
+  emitters[3]->RopeRenderer->UpdateMesh(points, colours);
+  BuildQueuedTubes();
+  EXPECT_NEAR(glm::distance(RingCentre(last, 0), Vector3(7, 7, 7)), 0.0f, 1e-4f);
 }
 
 TEST_F(StringEmitterTest, AFreshTrailLaysTwoNodesInsteadOfDrawing) {
