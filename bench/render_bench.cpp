@@ -4,11 +4,12 @@
 //
 // - CastleFrame: a castle of 2,000 lit meshes plus 500 particles. Shared materials let the
 //   renderer draw each mesh/material pair instanced; "unique materials" gives every renderer its
-//   own material instance (as game code touching `material` does).
+//   own material instance with its own colour (as game code tinting `material` does), one draw
+//   per object.
 // - VsPlainGL: the same castle without particles, our frame alternated with a plain OpenGL peer
 //   in the same process: the same meshes and the same Lit shader, one instanced draw per mesh and
-//   colour, matrices uploaded every frame, no culling, no sorting. Counters give the median of
-//   each side and their ratio (ours / plain).
+//   colour, matrices uploaded every frame, the objects in view chosen once, no sorting. Counters give the
+//   median of each side and their ratio (ours / plain).
 // - GameFrame: the shipped boot scene with level 0, a whole game frame (logic and render).
 
 #include <benchmark/benchmark.h>
@@ -78,7 +79,11 @@ void BuildCastle(bool uniqueMaterials, bool particles) {
       g->GetTransform()->SetLocalScale({0.95f, 0.95f, 0.95f});
       auto* r = g->GetComponent<engine::MeshRenderer>();
       r->SetSharedMaterial(tower ? roof : stone);
-      if (uniqueMaterials) r->GetMaterial();
+      // Each copy gets a colour of its own, so equal values cannot share a draw on either side.
+      if (uniqueMaterials)
+        r->GetMaterial()->SetColor("_BaseColor",
+                                   engine::Color(0.3f + 0.0003f * static_cast<float>(made), 0.65f,
+                                                 0.6f - 0.0002f * static_cast<float>(made), 1.0f));
     }
   auto* cam = engine::GameObject::Create("Main Camera");
   cam->tag = "MainCamera";
@@ -133,7 +138,9 @@ class PlainGl {
     std::map<std::pair<const engine::Mesh*, std::array<float, 4>>, size_t> index;
     for (engine::Renderer* rd : engine::RenderWorld::Get().renderers) {
       auto* mr = dynamic_cast<engine::MeshRenderer*>(rd);
-      if (!mr) continue;
+      // The scene stands still: what the camera sees is chosen once, so the peer pays nothing per
+      // frame for culling and draws exactly what our renderer draws.
+      if (!mr || !cam.SeesBounds(mr->GetBounds(), mr->GetGameObject()->layer)) continue;
       const engine::Mesh* mesh = mr->DrawnMesh();
       engine::Vector4 c = mr->SharedMaterial()->GetVector("_BaseColor");
       auto [it, fresh] =

@@ -1,7 +1,8 @@
 // The rope tube rebuild: one tube of 75 samples through 25 trail nodes, inline (no workers) and on
-// the job pool, and the 47 pooled tubes all rebuilt in one frame, one after another as the
-// emitters do it (each rebuild waits for its own jobs), also at the low quality setting's 25
-// samples. Goals: one tube under 20 us, 47 tubes under 1 ms. Times print in microseconds.
+// the job pool, and the 47 pooled tubes all rebuilt in one frame, one after another (each rebuild
+// waits for its own jobs, as the swing rope does) and together (queued and built in one go, as the
+// trails are), also at the low quality setting's 25 samples. Goals: one tube under 20 us, 47 tubes
+// under 1 ms. Times print in microseconds.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include "platform/jobs/JobSystem.h"
 #include "platform/render/MeshFilter.h"
 #include "rope/RopeRenderer.h"
+#include "rope/TubeQueue.h"
 
 namespace {
 
@@ -68,7 +70,9 @@ void BM_RopeRenderer_UpdateMesh_JobPool(benchmark::State& state) {
   OneTube(state, engine::JobSystem::DefaultWorkerCount());
 }
 
-void FortySevenTubes(benchmark::State& state, int workers, int samples = 75) {
+// One by one, or together as a frame's emitters hand them over: queued, then built in one go with
+// the two jobs spanning every tube's samples.
+void FortySevenTubes(benchmark::State& state, int workers, int samples = 75, bool together = false) {
   engine::Runtime runtime;
   int before = engine::Jobs::WorkerCount();
   engine::Jobs::SetWorkerCount(workers);
@@ -80,9 +84,18 @@ void FortySevenTubes(benchmark::State& state, int workers, int samples = 75) {
     points.push_back(TrailPoints(i));
   }
   std::vector<Vector4> colours(25, Vector4(0.9f, 0.3f, 0.2f, 1.0f));
+  auto& queue = runtime.Service<game::TubeQueue>();
   for (auto _ : state) {
-    for (int i = 0; i < 47; ++i)
-      Rebuild(tubes[static_cast<size_t>(i)], points[static_cast<size_t>(i)], colours);
+    for (size_t i = 0; i < 47; ++i) {
+      if (!together) {
+        Rebuild(tubes[i], points[i], colours);
+        continue;
+      }
+      NativeArray<Vector3> p(points[i], Allocator::TempJob);
+      NativeArray<Vector4> c(colours, Allocator::TempJob);
+      queue.Queue(*tubes[i], p, c);
+    }
+    queue.Flush();
     benchmark::ClobberMemory();
   }
   game::RopeRenderer::SAMPLE_COUNT = 75;
@@ -102,6 +115,19 @@ void BM_RopeRenderer_47TubesOneFrame_LowQuality_JobPool(benchmark::State& state)
   FortySevenTubes(state, engine::JobSystem::DefaultWorkerCount(), 25);
 }
 
+void BM_RopeRenderer_47TubesTogether_Inline(benchmark::State& state) {
+  FortySevenTubes(state, 0, 75, true);
+}
+void BM_RopeRenderer_47TubesTogether_JobPool(benchmark::State& state) {
+  FortySevenTubes(state, engine::JobSystem::DefaultWorkerCount(), 75, true);
+}
+void BM_RopeRenderer_47TubesTogether_LowQuality_Inline(benchmark::State& state) {
+  FortySevenTubes(state, 0, 25, true);
+}
+void BM_RopeRenderer_47TubesTogether_LowQuality_JobPool(benchmark::State& state) {
+  FortySevenTubes(state, engine::JobSystem::DefaultWorkerCount(), 25, true);
+}
+
 }  // namespace
 
 BENCHMARK(BM_RopeRenderer_UpdateMesh_Inline)->Unit(benchmark::kMicrosecond);
@@ -110,4 +136,8 @@ BENCHMARK(BM_RopeRenderer_47TubesOneFrame_Inline)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_RopeRenderer_47TubesOneFrame_JobPool)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RopeRenderer_47TubesOneFrame_LowQuality_Inline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RopeRenderer_47TubesOneFrame_LowQuality_JobPool)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RopeRenderer_47TubesTogether_Inline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RopeRenderer_47TubesTogether_JobPool)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RopeRenderer_47TubesTogether_LowQuality_Inline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RopeRenderer_47TubesTogether_LowQuality_JobPool)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 
+#include "platform/core/Runtime.h"
 #include "platform/jobs/JobSystem.h"
+#include "rope/TubeQueue.h"
 
 using namespace engine;
 
@@ -78,6 +80,11 @@ void RopeRenderer::Awake() {
 }
 
 void RopeRenderer::Dispose() {
+  if (Runtime* rt = Runtime::Current()) rt->Service<TubeQueue>().Cancel(*this);
+  ReleaseTube();
+}
+
+void RopeRenderer::ReleaseTube() {
   layoutSamples_ = 0;
   if (!targetMesh) return;
   // An idle pooled rope keeps no tube: its storage goes with its contents.
@@ -130,24 +137,48 @@ void RopeRenderer::PrepareLayout(Mesh& mesh, int samples) {
 
 void RopeRenderer::UpdateMesh(NativeArray<Vector3>& controlPoints, NativeArray<Vector4>& controlColors) {
   if (controlPoints.Length() < 2) return;
-  // Fewer than two samples have no length to divide; the setting is read as at least two.
-  const int samples = std::max(2, SAMPLE_COUNT);
-  if (!targetMesh) targetMesh = std::make_shared<Mesh>();
-  Mesh& mesh = *targetMesh;
-  PrepareLayout(mesh, samples);
-  GenerateMesh(controlPoints, controlColors, mesh, samples);
+  // This rebuild is newer than one queued earlier in the frame, which must not draw over it.
+  if (Runtime* rt = Runtime::Current()) rt->Service<TubeQueue>().Cancel(*this);
+  BuildTubes({{this, &controlPoints, &controlColors, _radius()}});
   controlPoints.Dispose();
   controlColors.Dispose();
-  mesh.RecalculateBounds();
-  mesh.MarkModified();
-  if (_meshFilter) _meshFilter->SetMesh(targetMesh);
 }
 
-void RopeRenderer::GenerateMesh(const NativeArray<Vector3>& controlPoints,
-                                const NativeArray<Vector4>& controlColors, Mesh& mesh, int samples) {
+namespace {
+
+// What the sampling job hands the ring job: a sample's point and its frame.
+struct TubeSample {
+  Vector3 point, tangent, normal;
+};
+
+// Where the ring job reads and writes one tube.
+struct TubeOut {
+  const NativeArray<Vector3>* points;
+  const NativeArray<Vector4>* colors;
+  float radius;
+  Vector3* vertices;
+  Vector3* normals;
+  Color* colours;
+};
+
+}  // namespace
+
+void RopeRenderer::BuildTubes(const std::vector<Tube>& tubes) {
+  if (tubes.empty()) return;
+  // Fewer than two samples have no length to divide; the setting is read as at least two.
+  const int samples = std::max(2, SAMPLE_COUNT);
   const float last = static_cast<float>(samples - 1);
-  const float tube = _radius();
-  // Every ring turns through the same angles: take their cosines and sines once per rebuild.
+  std::vector<TubeOut> out;
+  out.reserve(tubes.size());
+  for (const Tube& t : tubes) {
+    RopeRenderer& r = *t.rope;
+    if (!r.targetMesh) r.targetMesh = std::make_shared<Mesh>();
+    Mesh& mesh = *r.targetMesh;
+    r.PrepareLayout(mesh, samples);
+    out.push_back(
+        {t.points, t.colors, t.radius, mesh.vertices.data(), mesh.normals.data(), mesh.colors.data()});
+  }
+  // Every ring turns through the same angles: take their cosines and sines once per build.
   std::array<float, kRing> cosines{};
   std::array<float, kRing> sines{};
   for (int j = 0; j < kRing; ++j) {
@@ -155,36 +186,48 @@ void RopeRenderer::GenerateMesh(const NativeArray<Vector3>& controlPoints,
     cosines[static_cast<size_t>(j)] = static_cast<float>(std::cos(static_cast<double>(a)));
     sines[static_cast<size_t>(j)] = static_cast<float>(std::sin(static_cast<double>(a)));
   }
-  Vector3* outVertices = mesh.vertices.data();
-  Vector3* outNormals = mesh.normals.data();
-  Color* outColors = mesh.colors.data();
-  // One job builds each sample's point, frame and ring: a ring needs nothing of its neighbours. The
-  // lambda holds copies, as the stores into the mesh could otherwise alias them and every vertex
-  // would reload the pointers and the angles.
+  // Sample g is sample g % samples of tube g / samples: every tube has the same sample count.
+  const int total = samples * static_cast<int>(out.size());
+  std::vector<TubeSample> frames(static_cast<size_t>(total));
+  const TubeOut* tube = out.data();
+  TubeSample* frame = frames.data();
+  JobHandle sampled = Jobs::ParallelFor(total, kSamplesPerBatch, [tube, frame, samples, last](int g) {
+    const TubeOut& t = tube[g / samples];
+    RopeSegment seg = SegmentAt(*t.points, static_cast<float>(g % samples) / last);
+    Vector3 tangent = SafeNormalize(CatmullRomDerivative(seg), Vec3::forward);
+    Vector3 side(-tangent.z, 0.0f, tangent.x);  // cross(T, up)
+    // A vertical tangent has no sideways direction against up; take it against forward instead.
+    if (glm::dot(side, side) < 0.0001f) side = Vector3(tangent.y, -tangent.x, 0.0f);
+    frame[g] = {CatmullRom(seg), tangent, SafeNormalize(side, Vec3::right)};
+  });
+  // The lambda holds copies, as the stores into the meshes could otherwise alias them and every
+  // vertex would reload the pointers and the angles.
   JobHandle rings = Jobs::ParallelFor(
-      samples, kSamplesPerBatch,
-      [&controlPoints, &controlColors, last, tube, cosines, sines, outVertices, outNormals,
-       outColors](int i) {
-        RopeSegment g = SegmentAt(controlPoints, static_cast<float>(i) / last);
-        Vector3 p = CatmullRom(g);
-        Vector3 tangent = SafeNormalize(CatmullRomDerivative(g), Vec3::forward);
-        Vector3 side(-tangent.z, 0.0f, tangent.x);  // cross(T, up)
-        // A vertical tangent has no sideways direction against up; take it against forward instead.
-        if (glm::dot(side, side) < 0.0001f) side = Vector3(tangent.y, -tangent.x, 0.0f);
-        Vector3 n = SafeNormalize(side, Vec3::right);
-        // The tangent and the side axis are unit and perpendicular, so their cross is unit too and each
-        // ring direction below is already a unit normal.
-        Vector3 b = glm::cross(tangent, n);
-        Color colour = Color::FromVector4(EvaluateRopeColor(controlColors, static_cast<float>(i) / last));
+      total, kSamplesPerBatch,
+      [tube, frame, samples, last, cosines, sines](int g) {
+        const TubeOut& t = tube[g / samples];
+        const int i = g % samples;
+        const TubeSample& f = frame[g];
+        // The tangent and the side axis are unit and perpendicular, so their cross is unit too and
+        // each ring direction below is already a unit normal.
+        Vector3 b = glm::cross(f.tangent, f.normal);
+        Color colour = Color::FromVector4(EvaluateRopeColor(*t.colors, static_cast<float>(i) / last));
         for (int j = 0; j < kRing; ++j) {
-          Vector3 normal = b * cosines[static_cast<size_t>(j)] + n * sines[static_cast<size_t>(j)];
+          Vector3 normal = b * cosines[static_cast<size_t>(j)] + f.normal * sines[static_cast<size_t>(j)];
           int v = i * kRing + j;
-          outVertices[v] = p + normal * tube;
-          outNormals[v] = normal;
-          outColors[v] = colour;
+          t.vertices[v] = f.point + normal * t.radius;
+          t.normals[v] = normal;
+          t.colours[v] = colour;
         }
-      });
+      },
+      sampled);
   rings.Complete();
+  for (const Tube& t : tubes) {
+    RopeRenderer& r = *t.rope;
+    r.targetMesh->RecalculateBounds();
+    r.targetMesh->MarkModified();
+    if (r._meshFilter) r._meshFilter->SetMesh(r.targetMesh);
+  }
 }
 
 void RopeRenderer::Describe(engine::Fields<RopeRenderer>& f) {

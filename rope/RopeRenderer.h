@@ -1,9 +1,11 @@
 #pragma once
 // A round rope tube through a handful of control points: the trails lying behind the runner and
-// the swing rope. The curve is sampled and the rings are built by one parallel job, waited for
-// inside UpdateMesh, so nothing is shared with worker threads between frames.
+// the swing rope. The curve is sampled by one parallel job and the rings are built by a second
+// that depends on it, both waited for inside the rebuild, so nothing is shared with worker threads
+// between frames.
 
 #include <memory>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
@@ -32,7 +34,20 @@ class RopeRenderer : public engine::Behaviour {
   // points: then nothing happens and the caller keeps them.
   void UpdateMesh(engine::NativeArray<engine::Vector3>& controlPoints,
                   engine::NativeArray<engine::Vector4>& controlColors);
-  // Empties the tube and frees its memory.
+
+  // One tube of a joint build: its renderer, the curve's points and colours (read, at least two
+  // points) and the tube radius.
+  struct Tube {
+    RopeRenderer* rope;
+    const engine::NativeArray<engine::Vector3>* points;
+    const engine::NativeArray<engine::Vector4>* colors;
+    float radius;
+  };
+  // Rebuilds every tube together: one sampling job over the samples of all of them, then one ring
+  // job depending on it, waited for here. A tube alone is a few microseconds of work, less than
+  // handing it to workers costs; a frame's tubes together are worth it. Each renderer at most once.
+  static void BuildTubes(const std::vector<Tube>& tubes);
+  // Empties the tube and frees its memory; a rebuild queued for it this frame is dropped.
   void Dispose();
   // Whether the tube's memory is held (false after Dispose until the next rebuild).
   bool HoldsTube() const;
@@ -41,15 +56,13 @@ class RopeRenderer : public engine::Behaviour {
 
  protected:
   void Awake() override;
-  void OnDestroy() override { Dispose(); }
+  void OnDestroy() override { ReleaseTube(); }
 
  private:
   // Sizes the mesh for `samples` and writes what depends on the count alone (uvs, triangles),
   // unless it already holds that layout.
   void PrepareLayout(engine::Mesh& mesh, int samples);
-  void GenerateMesh(const engine::NativeArray<engine::Vector3>& controlPoints,
-                    const engine::NativeArray<engine::Vector4>& controlColors, engine::Mesh& mesh,
-                    int samples);
+  void ReleaseTube();
 
   int layoutSamples_ = 0;  // the sample count whose uvs and triangles targetMesh holds
 };

@@ -8,6 +8,7 @@
 #include "core/Haptics.h"
 #include "core/PoolManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/MeshRenderer.h"
@@ -16,6 +17,7 @@
 #include "rope/ShaderProprieties.h"
 #include "rope/StringCharacter.h"
 #include "rope/StringPart.h"
+#include "rope/TubeQueue.h"
 #include "runners/CharacterGravity.h"
 #include "runners/CharacterManager.h"
 #include "runners/ColorManager.h"
@@ -162,7 +164,8 @@ void StringEmitter::RebuildRopeEffect() {
     colorPoints[i] = node->color.ToVector4();
   }
   if (n > 1) {
-    if (RopeRenderer) RopeRenderer->UpdateMesh(controlPoints, colorPoints);
+    // Built with the frame's other trails just before it is drawn.
+    if (RopeRenderer) Runtime::Get().Service<TubeQueue>().Queue(*RopeRenderer, controlPoints, colorPoints);
     controlPoints.Dispose();
     colorPoints.Dispose();
     return;

@@ -216,6 +216,82 @@ TEST_F(RopeRendererTest, RebuildsMatchAFreshTubeAsTheSampleCountChanges) {
   Jobs::SetWorkerCount(workers);
 }
 
+// Tubes built in one joint build share the two jobs' index ranges: each must come out exactly as
+// it does built alone, whatever its neighbours' point counts and radii, inline or on workers.
+TEST_F(RopeRendererTest, TubesBuiltTogetherMatchTubesBuiltAlone) {
+  struct Case {
+    int points;
+    float radius;
+  };
+  const std::vector<Case> cases = {{2, 0.4f}, {5, 0.1f}, {25, 0.26f}, {3, 1.0f}};
+  std::vector<game::RopeRenderer*> ropes;
+  std::vector<std::vector<Vector3>> points;
+  std::vector<std::vector<Vector4>> colours;
+  for (size_t k = 0; k < cases.size(); ++k) {
+    auto* r = GameObject::Create("Rope Spline")->AddComponent<game::RopeRenderer>();
+    r->radius = cases[k].radius;
+    ropes.push_back(r);
+    points.emplace_back();
+    colours.emplace_back();
+    for (int i = 0; i < cases[k].points; ++i) {
+      float t = static_cast<float>(i) + 3.0f * static_cast<float>(k);
+      points.back().emplace_back(std::sin(t * 0.9f), std::cos(t * 0.5f) + static_cast<float>(k), t * 0.4f);
+      colours.back().emplace_back(0.1f * static_cast<float>(k), t / 30.0f, 1.0f - t / 30.0f, 1.0f);
+    }
+  }
+  int workers = Jobs::WorkerCount();
+  for (int samples : {75, 25}) {
+    game::RopeRenderer::SAMPLE_COUNT = samples;
+    struct Built {
+      std::vector<Vector3> vertices, normals;
+      std::vector<Vector2> uv;
+      std::vector<uint32_t> indices;
+      std::vector<Vector4> colors;
+      Vector3 min;
+    };
+    auto read = [](const Mesh& m) {
+      Built b{m.vertices, m.normals, m.uv, m.GetTriangles(), {}, m.GetBounds().Min()};
+      for (const Color& c : m.colors) b.colors.push_back(c.ToVector4());
+      return b;
+    };
+    std::vector<Built> alone;
+    for (size_t k = 0; k < cases.size(); ++k) {
+      NativeArray<Vector3> p(points[k], Allocator::TempJob);
+      NativeArray<Vector4> c(colours[k], Allocator::TempJob);
+      ropes[k]->Dispose();
+      ropes[k]->UpdateMesh(p, c);
+      alone.push_back(read(*ropes[k]->targetMesh));
+    }
+    for (int threads : {0, std::max(3, workers)}) {
+      SCOPED_TRACE(testing::Message() << samples << " samples, " << threads << " workers");
+      Jobs::SetWorkerCount(threads);
+      std::vector<NativeArray<Vector3>> p;
+      std::vector<NativeArray<Vector4>> c;
+      for (size_t k = 0; k < cases.size(); ++k) {
+        p.emplace_back(points[k], Allocator::TempJob);
+        c.emplace_back(colours[k], Allocator::TempJob);
+        ropes[k]->Dispose();
+      }
+      std::vector<game::RopeRenderer::Tube> tubes;
+      for (size_t k = 0; k < cases.size(); ++k)
+        tubes.push_back({ropes[k], &p[k], &c[k], ropes[k]->_radius()});
+      game::RopeRenderer::BuildTubes(tubes);
+      for (size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(k);
+        Built m = read(*ropes[k]->targetMesh);
+        EXPECT_EQ(m.vertices, alone[k].vertices);
+        EXPECT_EQ(m.normals, alone[k].normals);
+        EXPECT_EQ(m.uv, alone[k].uv);
+        EXPECT_EQ(m.indices, alone[k].indices);
+        EXPECT_EQ(m.colors, alone[k].colors);
+        EXPECT_EQ(m.min, alone[k].min);
+      }
+    }
+  }
+  Jobs::SetWorkerCount(workers);
+  game::RopeRenderer::SAMPLE_COUNT = 75;
+}
+
 TEST_F(RopeRendererTest, DisposeLeavesAnEmptyMesh) {
   Build({{0, 0, 0}, {0, 0, 6}}, {Vector4(1), Vector4(1)});
   rope->Dispose();

@@ -5,6 +5,7 @@
 #include "rope/RopeNode.h"
 #include "rope/RopeRenderer.h"
 #include "rope/StringEmitter.h"
+#include "rope/TubeQueue.h"
 #include "tests/rope/RopeFixture.h"
 
 using namespace engine;
@@ -27,6 +28,8 @@ class StringEmitterTest : public RopeTest {
     e->lastPositionEmitted = at + Vector3(0, 0, -10);  // far enough for the first step to emit
     return e;
   }
+  // What the frame's layout phase does before drawing: the trails asked for so far are built.
+  void BuildQueuedTubes() { rt().Service<game::TubeQueue>().Flush(); }
   // Moves the emitter `steps` times by `step` along +z, one emission step each.
   static void Walk(game::StringEmitter* e, int steps, float step) {
     for (int i = 0; i < steps; ++i) {
@@ -91,6 +94,7 @@ TEST_F(StringEmitterTest, TheTubeJoinsTheNewestTwentyFiveNodesNewestFirst) {
     e->nodes[i]->color = Color(static_cast<float>(i) / 40.0f, 0.0f, 0.0f, 1.0f);
   }
   e->RebuildRopeEffect();
+  BuildQueuedTubes();
   const Mesh& m = *e->RopeRenderer->targetMesh;
   ASSERT_EQ(m.VertexCount(), 525);
   EXPECT_NEAR(glm::distance(RingCentre(m, 0), Vector3(0, 0, 39)), 0.0f, 1e-4f);
@@ -101,7 +105,59 @@ TEST_F(StringEmitterTest, TheTubeJoinsTheNewestTwentyFiveNodesNewestFirst) {
   // Once per frame: a second request in the same frame changes nothing.
   e->nodes[39]->GetTransform()->SetPosition(Vector3(5, 5, 5));
   e->RebuildRopeEffect();
+  BuildQueuedTubes();
   EXPECT_NEAR(glm::distance(RingCentre(m, 0), Vector3(0, 0, 39)), 0.0f, 1e-4f);
+}
+
+// Trails asked for during a frame are built together before it is drawn: each from the nodes as
+// they stood when asked, a disposed or destroyed tube not at all, one rebuilt at once afterwards
+// keeps that shape, and the frame itself builds them.
+TEST_F(StringEmitterTest, TrailTubesAreBuiltTogetherBeforeTheFrameIsDrawn) {
+  follower->followSpeed = 0.0f;
+  std::vector<game::StringEmitter*> emitters;
+  for (int k = 0; k < 4; ++k) {
+    game::StringEmitter* e = LooseEmitter(Vector3(static_cast<float>(k), 0, 0));
+    Walk(e, 6, 0.2f);
+    ASSERT_EQ(e->nodes.size(), 6u) << k;
+    emitters.push_back(e);
+  }
+  BuildQueuedTubes();
+  auto& queue = rt().Service<game::TubeQueue>();
+  auto place = [&](int k) {
+    game::StringEmitter* e = emitters[static_cast<size_t>(k)];
+    for (size_t i = 0; i < e->nodes.size(); ++i)
+      e->nodes[i]->GetTransform()->SetPosition(
+          Vector3(10.0f * static_cast<float>(k), 1, static_cast<float>(i)));
+    e->lastTimeUpdated = -1.0f;  // a new request in this frame
+    e->RebuildRopeEffect();
+  };
+  for (int k = 0; k < 4; ++k) place(k);
+  EXPECT_EQ(queue.Pending(), 4);
+  // Moved after the request: the tube shows where the nodes were when it was asked for.
+  emitters[0]->nodes[5]->GetTransform()->SetPosition(Vector3(-50, -50, -50));
+  emitters[1]->RopeRenderer->Dispose();
+  Destroy(emitters[2]->RopeRenderer->GetGameObject());
+  rt().Frame(0.0f);  // destroys what was marked; nothing moves at dt 0
+  EXPECT_EQ(queue.Pending(), 0) << "the frame built what was asked for";
+  const Mesh& first = *emitters[0]->RopeRenderer->targetMesh;
+  ASSERT_EQ(first.VertexCount(), 525);
+  EXPECT_NEAR(glm::distance(RingCentre(first, 0), Vector3(0, 1, 5)), 0.0f, 1e-4f);
+  EXPECT_NEAR(glm::distance(RingCentre(first, 74), Vector3(0, 1, 0)), 0.0f, 1e-4f);
+  EXPECT_EQ(emitters[1]->RopeRenderer->targetMesh->VertexCount(), 0) << "disposed after its request";
+  const Mesh& last = *emitters[3]->RopeRenderer->targetMesh;
+  ASSERT_EQ(last.VertexCount(), 525);
+  EXPECT_NEAR(glm::distance(RingCentre(last, 0), Vector3(30, 1, 5)), 0.0f, 1e-4f);
+  EXPECT_NEAR(glm::distance(RingCentre(last, 74), Vector3(30, 1, 0)), 0.0f, 1e-4f);
+
+  // A tube rebuilt at once after its trail was queued keeps the newer shape.
+  place(3);
+  NativeArray<Vector3> points(2, Allocator::TempJob);
+  NativeArray<Vector4> colours(2, Allocator::TempJob);
+  points[0] = Vector3(7, 7, 7);
+  points[1] = Vector3(7, 7, 9);
+  emitters[3]->RopeRenderer->UpdateMesh(points, colours);
+  BuildQueuedTubes();
+  EXPECT_NEAR(glm::distance(RingCentre(last, 0), Vector3(7, 7, 7)), 0.0f, 1e-4f);
 }
 
 TEST_F(StringEmitterTest, AFreshTrailLaysTwoNodesInsteadOfDrawing) {
@@ -109,6 +165,7 @@ TEST_F(StringEmitterTest, AFreshTrailLaysTwoNodesInsteadOfDrawing) {
   Walk(e, 1, 0.2f);
   ASSERT_EQ(e->nodes.size(), 1u);
   e->RebuildRopeEffect();
+  BuildQueuedTubes();
   ASSERT_EQ(e->nodes.size(), 3u);
   Vector3 a = e->nodes[1]->GetTransform()->Position();
   Vector3 b = e->nodes[2]->GetTransform()->Position();
