@@ -1,10 +1,12 @@
 #include "finishes/Register.h"
 
+#include "finishes/CastleConnectionBaker.h"
 #include "finishes/EnemyCastleBreaker.h"
 #include "finishes/EnemyCastleManager.h"
 #include "finishes/FinishCastleAttack.h"
 #include "finishes/FinishHandler.h"
 #include "finishes/FinishLineRun.h"
+#include "finishes/SphereCastExplosion.h"
 #include "platform/core/ComponentRegistry.h"
 
 namespace game {
@@ -15,6 +17,8 @@ void RegisterFinishesComponents() {
   r.Register<FinishLineRun>("FinishLineRun");
   r.Register<EnemyCastleBreaker>("EnemyCastleBreaker");
   r.Register<EnemyCastleManager>("EnemyCastleManager");
+  r.Register<SphereCastExplosion>("SphereCastExplosion");
+  r.Register<EnemyCastle>("EnemyCastle");
   r.Register<FinishHandler>("FinishHandler");
 }
 
