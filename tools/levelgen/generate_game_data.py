@@ -8,6 +8,7 @@ import json
 import math
 import os
 
+import castle_data
 import core_templates
 import images
 import runner_data
@@ -355,8 +356,7 @@ def game_scene(level_paths, overrides, name, variation_b):
         {"id": "titles", "name": "Titles", "children": [
             {"name": "BonusTitle", "active": False}, {"name": "RaceTitle", "active": False}]},
         {"id": "builder", "name": "CastleBuilder", "components": [{"type": "CastleScript"}]},
-        {"id": "enemyCastle", "name": "EnemyCastle", "components": [
-            {"type": "EnemyCastleManager", "CastleBreaker": ref("enemyCastle")}, {"type": "EnemyCastleBreaker"}]},
+        castle_data.enemy_castle(),
         {"id": "ui", "name": "UI", "components": [
             {"type": "UIScreenController"}, {"type": "UIManager", "screenController": ref("ui")},
             {"type": "NextMapBar"}],
@@ -411,6 +411,7 @@ def main():
     runner_data.station_materials(write)
     runner_data.write_all(write)
     write(ROAD_MESH, road_mesh())
+    castle_data.write_templates()
     level_paths, overrides = levels()
     write("scenes/boot.json", boot_scene())
     write("scenes/game.json", game_scene(level_paths, overrides, "Game", False))
