@@ -92,8 +92,12 @@ def enemy_castle():
          "raidUsernameText": ref("enemyCastle/OwnerLabels/RaidTitle")},
         {"type": "EnemyCastleBreaker", "castle": ref("enemyCastle"), "groundExtents": [ISLAND_RADIUS, 0.1, ISLAND_RADIUS]}],
         "children": [
-            mesh("Island", "cylinder", "materials/castle_island.json", position=(0, -4, 0),
-                 scale=(2 * ISLAND_RADIUS, 2, 2 * ISLAND_RADIUS), layer="Ground"),
+            # Its top is the castle's ground (y = 0); fallen pieces land on its box.
+            mesh("Island", "cylinder", "materials/castle_island.json", position=(0, -2, 0),
+                 scale=(2 * ISLAND_RADIUS, 2, 2 * ISLAND_RADIUS), layer="Ground",
+                 components=[{"type": "MeshFilter", "mesh": "primitive:cylinder"},
+                             {"type": "MeshRenderer", "materials": ["materials/castle_island.json"]},
+                             {"type": "BoxCollider", "size": [1, 2, 1]}]),
             {"name": "Explosion", "components": [
                 {"type": "SphereCastExplosion", "castleBreaker": ref("enemyCastle"),
                  "derbis": ref("enemyCastle/Explosion/Debris"),
