@@ -55,6 +55,8 @@ EnemyCastleManager* CreateCastleWithPools(const std::string& name, const CastleP
     g->AddComponent<engine::BoxCollider>();
     g->SetActive(false);
   }
+  // As in the game scene: idle pieces stay out of the frame and the physics world.
+  pieces->GetGameObject()->SetActive(false);
   auto* breaker = castle->AddComponent<EnemyCastleBreaker>();
   auto* manager = castle->AddComponent<EnemyCastleManager>();
   breaker->castle = manager;

@@ -7,7 +7,8 @@
 //   float health = manager->currentCastleHealth();
 //
 // The pools are the children of the three pool roots, gathered when the castle wakes; a build
-// moves, re-meshes and re-parents them and creates no objects.
+// moves, re-meshes and re-parents them and creates no objects. The pieces' root stays inactive:
+// only the pieces a castle uses, parented under its parts, take part in the frame and in physics.
 
 #include <memory>
 #include <string>

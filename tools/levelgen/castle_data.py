@@ -27,7 +27,9 @@ def piece_pool():
         {"type": "MeshFilter"}, {"type": "MeshRenderer", "enabled": False},
         {"type": "Rigidbody", "isKinematic": True, "maxDepenetrationVelocity": 2.5},
         {"type": "CapsuleCollider", "enabled": False}]}
-    return {"name": "Pieces", "children": [dict(piece) for _ in range(PIECES)]}
+    # Idle pieces wait under an inactive root: out of the frame and out of the physics world until
+    # a castle build parents them under its parts.
+    return {"name": "Pieces", "active": False, "children": [dict(piece) for _ in range(PIECES)]}
 
 
 def part_pool():
