@@ -38,7 +38,9 @@ const char* Usage() {
       "usage: rope-run [--headless] [--frames N | --seconds S] [--dt S] [--seed N] [--data DIR]\n"
       "                [--user-data DIR] [--input FILE] [--screenshot FILE [--screenshot-at FRAME]]...\n"
       "                [--size WxH] [--remote KEY=VALUE]... [--ads " +
-      engine::EnumNameList<engine::AdsMode>("|", "|") + "]\n";
+      engine::EnumNameList<engine::AdsMode>("|", "|") +
+      "]\n"
+      "                [--castle-preview TIER]\n";
   return usage.c_str();
 }
 
@@ -124,6 +126,12 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                    "--ads takes " + engine::EnumNameList<engine::AdsMode>(", ", " or ") + ", not '" + v + "'",
                false;
       o.ads = v;
+    } else if (flag == "--castle-preview") {
+      long long n;
+      if (!value(v)) return false;
+      if (!ParseInt(v, 1, 10, n))
+        return error = "--castle-preview takes a castle tier from 1 to 10, not '" + v + "'", false;
+      o.castlePreview = static_cast<int>(n);
     } else {
       error = "unknown flag '" + flag + "'";
       return false;

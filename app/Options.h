@@ -27,6 +27,7 @@ struct Options {
   int height = 960;
   std::vector<std::pair<std::string, std::string>> remote;
   std::string ads = "available";
+  std::optional<int> castlePreview;  // a castle tier, 1..10
   bool help = false;
 };
 

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "app/Boot.h"
+#include "app/CastlePreview.h"
 #include "app/Display.h"
 #include "app/Options.h"
 #include "app/Summary.h"
@@ -156,6 +157,7 @@ int Run(const app::Options& o) {
   app::InstallGameSummary();
   app::StartBootScene();
   StartScriptedInput(o);
+  if (o.castlePreview) app::InstallCastlePreview(*o.castlePreview);
 
   int frames = 0;
   bool ok = display.headless ? RunHeadless(o, runtime, display, frames, error)

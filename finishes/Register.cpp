@@ -1,5 +1,6 @@
 #include "finishes/Register.h"
 
+#include "finishes/CastleConnectionBaker.h"
 #include "finishes/EnemyCastleBreaker.h"
 #include "finishes/EnemyCastleManager.h"
 #include "finishes/FinishCastleAttack.h"
@@ -8,6 +9,7 @@
 #include "finishes/FinishRace.h"
 #include "finishes/FinishScript.h"
 #include "finishes/FinishYarnRoll.h"
+#include "finishes/SphereCastExplosion.h"
 #include "platform/core/ComponentRegistry.h"
 
 namespace game {
@@ -18,6 +20,8 @@ void RegisterFinishesComponents() {
   r.Register<FinishLineRun>("FinishLineRun");
   r.Register<EnemyCastleBreaker>("EnemyCastleBreaker");
   r.Register<EnemyCastleManager>("EnemyCastleManager");
+  r.Register<SphereCastExplosion>("SphereCastExplosion");
+  r.Register<EnemyCastle>("EnemyCastle");
   r.Register<FinishHandler>("FinishHandler");
   r.Register<FinishRace>("FinishRace");
   r.Register<FinishYarnRoll>("FinishYarnRoll");

@@ -17,7 +17,13 @@ generators=(
   tools/ropegen/generate_figure.py
   tools/sfxgen/sfxgen.py
   tools/uigen/uigen.py
+  tools/castlegen/generate_castles.py
 )
+# The castle generator builds its castles with the game's own code (castle-bake).
+export CASTLE_BAKE="${CASTLE_BAKE:-$tree/build/test/tools/castlegen/castle-bake}"
+if [ ! -x "$CASTLE_BAKE" ]; then
+  (cd "$tree" && cmake --preset test >/dev/null && cmake --build --preset test --target castle-bake >/dev/null)
+fi
 # Files and folders under data/ that no generator writes.
 authored=(
   data/project.json

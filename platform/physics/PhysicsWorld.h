@@ -115,6 +115,12 @@ class PhysicsWorld {
   void RebuildBody(Rigidbody& b);
   void InsertBody(Rigidbody& b);
   void PlaceBodyFromTransform(Rigidbody& b, bool teleport);
+  // A body game code moved: awake, and a kinematic one kinematic in Bullet again.
+  void WakeMoved(Rigidbody& b);
+  // A uniform rescale applied to the body's own shape; false when the body must be rebuilt.
+  bool RescaleInPlace(Rigidbody& b, Collider& c);
+  // Drops the contact points of the bodies rescaled in this sync.
+  void ForgetRescaledContacts();
   void EnsureShape(Collider& c, bool dynamicBody);
   void FilterFor(const std::vector<Collider*>& colliders, int fallbackLayer, int& group, int& mask) const;
 
@@ -147,6 +153,8 @@ class PhysicsWorld {
   bool stepHooks_ = true;  // some object listens for contacts or limits its separation speed
   uint64_t syncedVersion_ = 0;
   int64_t stepCount_ = 0;
+  int64_t syncCount_ = 0;
+  bool rescaled_ = false;  // some body was rescaled in place in this sync
   int dispatchDepth_ = 0;
 };
 

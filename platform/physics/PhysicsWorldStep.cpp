@@ -98,10 +98,13 @@ void PhysicsWorld::AfterStep(float dt) {
     btRigidBody& rb = *b->body_;
     if (b->isKinematic_) {
       // Kinematic bodies nobody moved this step sleep, like static ones, until they move again.
+      // Bullet then holds them as static objects, too: its solver gives every kinematic body a
+      // contact touches a solver body of its own, where resting static ones share one fixed body.
       if (b->movedStep_ != stepCount_ && rb.getActivationState() != ISLAND_SLEEPING) {
         rb.setLinearVelocity(btVector3(0, 0, 0));
         rb.setAngularVelocity(btVector3(0, 0, 0));
         rb.setActivationState(ISLAND_SLEEPING);
+        rb.setCollisionFlags(rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
       }
       if (b->writeBack_) WriteBack(*b);
       continue;

@@ -53,7 +53,7 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
     if (v == c->seenVersion_) continue;
     c->seenVersion_ = v;
     if (c->GetTransform()->LossyScale() != c->seenScale_) {
-      b.shapeDirty_ = true;
+      if (!RescaleInPlace(b, *c)) b.shapeDirty_ = true;
       continue;
     }
     if (c->GetTransform() == bt) continue;
@@ -75,6 +75,53 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
   SetFlag(*b.body_, kClampsSeparation, !b.isKinematic_ && std::isfinite(b.maxDepenetrationVelocity_));
 }
 
+bool PhysicsWorld::RescaleInPlace(Rigidbody& b, Collider& c) {
+  // Only a body made of one primitive centred on its origin keeps its shape through a uniform
+  // scale; anything else (an offset collider, a compound, a mesh) is rebuilt.
+  if (!b.inBullet_ || b.compound_ || b.children_.size() != 1 || b.children_[0] != &c || !c.shape_ ||
+      b.body_->getCollisionShape() != c.shape_.get() || !dynamic_cast<PrimitiveCollider*>(&c) ||
+      glm::length(c.localPosition_) > 1e-6f || glm::length(b.comShift_) > 1e-6f)
+    return false;
+  const Vector3 now = c.GetTransform()->LossyScale(), built = c.seenScale_;
+  if (built.x == 0.0f || built.y == 0.0f || built.z == 0.0f) return false;
+  const float k = now.x / built.x;
+  if (!(k > 0.0f) || std::fabs(now.y / built.y - k) > 1e-5f * k || std::fabs(now.z / built.z - k) > 1e-5f * k)
+    return false;
+  // The shape is this body's own, so scaling it touches no other; Bullet scales a primitive's
+  // dimensions and margin together.
+  c.shape_->setLocalScaling(btVector3(k, k, k));
+  b.ApplyMassProperties();
+  world_->updateSingleAabb(b.body_.get());
+  rescaled_ = true;
+  b.rescaledSync_ = syncCount_;
+  // A body asleep on the ground must settle on its new size.
+  if (!b.isKinematic_) b.body_->activate(true);
+  return true;
+}
+
+void PhysicsWorld::ForgetRescaledContacts() {
+  // Cached contact points belong to the old size: one left at a shrunk box's old bottom would
+  // hold it up in the air. The manifolds stay; the next step finds their points anew.
+  auto rescaled = [this](const btCollisionObject* o) {
+    return o->getUserIndex() == kBodyObject &&
+           static_cast<const Rigidbody*>(o->getUserPointer())->rescaledSync_ == syncCount_;
+  };
+  btDispatcher* d = world_->getDispatcher();
+  for (int i = 0; i < d->getNumManifolds(); ++i) {
+    btPersistentManifold* m = d->getManifoldByIndexInternal(i);
+    if (rescaled(m->getBody0()) || rescaled(m->getBody1())) m->clearManifold();
+  }
+}
+
+void PhysicsWorld::WakeMoved(Rigidbody& b) {
+  btRigidBody& rb = *b.body_;
+  // A resting kinematic body is held as a static object (AfterStep); moving it makes it kinematic
+  // again, so Bullet sweeps it and pushes what it meets.
+  if (b.isKinematic_) rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+  rb.activate(true);
+  b.movedStep_ = stepCount_;
+}
+
 void PhysicsWorld::PlaceBodyFromTransform(Rigidbody& b, bool teleport) {
   const Transform* t = b.GetTransform();
   Quaternion q = t->Rotation();
@@ -82,8 +129,7 @@ void PhysicsWorld::PlaceBodyFromTransform(Rigidbody& b, bool teleport) {
   btRigidBody& rb = *b.body_;
   rb.setWorldTransform(pose);
   if (teleport) rb.setInterpolationWorldTransform(pose);
-  rb.activate(true);
-  b.movedStep_ = stepCount_;
+  WakeMoved(b);
 }
 
 void PhysicsWorld::FilterFor(const std::vector<Collider*>& colliders, int fallbackLayer, int& group,
@@ -174,8 +220,11 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
 }
 
 void PhysicsWorld::SyncAll(bool forStep) {
+  ++syncCount_;
+  rescaled_ = false;
   for (size_t i = 0; i < standalone_.size(); ++i) SyncStandalone(*standalone_[i]);
   for (Rigidbody* b : bodies_) SyncBody(*b);
+  if (rescaled_) ForgetRescaledContacts();
   ResolvePending();
   int hooks = 0;
   for (Rigidbody* b : bodies_) {
@@ -193,8 +242,7 @@ void PhysicsWorld::SyncAll(bool forStep) {
       pose = ToBt(p + q * b->comShift_, q);
       b->body_->setWorldTransform(pose);
       if (!b->isKinematic_) b->body_->setInterpolationWorldTransform(pose);
-      b->body_->activate(true);
-      b->movedStep_ = stepCount_;
+      WakeMoved(*b);
       b->writeBack_ = true;
       b->movePosition_.reset();
       b->moveRotation_.reset();

@@ -8,6 +8,7 @@ import json
 import math
 import os
 
+import castle_data
 import core_templates
 import economy_ui
 import finish_data
@@ -314,8 +315,7 @@ def game_scene(level_paths, overrides, name, variation_b):
         {"id": "titles", "name": "Titles", "children": [
             {"name": "BonusTitle", "active": False}, {"name": "RaceTitle", "active": False}]},
         {"id": "builder", "name": "CastleBuilder", "components": [{"type": "CastleScript"}]},
-        {"id": "enemyCastle", "name": "EnemyCastle", "components": [
-            {"type": "EnemyCastleManager", "CastleBreaker": ref("enemyCastle")}, {"type": "EnemyCastleBreaker"}]},
+        castle_data.enemy_castle(),
         ui_screens.ui_root(),
         {"id": "groups", "name": "AlternativeGroups", "components": [
             {"type": "RESCUE_MANAGER", "objectsA": [ref("groups/GroupA")], "objectsB": [ref("groups/GroupB")]}],
@@ -369,6 +369,7 @@ def main():
     economy_ui.write_icons(write, DATA)
     race_data.write_all(write)
     write(ROAD_MESH, road_mesh())
+    castle_data.write_templates()
     level_paths, overrides = levels()
     write("scenes/boot.json", boot_scene())
     write("scenes/game.json", game_scene(level_paths, overrides, "Game", False))

@@ -460,3 +460,38 @@ TEST_F(BodiesTest, CenterOfMassFollowsTheCollidersUntilSet) {
   EXPECT_LT(Quat::Angle(g->GetTransform()->Rotation(), Quat::Identity()), 1e-3f);
   ExpectNear(g->GetTransform()->Position(), {1, 2, 0});
 }
+
+TEST_F(BodiesTest, ABodyShrinkingStepByStepKeepsItsShapeInStep) {
+  // A falling fragment shrinks a little every step (its own shape scaled in place): the ground
+  // contact and the rays follow the shape the transform asks for at every size.
+  MakeBox("Ground", {0, -1.0f, 0}, Body::Static, false, {20, 1, 20});
+  GameObject* box = MakeBox("Box", {0, 0, 0}, Body::Dynamic);
+  Steps(rt(), 30);
+  for (int i = 1; i <= 25; ++i) {
+    box->GetTransform()->SetLocalScale(Vector3(1.0f - 0.02f * static_cast<float>(i)));
+    Steps(rt(), 1);
+  }
+  Steps(rt(), 30);
+  EXPECT_NEAR(box->GetTransform()->Position().y, -0.25f, 0.05f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+  EXPECT_NEAR(hit.point.y, 0.0f, 0.05f) << "the top of the half-size box";
+  EXPECT_NEAR(box->GetComponent<Collider>()->GetBounds().Size().x, 0.5f, 1e-3f);
+}
+
+TEST_F(BodiesTest, AKinematicBodyAtRestStillPushesOnceMoved) {
+  // Resting kinematic bodies are held as static objects until they move; moved again, they sweep
+  // and push what they meet as kinematic bodies do.
+  Physics::SetGravity(Vec3::zero);
+  GameObject* pusher = MakeBox("Pusher", {0, 0, 0}, Body::Kinematic);
+  GameObject* box = MakeBox("Box", {1.5f, 0, 0}, Body::Dynamic);
+  Steps(rt(), 20);
+  auto* pushed = box->GetComponent<Rigidbody>();
+  EXPECT_NEAR(pushed->Velocity().x, 0.0f, 1e-4f);
+  for (int i = 1; i <= 20; ++i) {
+    pusher->GetTransform()->SetPosition({0.1f * static_cast<float>(i), 0, 0});
+    Steps(rt(), 1);
+  }
+  EXPECT_GT(box->GetTransform()->Position().x, 2.0f) << "the pusher carried the box along";
+  EXPECT_GT(pushed->Velocity().x, 1.0f);
+}
