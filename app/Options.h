@@ -28,6 +28,9 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> remote;
   std::string ads = "available";
   bool help = false;
+  // Developer tools: the cheat field, the quality panel and the reward log (also on in a build
+  // configured with ROPE_DEV_TOOLS).
+  bool dev = false;
 };
 
 // Parses argv; on a bad flag returns false and sets `error` to one clear sentence.

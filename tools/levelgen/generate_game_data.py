@@ -9,6 +9,7 @@ import math
 import os
 
 import core_templates
+import devtools_data
 import economy_ui
 import images
 import runner_data
@@ -370,7 +371,7 @@ def game_scene(level_paths, overrides, name, variation_b):
         {"template": "templates/runners/palette.json"},
         runner_data.tap_to_play_instance(),
         economy_ui.upgrades_canvas(),
-    ]
+    ] + devtools_data.scene_objects()
     return {"name": name, "objects": objects}
 
 
