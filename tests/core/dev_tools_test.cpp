@@ -17,6 +17,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/services/QualityChooser.h"
 #include "platform/services/Services.h"
 #include "services/AnalitycsManager.h"
@@ -295,4 +297,24 @@ TEST_F(ShippedDevToolsTest, APlayersGameHasNoDeveloperCanvas) {
     for (GameObject* root : scene->GetRootGameObjects())
       if (root->name == "DevToolsCanvas") canvas = root;
   EXPECT_EQ(canvas, nullptr);
+}
+
+TEST_F(DevToolsTest, TheTestBallRollsWithTheArrowAxesOnly) {
+  auto* ball = GameObject::Create("Ball");
+  ball->AddComponent<SphereCollider>();
+  auto* body = ball->AddComponent<Rigidbody>();
+  body->SetUseGravity(false);
+  ball->AddComponent<PlayerController>()->Speed = 600.0f;
+  Frames(10);
+  EXPECT_EQ(body->AngularVelocity(), Vector3(0.0f)) << "no axis, no torque";
+  input::Key(KeyCode::RightArrow, true);
+  Frames(20);
+  Vector3 spin = body->AngularVelocity();
+  EXPECT_GT(spin.x, 0.0f) << "the horizontal axis turns about x";
+  EXPECT_NEAR(spin.y, 0.0f, 1e-5f);
+  EXPECT_NEAR(spin.z, 0.0f, 1e-5f);
+  input::Key(KeyCode::RightArrow, false);
+  input::Key(KeyCode::UpArrow, true);
+  Frames(20);
+  EXPECT_GT(body->AngularVelocity().z, 0.0f) << "the vertical axis turns about z";
 }
