@@ -8,6 +8,7 @@
 #include "core/GameQualityComander.h"
 #include "core/VoxelGrid.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/InputSystem.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
@@ -241,4 +242,25 @@ TEST_F(RenderHelpersTest, TheQualityPanelSetsFarClipsTogglesObjectsAndLowersTheR
   panel->SetObject(1);
   panel->SetObject(-1);
   EXPECT_TRUE(scenery->ActiveSelf()) << "an id past the list does nothing";
+}
+
+TEST_F(RenderHelpersTest, TheCullerRebuildsItsGridWhenThePointerIsReleased) {
+  std::vector<MeshRenderer*> blocks = Stack();
+  auto* culler = GameObject::Create("Castle")->AddComponent<DynamicOcclusionCulling>();
+  culler->renderers.assign(blocks.begin(), blocks.end());
+  Frames(2);
+  // A block knocked far off: the grid only learns of it when the pointer comes up.
+  blocks[0]->GetTransform()->SetPosition({-9.5f, 0.5f, 0.5f});
+  input::MouseButton(0, true);
+  Frames(2);
+  EXPECT_EQ(culler->voxelGrid.gridSize, (VoxelCell{3, 3, 3}));
+  EXPECT_TRUE(blocks[4]->Enabled()) << "the middle of the x = 0 face";
+  input::MouseButton(0, false);
+  Frames(2);
+  EXPECT_EQ(culler->voxelGrid.gridSize, (VoxelCell{13, 3, 3}));
+  // x from -9.95 to 2.95: the old x = 0 face now lies in cell 10, inside the grid.
+  EXPECT_FALSE(blocks[4]->Enabled());
+  EXPECT_FALSE(blocks[13]->Enabled());
+  EXPECT_TRUE(blocks[0]->Enabled());
+  EXPECT_TRUE(blocks[22]->Enabled()) << "the x = 2 face is still the far face";
 }
