@@ -35,7 +35,7 @@ constexpr double kMaxSeconds = 86400.0;
 
 const char* Usage() {
   static const std::string usage =
-      "usage: rope-run [--headless] [--frames N | --seconds S] [--dt S] [--seed N] [--data DIR]\n"
+      "usage: rope-run [--headless] [--dev] [--frames N | --seconds S] [--dt S] [--seed N] [--data DIR]\n"
       "                [--user-data DIR] [--input FILE] [--screenshot FILE [--screenshot-at FRAME]]...\n"
       "                [--size WxH] [--remote KEY=VALUE]... [--ads " +
       engine::EnumNameList<engine::AdsMode>("|", "|") +
@@ -61,6 +61,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       o.help = true;
     } else if (flag == "--headless") {
       o.headless = true;
+    } else if (flag == "--dev") {
+      o.dev = true;
     } else if (flag == "--frames") {
       long long n;
       if (!value(v)) return false;

@@ -29,6 +29,9 @@ struct Options {
   std::string ads = "available";
   std::optional<int> castlePreview;  // a castle tier, 1..10
   bool help = false;
+  // Developer tools: the cheat field, the quality panel and the reward log (also on in a build
+  // configured with ROPE_DEV_TOOLS).
+  bool dev = false;
 };
 
 // Parses argv; on a bad flag returns false and sets `error` to one clear sentence.

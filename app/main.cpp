@@ -13,6 +13,7 @@
 #include "app/Display.h"
 #include "app/Options.h"
 #include "app/Summary.h"
+#include "core/DeveloperTools.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Application.h"
 #include "platform/core/Json.h"
@@ -154,6 +155,9 @@ int Run(const app::Options& o) {
   runtime.AddQuitHook([] { engine::PlayerPrefs::Save(); });
   ConfigureServices(o);
 
+  // The codes are read only when developer tools are on: a player's build never loads them.
+  if (o.dev || game::DeveloperTools::DeveloperBuild())
+    game::DeveloperTools::Enable(game::LoadCheatCodes(engine::Project::DataPath("config/dev.json")));
   app::InstallGameSummary();
   app::StartBootScene();
   StartScriptedInput(o);

@@ -2,8 +2,14 @@
 
 #include "core/AudioController.h"
 #include "core/CameraMan.h"
+#include "core/CheatcodeScript.h"
+#include "core/DeveloperAids.h"
+#include "core/DeveloperTools.h"
+#include "core/DynamicOcclusionCulling.h"
+#include "core/ElasticEffect.h"
 #include "core/FXManager.h"
 #include "core/GameManager.h"
+#include "core/GameQualityComander.h"
 #include "core/GlobalUpdateManager.h"
 #include "core/LevelManager.h"
 #include "core/LoadingUI.h"
@@ -35,6 +41,17 @@ void RegisterCoreComponents() {
   r.Register<PoolManager>("PoolManager");
   r.Register<FXManager>("FXManager");
   r.Register<_Settings>("_Settings");
+  r.Register<DynamicOcclusionCulling>("DynamicOcclusionCulling");
+  r.Register<ElasticEffect>("ElasticEffect");
+  r.Register<ElasticSegment>("ElasticSegment");
+  r.Register<GameQualityComander>("GameQualityComander");
+  r.Register<CheatcodeScript>("CheatcodeScript");
+  r.Register<DeveloperOnly>("DeveloperOnly");
+  r.Register<Quit>("Quit");
+  r.Register<PlayerController>("PlayerController");
+  r.Register<DebugRewards>("DebugRewards");
+  r.Register<Destroyer>("Destroyer");
+  r.Register<GameConsole>("GameConsole");
 }
 
 }  // namespace game

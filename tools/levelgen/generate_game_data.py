@@ -10,6 +10,7 @@ import os
 
 import castle_data
 import core_templates
+import devtools_data
 import economy_ui
 import finish_data
 import images
@@ -323,7 +324,7 @@ def game_scene(level_paths, overrides, name, variation_b):
         {"id": "editor", "name": "LevelEditorRoot", "active": False},
         {"template": "templates/runners/palette.json"},
         economy_ui.upgrades_canvas(),
-    ]
+    ] + devtools_data.scene_objects()
     return {"name": name, "objects": objects}
 
 

@@ -1,0 +1,55 @@
+#pragma once
+// Small aids for testing and authoring that the game's own code never calls: quitting on the back
+// key, a ball to roll around a test scene, the hammer-reward table in the log, and a tool that
+// clears hidden children out of authored roots.
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Fields.h"
+
+namespace game {
+
+// Quits the app when the back key (Escape) is pressed.
+class Quit : public engine::Behaviour {
+ public:
+  static void Describe(engine::Fields<Quit>&) {}
+
+ protected:
+  void Update() override;
+};
+
+// Rolls its own rigid body with the arrow axes: a torque of (horizontal, 0, vertical) x Speed x
+// frame time each frame.
+class PlayerController : public engine::Behaviour {
+ public:
+  float Speed = 0.0f;
+  static void Describe(engine::Fields<PlayerController>& f);
+
+ protected:
+  void Update() override;
+};
+
+// Logs the hammer reward of levels 1 to 29 at full progress, for checking the balance curve. Only
+// developers see it: in a player's build it writes nothing.
+class DebugRewards : public engine::Behaviour {
+ public:
+  void Log();
+  static void Describe(engine::Fields<DebugRewards>& f);
+};
+
+// Destroys the inactive direct children of each root, last to first, at once.
+class Destroyer : public engine::Behaviour {
+ public:
+  std::vector<engine::Ref<engine::Transform>> roots;
+  void DestroyInactiveChilds();
+  static void Describe(engine::Fields<Destroyer>& f);
+};
+
+// Has no behaviour; kept so scenes that carry it load.
+class GameConsole : public engine::Behaviour {
+ public:
+  static void Describe(engine::Fields<GameConsole>&) {}
+};
+
+}  // namespace game
