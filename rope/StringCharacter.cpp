@@ -37,7 +37,6 @@ namespace game {
 
 namespace {
 
-
 bool IsFinish() {
   return GameManager::agent && GameManager::agent->isFinish;
 }
