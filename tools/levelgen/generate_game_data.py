@@ -10,6 +10,7 @@ import os
 
 import core_templates
 import economy_ui
+import editor_data
 import images
 import runner_data
 from nodes import mesh, ref
@@ -316,7 +317,7 @@ def game_scene(level_paths, overrides, name, variation_b):
         {"id": "managers", "name": "GameManager", "components": [
             {"type": "GameManager", "levelManager": ref("level"), "characterManager": ref("player"),
              "aiCharacter": ref("opponent"), "castleBuilder": ref("builder"), "NextMapBar": ref("ui"),
-             "mainCamera": ref("camera"), "levelEditorRoot": ref("editor"), "reviveButton": ref("ui/Revive"),
+             "mainCamera": ref("camera"), "levelEditorRoot": ref("editor"), "reviveButton": ref("ui/Revive"), "customLevel": ref(editor_data.TRACK),
              "CustomizationManager": ref("managers"), "UpgradeManager": ref("managers")},
             {"type": "PlaySceneManager", "_levelManager": ref("level"), "myFinishLineRun": ref("finish"),
              "_customizationManager": ref("managers")},
@@ -362,11 +363,11 @@ def game_scene(level_paths, overrides, name, variation_b):
         {"id": "ui", "name": "UI", "components": [
             {"type": "UIScreenController"}, {"type": "UIManager", "screenController": ref("ui")},
             {"type": "NextMapBar"}],
-         "children": [{"name": "Revive", "active": False}]},
+         "children": [{"name": "Revive", "active": False}, editor_data.open_control()]},
         {"id": "groups", "name": "AlternativeGroups", "components": [
             {"type": "RESCUE_MANAGER", "objectsA": [ref("groups/GroupA")], "objectsB": [ref("groups/GroupB")]}],
          "children": [{"name": "GroupA"}, {"name": "GroupB", "active": variation_b}]},
-        {"id": "editor", "name": "LevelEditorRoot", "active": False},
+        editor_data.editor_root(),
         {"template": "templates/runners/palette.json"},
         runner_data.tap_to_play_instance(),
         economy_ui.upgrades_canvas(),
@@ -414,6 +415,7 @@ def main():
     runner_data.station_materials(write)
     runner_data.write_all(write)
     economy_ui.write_icons(write, DATA)
+    editor_data.write_templates(write)
     write(ROAD_MESH, road_mesh())
     level_paths, overrides = levels()
     write("scenes/boot.json", boot_scene())
