@@ -71,18 +71,14 @@ void LevelEditorDraw::Update() {
                 engine::Input::GetMouseButtonUp(0), engine::Input::GetMouseButton(0));
 }
 
-bool LevelEditorDraw::IntersectAtHeight(engine::Vector3 screen, float height, engine::Vector3& hit) const {
+bool LevelEditorDraw::Intersect(engine::Vector3 screen, engine::Vector3& hit) const {
   engine::Camera* camera = renderingCamera ? renderingCamera.Get() : engine::Camera::Main();
   if (!camera) return false;
   engine::Ray ray = camera->ScreenPointToRay(screen);
   float enter = 0.0f;
-  if (!HorizontalPlaneAt(height).Raycast(ray, enter)) return false;
+  if (!touchPlane.Raycast(ray, enter)) return false;
   hit = ray.origin + ray.direction * enter;
   return true;
-}
-
-bool LevelEditorDraw::Intersect(engine::Vector3 screen, engine::Vector3& hit) const {
-  return IntersectAtHeight(screen, -touchPlane.distance, hit);
 }
 
 void LevelEditorDraw::HandlePointer(engine::Vector3 screen, bool pressed, bool released, bool held) {

@@ -45,14 +45,13 @@ class LevelEditorDraw : public engine::Behaviour {
   // One frame of drawing from the main pointer: its screen position and whether its button went
   // down, went up or is held this frame. Update feeds it from the input; tests call it directly.
   void HandlePointer(engine::Vector3 screen, bool pressed, bool released, bool held);
-  // The point the ray through `screen` meets on the plane y = height; false when parallel or behind.
-  bool IntersectAtHeight(engine::Vector3 screen, float height, engine::Vector3& hit) const;
 
  protected:
   void OnEnable() override;
   void Update() override;
 
  private:
+  // Where the ray through `screen` meets touchPlane; false when parallel to it or behind the camera.
   bool Intersect(engine::Vector3 screen, engine::Vector3& hit) const;
   void DrawHeld(engine::Vector3 screen);
   float Rise() const;
