@@ -14,7 +14,7 @@ TRACK = ROOT + "/Track"
 ATLAS = "textures/ui/atlas.json"
 # The drawing plane seen from straight above: the start circle near the bottom of a portrait
 # screen, the end circle near the top.
-START = (0.0, 0.0, -25.0)
+START = (0.0, 0.0, -15.0)
 END = (8.0, 0.0, 40.0)
 CIRCLE_RADIUS = 5.0
 DRAW_CAMERA_HEIGHT = 100.0
