@@ -54,6 +54,15 @@ void LevelEditorManager::Describe(engine::Fields<LevelEditorManager>& f) {
 void LevelEditorManager::Awake() {
   // The newest editor takes over without touching the older one.
   agent.Reset(this);
+  if (GameManager::agent)
+    GameManager::agent->onRestartEvent.AddListener(this, [this] { ClearCustomLevel(); });
+}
+
+void LevelEditorManager::ClearCustomLevel() {
+  // A restart builds a normal level where the drawn one lay; its road and objects must not stay.
+  if (generated_) engine::Destroy(generated_.Get());
+  generated_.Reset();
+  if (levelSpline) levelSpline->GetGameObject()->SetActive(false);
 }
 
 void LevelEditorManager::OnDestroy() {
@@ -114,9 +123,10 @@ void LevelEditorManager::GenerateRandomLevel(int difficulty) {
 engine::GameObject* LevelEditorManager::Place(const LevelObject& object, float percent, float& x) {
   x = random.rangeFloat(object.minX, object.maxX);
   engine::SplineSample s = levelSpline->Evaluate(percent);
+  if (!generated_) generated_.Reset(engine::GameObject::Create("GeneratedLevelObjects"));
   try {
-    return engine::InstantiateTemplate(object.levelObjectPrefab, nullptr, s.position + s.right * x,
-                                       engine::Quat::LookRotation(s.forward, s.up));
+    return engine::InstantiateTemplate(object.levelObjectPrefab, generated_->GetTransform(),
+                                       s.position + s.right * x, engine::Quat::LookRotation(s.forward, s.up));
   } catch (const engine::LoadError& e) {
     engine::LogF("level editor: ", e.what());
     return nullptr;

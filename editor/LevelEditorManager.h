@@ -53,6 +53,11 @@ class LevelEditorManager : public engine::Behaviour {
 
  private:
   engine::GameObject* Place(const LevelObject& object, float percent, float& x);
+  // Clears a custom level away when the scene resets into a normal one.
+  void ClearCustomLevel();
+
+  // What generation placed, under one holder so a reset can take it all away.
+  engine::Ref<engine::GameObject> generated_;
 };
 
 }  // namespace game

@@ -80,9 +80,12 @@ class GenerateTest : public GameCoreTest {
   // The objects generation placed (named after their template), in the order they were made.
   std::vector<GameObject*> Placed() const {
     std::vector<GameObject*> out;
+    GameObject* holder = nullptr;
     for (GameObject* o : SceneManager::GetActiveScene()->GetRootGameObjects())
-      if ((o->name.rfind("Obstacle", 0) == 0 && o->name != "ObstaclePalette") || o->name.rfind("Row", 0) == 0)
-        out.push_back(o);
+      if (o->name == "GeneratedLevelObjects") holder = o;
+    if (!holder) return out;
+    for (int i = 0; i < holder->GetTransform()->ChildCount(); ++i)
+      out.push_back(holder->GetTransform()->GetChild(i)->GetGameObject());
     return out;
   }
 
@@ -193,6 +196,19 @@ TEST_F(GenerateTest, APickupRowLaysItsCopiesBackAlongTheTrackNeverPastItsEnd) {
     EXPECT_NEAR(got.y, expected.y, 1e-4f) << "copy " << j;
     EXPECT_NEAR(got.z, expected.z, 1e-3f) << "copy " << j;
   }
+}
+
+TEST_F(GenerateTest, ARestartTakesTheCustomLevelAway) {
+  BuildScene();
+  ASSERT_TRUE(RunUntilPlayable());
+  Build(30.0f);
+  ints = {0, 0, 0};
+  manager->GenerateRandomLevel(1);
+  ASSERT_EQ(Placed().size(), 1u);
+  gm->ResetMe();
+  Frames(1);
+  EXPECT_TRUE(Placed().empty());
+  EXPECT_FALSE(spline->GetGameObject()->ActiveSelf());
 }
 
 TEST_F(GenerateTest, GenerationHidesTheEditorRoot) {
