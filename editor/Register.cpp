@@ -1,8 +1,21 @@
 #include "editor/Register.h"
 
+#include "editor/LevelEditorCamera.h"
+#include "editor/LevelEditorDraw.h"
+#include "editor/LevelEditorManager.h"
+#include "editor/LevelObjectGroup.h"
+#include "editor/LevelObjectPreset.h"
+#include "platform/core/ComponentRegistry.h"
+
 namespace game {
 
-// The level editor is not built yet; its components register here when it is.
-void RegisterEditorComponents() {}
+void RegisterEditorComponents() {
+  auto& r = engine::ComponentRegistry::Get();
+  r.Register<LevelEditorDraw>("LevelEditorDraw");
+  r.Register<LevelEditorCamera>("LevelEditorCamera");
+  r.Register<LevelEditorManager>("LevelEditorManager");
+  r.Register<LevelObjectGroup>("LevelObjectGroup");
+  r.Register<LevelObjectPreset>("LevelObjectPreset");
+}
 
 }  // namespace game

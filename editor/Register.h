@@ -1,6 +1,6 @@
 #pragma once
 
 namespace game {
-// Registers the level editor's components (none yet: the editor is not built).
+// Registers the level editor's components.
 void RegisterEditorComponents();
 }  // namespace game

@@ -12,6 +12,7 @@ import castle_data
 import core_templates
 import devtools_data
 import economy_ui
+import editor_data
 import finish_data
 import images
 import looks_data
@@ -274,6 +275,7 @@ def game_scene(level_paths, overrides, name, variation_b):
             {"type": "GameManager", "levelManager": ref("level"), "characterManager": ref("player"),
              "aiCharacter": ref("opponent"), "castleBuilder": ref("builder"), "NextMapBar": ref("ui/Win/MapBar"),
              "mainCamera": ref("camera"), "levelEditorRoot": ref("editor"), "reviveButton": ref("ui/Lose/Revive"),
+             "customLevel": ref(editor_data.TRACK),
              "CustomizationManager": ref("managers"), "UpgradeManager": ref("managers")},
             {"type": "PlaySceneManager", "_levelManager": ref("level"), "myFinishLineRun": ref("finish"),
              "_customizationManager": ref("managers")},
@@ -317,11 +319,11 @@ def game_scene(level_paths, overrides, name, variation_b):
             {"name": "BonusTitle", "active": False}, {"name": "RaceTitle", "active": False}]},
         {"id": "builder", "name": "CastleBuilder", "components": [{"type": "CastleScript"}]},
         castle_data.enemy_castle(),
-        ui_screens.ui_root(),
+        ui_screens.ui_root(extra_children=[editor_data.open_control()]),
         {"id": "groups", "name": "AlternativeGroups", "components": [
             {"type": "RESCUE_MANAGER", "objectsA": [ref("groups/GroupA")], "objectsB": [ref("groups/GroupB")]}],
          "children": [{"name": "GroupA"}, {"name": "GroupB", "active": variation_b}]},
-        {"id": "editor", "name": "LevelEditorRoot", "active": False},
+        editor_data.editor_root(),
         {"template": "templates/runners/palette.json"},
         economy_ui.upgrades_canvas(),
     ] + devtools_data.scene_objects()
@@ -369,6 +371,7 @@ def main():
     runner_data.write_all(write)
     economy_ui.write_icons(write, DATA)
     race_data.write_all(write)
+    editor_data.write_templates(write)
     write(ROAD_MESH, road_mesh())
     castle_data.write_templates()
     level_paths, overrides = levels()

@@ -418,11 +418,12 @@ def hub_components():
     ]
 
 
-def ui_root():
-    """The hub object "UI": its screens in ScreenType order, then the shared top bar."""
+def ui_root(extra_children=()):
+    """The hub object "UI": its screens in ScreenType order, then the shared top bar and any
+    controls other folders hang under the hub."""
     builders = {"MainMenu": main_menu, "Gameplay": gameplay, "Lose": lose, "Win": win}
     screens = [builders[name]() if name in builders else later_screen(name) for name in SCREENS]
-    root = {"id": "ui", "name": "UI", "components": hub_components(), "children": screens + [top_bar()]}
+    root = {"id": "ui", "name": "UI", "components": hub_components(), "children": screens + [top_bar()] + list(extra_children)}
     for child in root["children"]:
         fix_slider_refs(child, "ui")
     return root
