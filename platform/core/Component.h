@@ -94,6 +94,7 @@ class Behaviour : public Component {
  private:
   bool enabled_ = true;
   bool enableCalled_ = false;  // OnEnable ran and OnDisable is owed
+  size_t runtimeSlot_ = 0;     // its index in the runtime's creation-order list
   bool started_ = false;
   bool startQueued_ = false;
 };

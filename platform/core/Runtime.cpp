@@ -107,7 +107,10 @@ GameObject* Runtime::NewObject(std::string name, Scene* scene) {
 }
 
 void Runtime::RegisterComponent(Component* c) {
-  if (auto* b = dynamic_cast<Behaviour*>(c)) behaviours_.push_back(b);
+  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    b->runtimeSlot_ = behaviours_.size();
+    behaviours_.push_back(b);
+  }
 }
 
 void Runtime::QueueStart(Behaviour* b) {
@@ -145,9 +148,9 @@ void Runtime::DestroyNow(Component* c) {
   if (c->awoken_) c->OnDestroy();
   c->MarkDead();
   if (auto* b = dynamic_cast<Behaviour*>(c)) {
-    auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
-    if (it != behaviours_.end()) {
-      *it = nullptr;
+    // The slot, not a search: a scene unload destroys thousands of behaviours at once.
+    if (b->runtimeSlot_ < behaviours_.size() && behaviours_[b->runtimeSlot_] == b) {
+      behaviours_[b->runtimeSlot_] = nullptr;
       behavioursHaveHoles_ = true;
     }
     pendingStarts_.erase(std::remove(pendingStarts_.begin(), pendingStarts_.end(), b), pendingStarts_.end());
@@ -201,6 +204,7 @@ void Runtime::CollectGarbage() {
   }
   if (behavioursHaveHoles_) {
     behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->runtimeSlot_ = i;
     behavioursHaveHoles_ = false;
   }
 }

@@ -21,10 +21,38 @@ struct IdScope {
   std::map<std::string, Ref<GameObject>> ids;
 };
 
+// Where in the scene files something was read: kept as its parts and turned into text only when
+// an error names it, since finding the line scans the file from its start (a scene with thousands
+// of references would otherwise pay that scan once per reference).
+struct Location {
+  std::string file;
+  std::vector<std::string> pointer;
+  std::vector<std::string> objectPath;
+  std::string component;
+  std::vector<std::string> fieldStack;
+
+  std::string Describe() const {
+    std::vector<std::string> full = pointer;
+    for (const auto& f : fieldStack) full.push_back(f[0] == '[' ? f.substr(1, f.size() - 2) : f);
+    int line = LineOf(file, full);
+    std::string w = file + (line > 0 ? ":" + std::to_string(line) : "") + ": ";
+    std::string path;
+    for (const auto& p : objectPath) path += (path.empty() ? "" : "/") + p;
+    w += path.empty() ? "(root)" : path;
+    if (!component.empty()) w += ": component " + component;
+    if (!fieldStack.empty()) {
+      std::string f;
+      for (const auto& part : fieldStack) f += (f.empty() || part[0] == '[' ? "" : ".") + part;
+      w += ": field " + f;
+    }
+    return w;
+  }
+};
+
 struct PendingRef {
   std::string path;
   std::function<bool(GameObject*)> assign;
-  std::string where;
+  Location where;
   Ref<GameObject> holder;
   IdScope* scope;
 };
@@ -42,25 +70,11 @@ class Builder : public LoadContext {
     scope_ = scopes_.back().get();
   }
 
-  std::string Where() const override {
-    std::vector<std::string> pointer = pointer_;
-    for (const auto& f : fieldStack) pointer.push_back(f[0] == '[' ? f.substr(1, f.size() - 2) : f);
-    int line = LineOf(file_, pointer);
-    std::string w = file_ + (line > 0 ? ":" + std::to_string(line) : "") + ": ";
-    std::string path;
-    for (const auto& p : objectPath_) path += (path.empty() ? "" : "/") + p;
-    w += path.empty() ? "(root)" : path;
-    if (!component_.empty()) w += ": component " + component_;
-    if (!fieldStack.empty()) {
-      std::string f;
-      for (const auto& s : fieldStack) f += (f.empty() || s[0] == '[' ? "" : ".") + s;
-      w += ": field " + f;
-    }
-    return w;
-  }
+  std::string Where() const override { return Here().Describe(); }
+  Location Here() const { return {file_, pointer_, objectPath_, component_, fieldStack}; }
 
   void DeferRef(const std::string& path, std::function<bool(GameObject*)> assign) override {
-    refs_.push_back({path, std::move(assign), Where(), Ref<GameObject>(holder_), scope_});
+    refs_.push_back({path, std::move(assign), Here(), Ref<GameObject>(holder_), scope_});
   }
 
   const std::vector<GameObject*>* external = nullptr;
@@ -101,16 +115,16 @@ class Builder : public LoadContext {
   void ResolveRefs() {
     for (auto& r : refs_) {
       GameObject* target = Resolve(r);
-      if (!target) throw LoadError(r.where + ": unresolved reference '" + r.path + "'");
+      if (!target) throw LoadError(r.where.Describe() + ": unresolved reference '" + r.path + "'");
       if (!r.assign(target))
-        throw LoadError(r.where + ": the object '" + r.path +
+        throw LoadError(r.where.Describe() + ": the object '" + r.path +
                         "' has no component of the type the field needs");
     }
     refs_.clear();
     for (auto& v : validations_) {
       if (!v.component) continue;
       std::string problem = v.type->validate(v.type->cast(v.component.Get()));
-      if (!problem.empty()) throw LoadError(v.where + ": " + problem);
+      if (!problem.empty()) throw LoadError(v.where.Describe() + ": " + problem);
     }
     validations_.clear();
   }
@@ -234,7 +248,7 @@ class Builder : public LoadContext {
       if (auto* b = dynamic_cast<Behaviour*>(comp)) b->SetEnabled(c["enabled"].get<bool>());
     }
     ReadFields(*type, comp, c, {"type", "enabled"});
-    if (type->validate) validations_.push_back({Ref<Component>(comp), type, Where()});
+    if (type->validate) validations_.push_back({Ref<Component>(comp), type, Here()});
     component_.clear();
   }
 
@@ -338,7 +352,7 @@ class Builder : public LoadContext {
   struct Validation {
     Ref<Component> component;
     const ComponentType* type;
-    std::string where;
+    Location where;
   };
   std::vector<Validation> validations_;
   std::vector<std::unique_ptr<IdScope>> scopes_;
