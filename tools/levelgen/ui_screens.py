@@ -61,6 +61,8 @@ CASTLE_TIERS = 10
 
 # Read from the atlas generator's own list, not its output: the generators may run in any order.
 SPRITE_NAMES = {name for name, _ in SPRITES}
+# The project's reference canvas is 1080 units wide (data/project.json).
+REFERENCE_WIDTH = 1080
 
 
 # The nine-sliced sprites: drawn at any size with their round corners kept.
@@ -83,6 +85,13 @@ def rect(amin, amax, size=(0, 0), pos=(0, 0), pivot=None):
     if pivot is not None:
         r["pivot"] = list(pivot)
     return r
+
+
+def column(amin, amax, height=0, y=0):
+    """The rect between `amin` and `amax` as laid out on the portrait reference, kept at that
+    width: stretched only vertically, so a landscape screen shows it centred, not widened."""
+    left, right = amin[0] * REFERENCE_WIDTH, amax[0] * REFERENCE_WIDTH
+    return rect((0.5, amin[1]), (0.5, amax[1]), (right - left, height), ((left + right) / 2 - REFERENCE_WIDTH / 2, y))
 
 
 def full():
@@ -193,7 +202,7 @@ def dim_background():
 
 
 def panel(name, amin, amax, children, color=PANEL, active=True):
-    return node(name, [rect(amin, amax), image(color, "panel", target=False)], children, active)
+    return node(name, [column(amin, amax), image(color, "panel", target=False)], children, active)
 
 
 # ---------------------------------------------------------------- main menu
@@ -211,11 +220,11 @@ def main_menu(extra_children=(), upgrades=()):
             icon("Hand", rect((1, 0), (1, 0), (150, 150), (-100, -10)), "hand", WHITE),
             shine()])])
     children = [
-        text_node("Title", rect((0.05, 0.68), (0.95, 0.76)), "ROPE RUN", 150, WHITE),
+        text_node("Title", column((0.05, 0.68), (0.95, 0.76)), "ROPE RUN", 150, WHITE),
         button("SettingsButton", rect((0.03, 0.86), (0.03, 0.86), (120, 120), (60, 0)), WHITE, "settings",
                [(base + "/SettingsButton", "Toggle", None)],
                extra=[{"type": "ObjectToggle", "target": ref("settingsPanel/Panel")}]),
-        node("CastleMapBar", [rect((0.15, 0.6), (0.85, 0.63))], [
+        node("CastleMapBar", [column((0.15, 0.6), (0.85, 0.63))], [
             slider("MenuSlider", full(), RED),
             icon("NextMapIcon", rect((1, 0.5), (1, 0.5), (110, 110), (70, 0)), "castle", WHITE)]),
         play,
@@ -223,7 +232,7 @@ def main_menu(extra_children=(), upgrades=()):
                [("managers", "StartWithMoto", None)], [
                    icon("Video", rect((0, 0.5), (0, 0.5), (90, 90), (70, 0)), "video", WHITE),
                    text_node("Label", rect((0.2, 0), (1, 1)), "START ON BIKE", 52, WHITE), shine()]),
-        node("UpgradesRoot", [rect((0.04, 0.06), (0.96, 0.195))], list(upgrades)),
+        node("UpgradesRoot", [column((0.04, 0.06), (0.96, 0.195))], list(upgrades)),
     ] + list(extra_children)
     return screen_canvas("MainMenu", children, shown=True, buttons=[
         rewarded(base + "/PlayButton/TapToPlay", base + "/PlayButton/TapToPlay/Shine", scale=False),
@@ -247,7 +256,7 @@ def top_bar(extra_children=()):
             node("KeyBar", [rect((0, 1), (0, 1), (340, 110), (190, -90)),
                             image([0.1, 0.08, 0.16, 0.55], "panel", target=False)],
                  keys + [icon("FlyingKey", rect((0, 0.5), (0, 0.5), (90, 90), (60, 0)), "key", WHITE, active=False)]),
-            node("LevelBar", [rect((0.22, 1), (0.78, 1), (0, 90), (0, -350))], [
+            node("LevelBar", [column((0.22, 1), (0.78, 1), 90, -350)], [
                 slider("LevelSlider", rect((0.12, 0.3), (0.88, 0.7)), GREEN),
                 node("From", [rect((0, 0.5), (0, 0.5), (110, 110), (40, 0)), image(GREEN, "circle", target=False)],
                      [text_node("Label", full(), "1", 56, WHITE)]),
@@ -352,7 +361,7 @@ def win():
         node("HammerRow", [rect((0.2, 0.05), (0.8, 0.3))], [
             icon("HammerIcon", rect((0, 0.5), (0, 0.5), (100, 100), (60, 0)), "hammer", WHITE),
             text_node("Amount", rect((0.3, 0), (1, 1)), "+0", 80, INK, "MiddleLeft")], active=False)])
-    map_bar = node("MapBar", [rect((0.15, 0.65), (0.85, 0.67))], [
+    map_bar = node("MapBar", [column((0.15, 0.65), (0.85, 0.67))], [
         slider("ProgressBar", full(), RED),
         icon("NextMapIcon", rect((1, 0.5), (1, 0.5), (110, 110), (70, 0)), "castle", WHITE)],
     )
@@ -365,7 +374,7 @@ def win():
     children = [
         dim_background(),
         # Under the top bar's level bar: the trophy fits between its two circles.
-        node("Title", [rect((0.05, 0.69), (0.95, 0.74))], [
+        node("Title", [column((0.05, 0.69), (0.95, 0.74))], [
             icon("Trophy", rect((0.5, 1), (0.5, 1), (120, 120), (0, 50)), "trophy", WHITE),
             text_node("Label", full(), "LEVEL COMPLETE", 92, WHITE)]),
         map_bar, progression, gem_reward, x2,
