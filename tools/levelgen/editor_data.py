@@ -4,8 +4,7 @@ the drawing and transition cameras, the two palettes with their sideways ranges,
 templates whose copies are laid along the track, the tile row with its placeholders and hand, and
 the scenery moved under the track when the level is generated.
 
-Until the main menu's editor page exists, the editor opens from a small button on a canvas of its
-own (EditorCanvas) that lives under the screens object, so it hides with the screens.
+The editor opens from a button on the main menu (open_control), so it shows only there.
 """
 from nodes import mesh, ref
 
@@ -187,8 +186,10 @@ def editor_root():
 
 
 def open_control():
-    """The editor's open button, a stand-in for the main menu's editor page."""
-    return canvas("EditorCanvas", 6, [{"name": "EditorButton", "components": [
-        rect((0.72, 0.9), (0.97, 0.96)), {"type": "Image", "sprite": sprite("button_green")},
+    """The editor's open button on the main menu, at its right under the gem counter."""
+    return {"name": "EditorButton", "components": [
+        rect((1, 1), (1, 1), size=(260, 110), position=(-160, -220)),
+        {"type": "Image", "sprite": sprite("button"), "imageType": "Sliced"},
         {"type": "Button", "onClick": [{"target": ref("managers"), "method": "StartLevelEditor"}]}],
-        "children": [{"name": "Label", "components": [rect((0, 0), (1, 1)), label("EDITOR", 44)]}]}])
+        "children": [{"name": "Label", "components": [rect((0, 0), (1, 1), position=(0, 6)), dict(
+            label("EDITOR", 52), outlineColor=[0.12, 0.28, 0.6, 1], outlineWidth=6)]}]}

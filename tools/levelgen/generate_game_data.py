@@ -319,13 +319,13 @@ def game_scene(level_paths, overrides, name, variation_b):
             {"name": "BonusTitle", "active": False}, {"name": "RaceTitle", "active": False}]},
         {"id": "builder", "name": "CastleBuilder", "components": [{"type": "CastleScript"}]},
         castle_data.enemy_castle(),
-        ui_screens.ui_root(extra_children=[editor_data.open_control()]),
+        ui_screens.ui_root(menu_children=[editor_data.open_control()], upgrades=[economy_ui.upgrades_panel()],
+                           top_children=[economy_ui.hammer_counter()]),
         {"id": "groups", "name": "AlternativeGroups", "components": [
             {"type": "RESCUE_MANAGER", "objectsA": [ref("groups/GroupA")], "objectsB": [ref("groups/GroupB")]}],
          "children": [{"name": "GroupA"}, {"name": "GroupB", "active": variation_b}]},
         editor_data.editor_root(),
         {"template": "templates/runners/palette.json"},
-        economy_ui.upgrades_canvas(),
     ] + devtools_data.scene_objects()
     return {"name": name, "objects": objects}
 
@@ -369,7 +369,6 @@ def main():
     core_templates.write_all(write, [name for name, _ in sky_looks()])
     runner_data.station_materials(write)
     runner_data.write_all(write)
-    economy_ui.write_icons(write, DATA)
     race_data.write_all(write)
     editor_data.write_templates(write)
     write(ROAD_MESH, road_mesh())

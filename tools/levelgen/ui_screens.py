@@ -3,16 +3,19 @@ under the hub object "UI" (the screen switcher, the hub and the castle map bar),
 that every screen shares (gem counter, key slots, level bar).
 
 Layout is in canvas units of the 1080x1920 reference, anchored so that it scales with the canvas
-scaler to other sizes. Sprites come from the shared UI atlas when it exists in data/; until then
-every image is a plain coloured rectangle.
+scaler to other sizes. Sprites come from the shared UI atlas (tools/uigen), in its look: rounded
+nine-sliced panels and buttons, icons, outlined bold labels.
 """
-import json
 import os
+import sys
 
 from nodes import ref
 
-DATA = os.path.join(os.path.dirname(__file__), "..", "..", "data")
-ATLAS = "ui/atlas.json"
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "uigen"))
+import style  # noqa: E402  (the look's palette, shared with the gallery)
+from sprites import SPRITES  # noqa: E402
+
+ATLAS = style.ATLAS
 
 SCREENS = ["MainMenu", "ShopRoom", "Gameplay", "Lose", "Win", "CharacterOffer", "HatOffer", "ChestRoom",
            "NewVeh", "Leaderboard", "NewCharacterOffer", "SpoolHouse", "OfflineEarnings", "ShopV2",
@@ -56,20 +59,24 @@ FLYING_GEMS = 8
 CASTLE_TIERS = 10
 
 
-def _atlas_names():
-    path = os.path.join(DATA, ATLAS)
-    if not os.path.exists(path):
-        return set()
-    with open(path) as f:
-        return {s["name"] for s in json.load(f).get("sprites", [])}
+# Read from the atlas generator's own list, not its output: the generators may run in any order.
+SPRITE_NAMES = {name for name, _ in SPRITES}
+# The project's reference canvas is 1080 units wide (data/project.json).
+REFERENCE_WIDTH = 1080
 
 
-SPRITE_NAMES = _atlas_names()
+# The nine-sliced sprites: drawn at any size with their round corners kept.
+SLICED = {"panel", "button", "button_green", "button_orange", "bar_bg", "bar_fill"}
 
 
 def sprite(name):
     """The atlas sprite `name` as an image's sprite field, or nothing while the atlas lacks it."""
-    return {"sprite": ATLAS + "#" + name} if name in SPRITE_NAMES else {}
+    if name not in SPRITE_NAMES:
+        return {}
+    field = {"sprite": style.sprite(name)}
+    if name in SLICED:
+        field["imageType"] = "Sliced"
+    return field
 
 
 def rect(amin, amax, size=(0, 0), pos=(0, 0), pivot=None):
@@ -80,14 +87,19 @@ def rect(amin, amax, size=(0, 0), pos=(0, 0), pivot=None):
     return r
 
 
+def column(amin, amax, height=0, y=0):
+    """The rect between `amin` and `amax` as laid out on the portrait reference, kept at that
+    width: stretched only vertically, so a landscape screen shows it centred, not widened."""
+    left, right = amin[0] * REFERENCE_WIDTH, amax[0] * REFERENCE_WIDTH
+    return rect((0.5, amin[1]), (0.5, amax[1]), (right - left, height), ((left + right) / 2 - REFERENCE_WIDTH / 2, y))
+
+
 def full():
     return rect((0, 0), (1, 1))
 
 
-def image(color, sprite_name=None, sliced=False, target=True, **extra):
-    """An image. `sliced` marks the rounded panels: an image's kind cannot be authored yet (its
-    field shares the name "type" with the component's), so they are drawn simple for now."""
-    del sliced
+def image(color, sprite_name=None, target=True, **extra):
+    """An image; the rounded sprites are nine-sliced (see SLICED)."""
     c = {"type": "Image", "color": color, "raycastTarget": target}
     if sprite_name:
         c.update(sprite(sprite_name))
@@ -95,9 +107,14 @@ def image(color, sprite_name=None, sliced=False, target=True, **extra):
     return c
 
 
-def label(text, size, color=WHITE, align="MiddleCenter"):
-    return {"type": "Text", "text": text, "fontSize": size, "alignment": align, "color": color,
-            "raycastTarget": False, "horizontalOverflow": "Overflow"}
+def label(text, size, color=WHITE, align="MiddleCenter", outline=style.OUTLINE):
+    """Bold display text, outlined in `outline` (None for none: dark text on a light card)."""
+    c = {"type": "Text", "text": text, "fontSize": size, "alignment": align, "color": color,
+         "raycastTarget": False, "horizontalOverflow": "Overflow"}
+    if outline is not None:
+        c["outlineColor"] = list(outline)
+        c["outlineWidth"] = style.OUTLINE_WIDTH
+    return c
 
 
 def node(name, components, children=None, active=True):
@@ -109,8 +126,11 @@ def node(name, components, children=None, active=True):
     return n
 
 
-def text_node(name, r, text, size, color=WHITE, align="MiddleCenter"):
-    return node(name, [r, label(text, size, color, align)])
+def text_node(name, r, text, size, color=WHITE, align="MiddleCenter", outline=None):
+    """A label node; dark ink goes unoutlined, light text gets the dark outline."""
+    if outline is None and color != INK:
+        outline = style.OUTLINE
+    return node(name, [r, label(text, size, color, align, outline)])
 
 
 def icon(name, r, sprite_name, color, target=False, active=True):
@@ -133,12 +153,17 @@ def button(name, r, color, sprite_name, calls, children=(), active=True, extra=(
                 list(children), active)
 
 
+# Expand keeps the whole reference rect on screen: a portrait phone matches its width, a
+# landscape screen its height, with room at the sides where the edge-anchored pieces move.
+SCALER = {"type": "CanvasScaler", "screenMatchMode": "Expand"}
+
+
 def screen_canvas(name, children, shown=False, buttons=()):
     """A screen: canvas (disabled unless it is the first shown), scaler, raycaster and UIScreen."""
     path = "ui/" + name
     return {"name": name, "components": [
         full(), {"type": "Canvas", "sortingOrder": 10, "enabled": shown},
-        {"type": "CanvasScaler", "referenceResolution": [1080, 1920]},
+        SCALER,
         {"type": "GraphicRaycaster", "enabled": shown},
         {"type": "UIScreen", "mainCanvas": ref(path), "raycasters": [ref(path)],
          "legacyAnimators": [], "rewardedButtons": list(buttons)}],
@@ -177,34 +202,38 @@ def dim_background():
 
 
 def panel(name, amin, amax, children, color=PANEL, active=True):
-    return node(name, [rect(amin, amax), image(color, "panel", sliced=True, target=False)], children, active)
+    return node(name, [column(amin, amax), image(color, "panel", target=False)], children, active)
 
 
 # ---------------------------------------------------------------- main menu
 
-def main_menu():
+def main_menu(extra_children=(), upgrades=()):
+    """The menu; `extra_children` are other folders' controls on it, `upgrades` the upgrade panel."""
     base = "ui/MainMenu"
     play = button("PlayButton", rect((0, 0), (1, 0.42)), CLEAR, None, [("managers", "StartPlaying", None)], [
-        node("TapToPlay", [rect((0.5, 0.5), (0.5, 0.5), (760, 300), (0, 40))], [
-            text_node("Label", rect((0, 0.45), (1, 1)), "TAP TO PLAY", 96, WHITE),
-            icon("Hand", rect((0.5, 0), (0.5, 0), (150, 150), (60, 40)), "hand", WHITE),
+        # The pill the player sees; the whole strip around it takes the tap.
+        node("TapToPlay", [rect((0.5, 0.5), (0.5, 0.5), (720, 200), (0, 170)),
+                           image(WHITE, "button_green", target=False)], [
+            icon("PlayIcon", rect((0, 0.5), (0, 0.5), (120, 120), (90, 8)), "play", WHITE),
+            text_node("Label", rect((0.22, 0), (1, 1), (-30, 0), (-15, 8)), "TAP TO PLAY", 76, WHITE,
+                      outline=style.BUTTONS["button_green"]),
+            icon("Hand", rect((1, 0), (1, 0), (150, 150), (-100, -10)), "hand", WHITE),
             shine()])])
     children = [
-        text_node("Title", rect((0.05, 0.68), (0.95, 0.76)), "ROPE RUN", 150, WHITE),
+        text_node("Title", column((0.05, 0.68), (0.95, 0.76)), "ROPE RUN", 150, WHITE),
         button("SettingsButton", rect((0.03, 0.86), (0.03, 0.86), (120, 120), (60, 0)), WHITE, "settings",
                [(base + "/SettingsButton", "Toggle", None)],
                extra=[{"type": "ObjectToggle", "target": ref("settingsPanel/Panel")}]),
-        node("CastleMapBar", [rect((0.15, 0.6), (0.85, 0.63))], [
+        node("CastleMapBar", [column((0.15, 0.6), (0.85, 0.63))], [
             slider("MenuSlider", full(), RED),
-            icon("NextMapIcon", rect((1, 0.5), (1, 0.5), (110, 110), (70, 0)), "castle", GOLD)]),
+            icon("NextMapIcon", rect((1, 0.5), (1, 0.5), (110, 110), (70, 0)), "castle", WHITE)]),
         play,
-        button("MotorButton", rect((0.5, 0.45), (0.5, 0.45), (520, 150)), GREEN, "button_green",
+        button("MotorButton", rect((0.5, 0.45), (0.5, 0.45), (520, 150)), WHITE, "button_green",
                [("managers", "StartWithMoto", None)], [
                    icon("Video", rect((0, 0.5), (0, 0.5), (90, 90), (70, 0)), "video", WHITE),
                    text_node("Label", rect((0.2, 0), (1, 1)), "START ON BIKE", 52, WHITE), shine()]),
-        # The upgrade buttons go here.
-        node("UpgradesRoot", [rect((0.05, 0.07), (0.95, 0.2))]),
-    ]
+        node("UpgradesRoot", [column((0.04, 0.06), (0.96, 0.195))], list(upgrades)),
+    ] + list(extra_children)
     return screen_canvas("MainMenu", children, shown=True, buttons=[
         rewarded(base + "/PlayButton/TapToPlay", base + "/PlayButton/TapToPlay/Shine", scale=False),
         rewarded(base + "/MotorButton", base + "/MotorButton/Shine")])
@@ -212,27 +241,28 @@ def main_menu():
 
 # ---------------------------------------------------------------- top bar and run HUD
 
-def top_bar():
-    """Shared by every screen: the gem counter the gems fly into, the key slots and the level bar."""
+def top_bar(extra_children=()):
+    """Shared by every screen: the gem counter the gems fly into, the key slots and the level bar
+    (and `extra_children`, other folders' counters)."""
     keys = [icon("Key%d" % i, rect((0, 0.5), (0, 0.5), (90, 90), (60 + 100 * i, 0)), "key", WHITE)
             for i in range(3)]
     return {"name": "TopBar", "components": [
-        full(), {"type": "Canvas", "sortingOrder": 12}, {"type": "CanvasScaler", "referenceResolution": [1080, 1920]}],
+        full(), {"type": "Canvas", "sortingOrder": 12}, SCALER],
         "children": [
             node("Gems", [rect((1, 1), (1, 1), (330, 110), (-195, -90)),
-                          image([0.1, 0.08, 0.16, 0.55], "panel", sliced=True, target=False)], [
-                icon("GemIcon", rect((0, 0.5), (0, 0.5), (90, 90), (55, 0)), "gem", GEM),
+                          image([0.1, 0.08, 0.16, 0.55], "panel", target=False)], [
+                icon("GemIcon", rect((0, 0.5), (0, 0.5), (90, 90), (55, 0)), "gem", WHITE),
                 text_node("Count", rect((0.3, 0), (0.95, 1)), "0", 64, WHITE, "MiddleRight")]),
             node("KeyBar", [rect((0, 1), (0, 1), (340, 110), (190, -90)),
-                            image([0.1, 0.08, 0.16, 0.55], "panel", sliced=True, target=False)],
-                 keys + [icon("FlyingKey", rect((0, 0.5), (0, 0.5), (90, 90), (60, 0)), "key", GOLD, active=False)]),
-            node("LevelBar", [rect((0.22, 1), (0.78, 1), (0, 90), (0, -230))], [
+                            image([0.1, 0.08, 0.16, 0.55], "panel", target=False)],
+                 keys + [icon("FlyingKey", rect((0, 0.5), (0, 0.5), (90, 90), (60, 0)), "key", WHITE, active=False)]),
+            node("LevelBar", [column((0.22, 1), (0.78, 1), 90, -350)], [
                 slider("LevelSlider", rect((0.12, 0.3), (0.88, 0.7)), GREEN),
                 node("From", [rect((0, 0.5), (0, 0.5), (110, 110), (40, 0)), image(GREEN, "circle", target=False)],
                      [text_node("Label", full(), "1", 56, WHITE)]),
                 node("To", [rect((1, 0.5), (1, 0.5), (110, 110), (-40, 0)), image(GREY, "circle", target=False)],
                      [text_node("Label", full(), "2", 56, WHITE)])]),
-        ]}
+        ] + list(extra_children)}
 
 
 def gameplay():
@@ -242,7 +272,7 @@ def gameplay():
                                               image([0.1, 0.08, 0.16, 0.55], "circle", target=False)], [
             node("Icon", [rect((0.1, 0.1), (0.9, 0.9)),
                           image(colour, "circle", target=False, fillMethod="Radial360", fillAmount=1.0)])], active=False))
-    gems = [icon("ScreenGem%d" % i, rect((0.5, 0.5), (0.5, 0.5), (70, 70)), "gem", GEM, active=False)
+    gems = [icon("ScreenGem%d" % i, rect((0.5, 0.5), (0.5, 0.5), (70, 70)), "gem", WHITE, active=False)
             for i in range(FLYING_GEMS)]
     children = [
         slider("HealthSlider", rect((0.25, 0.82), (0.75, 0.84)), RED, 1.0, active=False),
@@ -262,15 +292,16 @@ def lose():
         dim_background(),
         panel("Banner", (0.1, 0.62), (0.9, 0.76), [
             icon("Skull", rect((0.5, 1), (0.5, 1), (170, 170), (0, 10)), "skull", WHITE),
-            text_node("Title", rect((0, 0), (1, 0.8)), "LEVEL FAILED", 110, INK)], color=RED),
-        button("Revive", rect((0.5, 0.45), (0.5, 0.45), (620, 190)), GREEN, "button_green",
+            text_node("Title", rect((0, 0), (1, 0.8)), "LEVEL FAILED", 96, WHITE, outline=[0.5, 0.1, 0.12, 1])],
+              color=RED),
+        button("Revive", rect((0.5, 0.45), (0.5, 0.45), (620, 190)), WHITE, "button_green",
                [("managers", "SimpleRevive", None)], [
                    icon("Video", rect((0, 0.5), (0, 0.5), (100, 100), (80, 0)), "video", WHITE),
                    text_node("Label", rect((0.22, 0), (1, 1)), "REVIVE", 80, WHITE), shine()]),
         # A sibling of the revive button, so a runner that fell (no revive) still gets it.
         button("Retry", rect((0.5, 0.33), (0.5, 0.33), (480, 110)), CLEAR, None,
                [("managers", "Restart", False)], [text_node("Label", full(), "NO THANKS, RETRY", 56, WHITE)]),
-        button("Skip", rect((0.5, 0.22), (0.5, 0.22), (520, 150)), ORANGE, "button_orange",
+        button("Skip", rect((0.5, 0.22), (0.5, 0.22), (520, 150)), WHITE, "button_orange",
                [("managers", "SkipLevel", None)], [
                    icon("Video", rect((0, 0.5), (0, 0.5), (90, 90), (70, 0)), "video", WHITE),
                    text_node("Label", rect((0.22, 0), (1, 1)), "SKIP LEVEL", 60, WHITE), shine()]),
@@ -293,18 +324,18 @@ def win():
     for i, m in enumerate(MULTIPLIERS):
         x = -320 + 160 * i
         labels.append(node("X%d_%d" % (m, i), [rect((0.5, 1), (0.5, 1), (140, 80), (x, 60)),
-                                                image(GOLD if m == 5 else ORANGE, "button_orange", sliced=True,
+                                                image(GOLD if m == 5 else WHITE, "button_orange",
                                                       target=False)],
                            [text_node("Label", full(), "x%d" % m, 50, WHITE)]))
-    x2 = button("X2Button", rect((0.5, 0.3), (0.5, 0.3), (640, 180)), GREEN, "button_green",
+    x2 = button("X2Button", rect((0.5, 0.3), (0.5, 0.3), (640, 180)), WHITE, "button_green",
                 [("managers", "Collectx2", None)], [
                     node("MultiplierRoot", [full()], labels + [
-                        icon("Needle", rect((0.5, 1), (0.5, 1), (30, 140), (0, 60)), "needle", INK)],
+                        icon("Needle", rect((0.5, 1), (0.5, 1), (48, 150), (0, 60)), "needle", WHITE)],
                          active=False),
                     icon("Video", rect((0, 0.5), (0, 0.5), (100, 100), (80, 0)), "video", WHITE),
                     node("Amount", [rect((0.22, 0), (0.8, 1))], [
                         text_node("Label", full(), "0", 80, WHITE)]),
-                    icon("GemIcon", rect((1, 0.5), (1, 0.5), (80, 80), (-70, 0)), "gem", GEM), shine()],
+                    icon("GemIcon", rect((1, 0.5), (1, 0.5), (80, 80), (-70, 0)), "gem", WHITE), shine()],
                 extra=[{"type": "RewardMultiplier",
                         "multiplierTextes": [ref(base + "/X2Button/MultiplierRoot/X%d_%d" % (m, i))
                                              for i, m in enumerate(MULTIPLIERS)],
@@ -312,27 +343,27 @@ def win():
                         "multipliers": MULTIPLIERS,
                         "rewardButtonText": ref(base + "/X2Button/Amount/Label"),
                         "multiplierRoot": ref(base + "/X2Button/MultiplierRoot")}])
-    progression = panel("SkinProgression", (0.1, 0.42), (0.9, 0.68), [
+    progression = panel("SkinProgression", (0.1, 0.43), (0.9, 0.63), [
         text_node("Title", rect((0, 0.75), (1, 0.95)), "NEW SKIN", 80, INK),
         node("Bar", [rect((0.08, 0.45), (0.92, 0.62)), image([0.15, 0.12, 0.2, 0.85], "bar_bg", target=False)], [
             node("Fill", [full(), image(BLUE, "bar_fill", target=False, fillAmount=0.0)]),
             text_node("Percent", full(), "0%", 60, WHITE)]),
         # Shown by the skin offer once a skin is won; every result starts with it hidden.
         text_node("Unlocked", rect((0, 0.3), (1, 0.45)), "UNLOCKED!", 60, GREEN),
-        button("ProgressVideo", rect((0.5, 0.15), (0.5, 0.15), (480, 120)), ORANGE, "button_orange",
+        button("ProgressVideo", rect((0.5, 0.15), (0.5, 0.15), (480, 120)), WHITE, "button_orange",
                [("managers", "AddSkinProgress", None)], [
                    icon("Video", rect((0, 0.5), (0, 0.5), (80, 80), (60, 0)), "video", WHITE),
                    text_node("Label", rect((0.2, 0), (1, 1)), "GET IT NOW", 50, WHITE), shine()])])
-    gem_reward = panel("GemReward", (0.1, 0.42), (0.9, 0.68), [
+    gem_reward = panel("GemReward", (0.1, 0.43), (0.9, 0.63), [
         text_node("Title", rect((0, 0.72), (1, 0.95)), "REWARD", 80, INK),
-        icon("GemIcon", rect((0.3, 0.5), (0.3, 0.5), (140, 140), (0, 20)), "gem", GEM),
+        icon("GemIcon", rect((0.3, 0.5), (0.3, 0.5), (140, 140), (0, 20)), "gem", WHITE),
         text_node("Amount", rect((0.42, 0.35), (0.95, 0.7)), "+0", 110, INK, "MiddleLeft"),
         node("HammerRow", [rect((0.2, 0.05), (0.8, 0.3))], [
-            icon("HammerIcon", rect((0, 0.5), (0, 0.5), (100, 100), (60, 0)), "hammer", GOLD),
+            icon("HammerIcon", rect((0, 0.5), (0, 0.5), (100, 100), (60, 0)), "hammer", WHITE),
             text_node("Amount", rect((0.3, 0), (1, 1)), "+0", 80, INK, "MiddleLeft")], active=False)])
-    map_bar = node("MapBar", [rect((0.15, 0.72), (0.85, 0.75))], [
+    map_bar = node("MapBar", [column((0.15, 0.65), (0.85, 0.67))], [
         slider("ProgressBar", full(), RED),
-        icon("NextMapIcon", rect((1, 0.5), (1, 0.5), (110, 110), (70, 0)), "castle", GOLD)],
+        icon("NextMapIcon", rect((1, 0.5), (1, 0.5), (110, 110), (70, 0)), "castle", WHITE)],
     )
     map_bar["components"].append({
         "type": "NextMapBar", "progressBar": ref(base + "/MapBar/ProgressBar"),
@@ -342,16 +373,17 @@ def win():
         "mapsIcons": [ATLAS + "#castle"] * CASTLE_TIERS if "castle" in SPRITE_NAMES else []})
     children = [
         dim_background(),
-        node("Title", [rect((0.1, 0.78), (0.9, 0.86))], [
-            icon("Trophy", rect((0.5, 1), (0.5, 1), (170, 170), (0, 60)), "trophy", GOLD),
-            text_node("Label", full(), "LEVEL COMPLETE", 110, WHITE)]),
+        # Under the top bar's level bar: the trophy fits between its two circles.
+        node("Title", [column((0.05, 0.69), (0.95, 0.74))], [
+            icon("Trophy", rect((0.5, 1), (0.5, 1), (120, 120), (0, 50)), "trophy", WHITE),
+            text_node("Label", full(), "LEVEL COMPLETE", 92, WHITE)]),
         map_bar, progression, gem_reward, x2,
         node("FinishA", [rect((0.5, 0.16), (0.5, 0.16), (400, 110))], active=False),
         node("NextRoot", [rect((0.5, 0.16), (0.5, 0.16), (480, 130))], [
-            button("Next", full(), BLUE, "button", [("ui", "CollectGems", None)], [
+            button("Next", full(), WHITE, "button", [("ui", "CollectGems", None)], [
                 text_node("Label", full(), "NEXT", 70, WHITE)])]),
         node("Burst", [rect((0.5, 0.55), (0.5, 0.55), (300, 200)),
-                       {"type": "UIParticleImage", "color": GEM, "playOnEnable": False,
+                       {"type": "UIParticleImage", "color": WHITE, "playOnEnable": False,
                         **({"sprite": ATLAS + "#gem"} if "gem" in SPRITE_NAMES else {}),
                         "target": ref("ui/TopBar/Gems/GemIcon"), "duration": 0.2, "rateOverLifetime": 50,
                         "maxParticles": 80, "flightTime": 0.8, "particleSize": [70, 70],
@@ -375,8 +407,7 @@ def later_screen(name):
         dim_background(),
         panel("Panel", (0.08, 0.25), (0.92, 0.75), [
             text_node("Title", rect((0, 0.82), (1, 0.97)), title, 90, INK),
-            button("Close", rect((1, 1), (1, 1), (120, 120), (-30, -30)), RED, "close", close, [
-                text_node("Label", full(), "X", 70, WHITE)])])])
+            button("Close", rect((1, 1), (1, 1), (140, 140), (-20, -20)), WHITE, "close", close)])])
 
 
 # ---------------------------------------------------------------- the hub
@@ -418,12 +449,14 @@ def hub_components():
     ]
 
 
-def ui_root(extra_children=()):
-    """The hub object "UI": its screens in ScreenType order, then the shared top bar and any
-    controls other folders hang under the hub."""
-    builders = {"MainMenu": main_menu, "Gameplay": gameplay, "Lose": lose, "Win": win}
+def ui_root(menu_children=(), upgrades=(), top_children=()):
+    """The hub object "UI": its screens in ScreenType order, then the shared top bar. Other
+    folders' controls go on the main menu (`menu_children`, and `upgrades` into its upgrades
+    holder) or the top bar (`top_children`)."""
+    builders = {"MainMenu": lambda: main_menu(menu_children, upgrades), "Gameplay": gameplay, "Lose": lose,
+                "Win": win}
     screens = [builders[name]() if name in builders else later_screen(name) for name in SCREENS]
-    root = {"id": "ui", "name": "UI", "components": hub_components(), "children": screens + [top_bar()] + list(extra_children)}
+    root = {"id": "ui", "name": "UI", "components": hub_components(), "children": screens + [top_bar(top_children)]}
     for child in root["children"]:
         fix_slider_refs(child, "ui")
     return root
