@@ -338,7 +338,8 @@ int CastleScript::SpendOfThisBuild() const {
 }
 
 void CastleScript::StartBuilding() {
-  if (isBuilding || !currentCastle) return;
+  // The whole screen is the build tap; browsing castles or celebrating one never spends hammers.
+  if (isBuilding || isPreviewState || isCompletedScreen || !currentCastle) return;
   isBuilding = true;
   counted_ = false;
   SetActive(startParticles ? startParticles->GetGameObject() : nullptr, true);

@@ -164,6 +164,17 @@ TEST_F(FlowTest, BrowsingIgnoresASecondChangeWhileOneSlides) {
   EXPECT_EQ(builder->currentCastle, &builder->castles[1]);
 }
 
+TEST_F(FlowTest, ATapWhileBrowsingSpendsNothing) {
+  Store(0, 40, 30);
+  MakeBuilder();
+  builder->OpenCastleBuilder(true);
+  Build();
+  Run(4.0f);
+  EXPECT_FALSE(builder->isBuilding);
+  EXPECT_EQ(CurrencyManager::HammerCount(), 30);
+  EXPECT_EQ(CastleScript::GetCastleProgress(), 40);
+}
+
 TEST(BurstRate, FollowsTheHammersSpent) {
   struct Case {
     int spend;
