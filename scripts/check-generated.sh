@@ -10,9 +10,11 @@
 set -euo pipefail
 tree="$(cd "${1:-$(dirname "$0")/..}" && pwd)"
 
-# In this order: the game scene reads the looks that tools/skingen writes.
+# In this order: the game scene reads the looks that tools/skingen writes and the builder's
+# castle records that tools/buildergen writes.
 generators=(
   tools/skingen/generate_looks.py
+  tools/buildergen/generate_builder_castles.py
   tools/levelgen/generate_game_data.py
   tools/ropegen/generate_figure.py
   tools/sfxgen/sfxgen.py

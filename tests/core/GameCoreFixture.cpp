@@ -140,6 +140,7 @@ void GameCoreTest::BuildScene(int levelCount) {
 
   GameObject* castleBuilder = make("CastleBuilder");
   builder = castleBuilder->AddComponent<game::CastleScript>();
+  builder->castles.emplace_back();  // one castle still to build, so hammers open the builder
   gm->castleBuilder.Reset(builder);
 
   GameObject* reset = make("PlayScene");

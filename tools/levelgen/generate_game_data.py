@@ -8,6 +8,7 @@ import json
 import math
 import os
 
+import builder_data
 import castle_data
 import core_templates
 import devtools_data
@@ -317,10 +318,11 @@ def game_scene(level_paths, overrides, name, variation_b):
         pickup("RV_Skate"),
         {"id": "titles", "name": "Titles", "children": [
             {"name": "BonusTitle", "active": False}, {"name": "RaceTitle", "active": False}]},
-        {"id": "builder", "name": "CastleBuilder", "components": [{"type": "CastleScript"}]},
+        builder_data.builder(),
         castle_data.enemy_castle(),
-        ui_screens.ui_root(menu_children=[editor_data.open_control()], upgrades=[economy_ui.upgrades_panel()],
-                           top_children=[economy_ui.hammer_counter()]),
+        builder_data.with_builder_screen(ui_screens.ui_root(
+            menu_children=[editor_data.open_control()], upgrades=[economy_ui.upgrades_panel()],
+            top_children=[economy_ui.hammer_counter()])),
         {"id": "groups", "name": "AlternativeGroups", "components": [
             {"type": "RESCUE_MANAGER", "objectsA": [ref("groups/GroupA")], "objectsB": [ref("groups/GroupB")]}],
          "children": [{"name": "GroupA"}, {"name": "GroupB", "active": variation_b}]},
@@ -373,6 +375,7 @@ def main():
     editor_data.write_templates(write)
     write(ROAD_MESH, road_mesh())
     castle_data.write_templates()
+    builder_data.write_materials(write)
     level_paths, overrides = levels()
     write("scenes/boot.json", boot_scene())
     write("scenes/game.json", game_scene(level_paths, overrides, "Game", False))
