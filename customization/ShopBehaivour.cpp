@@ -147,14 +147,14 @@ void ShopBehaivour::DisableCharacterOffer() {
 }
 
 void ShopBehaivour::TryToUnlock() {
-  // Only this component's routines stop: another routine's pending unlock still lands.
-  StopAllCoroutines();
+  // Only an earlier offer close is stopped: a pending video unlock of another skin still lands.
+  StopCoroutine(closeOffer_);
   SetInt(SkinKey(toBuyItem), 1);
   SetInt("SELECTED_SKIN", toBuyItem);
   SetInt(SkinKey(toBuyItem) + "_D", 1);
   AnalitycsManager::ReportSkinUnlock(toBuyItem);
   if (noThanks) noThanks->SetActive(false);
-  StartCoroutine([](ShopBehaivour* self) -> engine::Routine {
+  closeOffer_ = StartCoroutine([](ShopBehaivour* self) -> engine::Routine {
     co_await engine::WaitForSecondsRealtime(kUnlockCloseSeconds);
     // The offer screen closes back to the menu.
     self->DisableCharacterOffer();

@@ -12,6 +12,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Math.h"
+#include "platform/core/Routine.h"
 
 namespace engine {
 class Canvas;
@@ -69,6 +70,7 @@ class ShopBehaivour : public engine::Behaviour {
   void SetPlayerKinematic(bool on);
   engine::Vector3 cachedPlayerScale_{1.0f};
   bool cachedKinematic_ = false;
+  engine::RoutineHandle closeOffer_;
 };
 
 }  // namespace game
