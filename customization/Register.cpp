@@ -3,7 +3,10 @@
 #include "customization/CollectableHat.h"
 #include "customization/Colorizer.h"
 #include "customization/CostumePuppet.h"
+#include "customization/CostumizsationsShop.h"
 #include "customization/CustomizationManager.h"
+#include "customization/PageSwiper.h"
+#include "customization/ShopBehaivour.h"
 #include "customization/VehicleManager.h"
 #include "platform/core/ComponentRegistry.h"
 
@@ -16,6 +19,9 @@ void RegisterCustomizationComponents() {
   r.Register<CustomizationManager>("CustomizationManager");
   r.Register<VehicleManager>("VehicleManager");
   r.Register<CostumePuppet>("CostumePuppet");
+  r.Register<CostumizsationsShop>("CostumizsationsShop");
+  r.Register<ShopBehaivour>("ShopBehaivour");
+  r.Register<PageSwiper>("PageSwiper");
 }
 
 }  // namespace game

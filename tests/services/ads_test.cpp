@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Time.h"
+#include "platform/services/LocalAnalytics.h"
 #include "platform/ui/Button.h"
 #include "services/Ads_Manager.h"
 #include "services/RewardedVideoManager.h"
@@ -157,7 +158,12 @@ TEST_F(PlacementsTest, CollectTwiceAndUnlockSkinPayOncePerLevel) {
     }
     EXPECT_EQ(collects() - before, 1);
     EXPECT_TRUE(ui->hasViewedRVX2) << "the x2 collect was paid";
-    EXPECT_EQ(shop->tryToUnlockCalls, level + 1);
+    // Every paid unlock reports the skin it unlocked.
+    const auto& events = Services::LocalAnalyticsService()->Events();
+    const auto unlocks = std::count_if(events.begin(), events.end(), [](const Json& e) {
+      return e.contains("eventId") && e["eventId"] == "skin_unlocked:skin_0";
+    });
+    EXPECT_EQ(unlocks, level + 1);
     manager->ResetMe();
   }
 }

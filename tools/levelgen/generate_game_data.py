@@ -19,6 +19,7 @@ import images
 import looks_data
 import race_data
 import runner_data
+import shop_ui
 import ui_screens
 from nodes import mesh, ref
 
@@ -320,9 +321,10 @@ def game_scene(level_paths, overrides, name, variation_b):
             {"name": "BonusTitle", "active": False}, {"name": "RaceTitle", "active": False}]},
         builder_data.builder(),
         castle_data.enemy_castle(),
-        builder_data.with_builder_screen(ui_screens.ui_root(
+        shop_ui.hook(builder_data.with_builder_screen(ui_screens.ui_root(
             menu_children=[editor_data.open_control()], upgrades=[economy_ui.upgrades_panel()],
-            top_children=[economy_ui.hammer_counter()])),
+            top_children=[economy_ui.hammer_counter()]))),
+        shop_ui.environment(),
         {"id": "groups", "name": "AlternativeGroups", "components": [
             {"type": "RESCUE_MANAGER", "objectsA": [ref("groups/GroupA")], "objectsB": [ref("groups/GroupB")]}],
          "children": [{"name": "GroupA"}, {"name": "GroupB", "active": variation_b}]},
@@ -373,6 +375,7 @@ def main():
     runner_data.write_all(write)
     race_data.write_all(write)
     editor_data.write_templates(write)
+    shop_ui.write_materials(write)
     write(ROAD_MESH, road_mesh())
     castle_data.write_templates()
     builder_data.write_materials(write)
