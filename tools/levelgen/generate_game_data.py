@@ -18,6 +18,7 @@ import images
 import looks_data
 import race_data
 import runner_data
+import siege_ui
 import ui_screens
 from nodes import mesh, ref
 
@@ -319,7 +320,7 @@ def game_scene(level_paths, overrides, name, variation_b):
             {"name": "BonusTitle", "active": False}, {"name": "RaceTitle", "active": False}]},
         {"id": "builder", "name": "CastleBuilder", "components": [{"type": "CastleScript"}]},
         castle_data.enemy_castle(),
-        ui_screens.ui_root(extra_children=[editor_data.open_control()]),
+        siege_ui.fill(ui_screens.ui_root(extra_children=[editor_data.open_control()])),
         {"id": "groups", "name": "AlternativeGroups", "components": [
             {"type": "RESCUE_MANAGER", "objectsA": [ref("groups/GroupA")], "objectsB": [ref("groups/GroupB")]}],
          "children": [{"name": "GroupA"}, {"name": "GroupB", "active": variation_b}]},
