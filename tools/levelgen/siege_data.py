@@ -51,11 +51,11 @@ def cameras():
 
 
 def player_canvas():
-    """The castle's health bar at the top of the screen, and the popup that shows under it."""
+    """The castle's health bar under the top bar, and the popup that shows under it."""
     def rect(amin, amax):
         return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax), "sizeDelta": [0, 0]}
     bar = {"name": "HealthBar", "components": [
-        rect((0.2, 0.83), (0.8, 0.86)), {"type": "Image", "color": [0.15, 0.12, 0.2, 0.85]},
+        rect((0.2, 0.75), (0.8, 0.775)), {"type": "Image", "color": [0.15, 0.12, 0.2, 0.85]},
         {"type": "Slider", "value": 1.0, "fillRect": ref(PATH + "CastlePlayerCanvas/HealthBar/Fill")}],
         "children": [
             {"name": "Fill", "components": [rect((0, 0), (1, 1)),
