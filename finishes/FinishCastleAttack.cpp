@@ -160,6 +160,7 @@ int FinishCastleAttack::HammerRewardFor(int castleLevel, float damage) {
 
 void FinishCastleAttack::OnAwake() {
   engine::ClaimSingleton(agent, this, engine::SingletonPolicy::TakeNewest);
+  if (castleManager) castleHome = castleManager->GetTransform()->Position();
   engine::GameObject* aux = engine::GameObject::Create("AUX");
   auxTransform = engine::Ref<engine::Transform>(aux->GetTransform());
   Calibrate();
@@ -178,7 +179,10 @@ void FinishCastleAttack::OnStart() {
 void FinishCastleAttack::GetCastle() {
   if (!castleManager) return;
   castleManager->LoadCastle(castleManager->CastleIndexFor(GameManager::CastlLevel()));
-  PlaceCastle();
+}
+
+void FinishCastleAttack::OnDisable() {
+  if (castleManager) castleManager->GetTransform()->SetPosition(castleHome);
 }
 
 // The castle waits behind whichever track end the level put this finish at.

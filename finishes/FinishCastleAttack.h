@@ -137,6 +137,8 @@ class FinishCastleAttack : public FinishHandler {
 
  protected:
   void LateUpdate() override;
+  // Off on race and bonus levels: the castle goes back out of the way of their tracks.
+  void OnDisable() override;
 
  private:
   void RampStep(CharacterManager& manager, const engine::Bounds& b, float dt);
@@ -146,6 +148,7 @@ class FinishCastleAttack : public FinishHandler {
   void UpdateBoostTargetTints(const engine::Vector3& ball);
   void HitFeedback(float before, float after, const engine::Vector3& point, float radiusPercent);
   void PlaceCastle();
+  engine::Vector3 castleHome{0.0f};  // where the scene put the castle
   float BoostedRadius(float radiusPercent) const;
   bool IsRollingOrMounted(CharacterManager& manager) const;
   engine::Random& Dice();
