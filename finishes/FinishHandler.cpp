@@ -1,6 +1,7 @@
 #include "finishes/FinishHandler.h"
 
 #include "core/GameManager.h"
+#include "platform/tween/Tween.h"
 #include "runners/CharacterManager.h"
 
 namespace game {
@@ -36,6 +37,15 @@ void FinishHandler::OnReset() {
   finishedSequence = false;
   isActive = false;
   if (GameManager::agent) GameManager::agent->isFinish = false;
+}
+
+void FinishHandler::StartRollRamps(float& speedMultiplier, float& rotationMultiplier) {
+  namespace tw = engine::tween;
+  float* speed = &speedMultiplier;
+  float* spin = &rotationMultiplier;
+  *speed = *spin = 0.0f;
+  tw::To([speed] { return *speed; }, [speed](float v) { *speed = v; }, 1.0f, 3.0f).From(0.1f).SetTarget(this);
+  tw::To([spin] { return *spin; }, [spin](float v) { *spin = v; }, 1.0f, 2.0f).From(0.0f).SetTarget(this);
 }
 
 void FinishHandler::Start() {

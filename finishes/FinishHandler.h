@@ -53,6 +53,10 @@ class FinishHandler : public engine::Behaviour {
     f.Method("Engage", &FinishHandler::Engage).Method("Reset", &FinishHandler::Reset);
   }
 
+  // The rolling ball's ramps, shared by the roll and the siege: speed 0.1 -> 1 over 3 s and spin
+  // 0 -> 1 over 2 s, both tweens targeting this finish.
+  void StartRollRamps(float& speedMultiplier, float& rotationMultiplier);
+
   void Awake() override { OnAwake(); }
   void Start() override;
   void Update() override;

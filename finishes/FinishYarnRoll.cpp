@@ -81,12 +81,7 @@ void FinishYarnRoll::StartTheRamps() {
       .From(0.0f)
       .SetEase(tw::Ease::OutBack)
       .SetTarget(this);
-  tw::To([this] { return speedMultiplier; }, [this](float v) { speedMultiplier = v; }, 1.0f, 3.0f)
-      .From(0.1f)
-      .SetTarget(this);
-  tw::To([this] { return rotationMultiplier; }, [this](float v) { rotationMultiplier = v; }, 1.0f, 2.0f)
-      .From(0.0f)
-      .SetTarget(this);
+  StartRollRamps(speedMultiplier, rotationMultiplier);
 }
 
 void FinishYarnRoll::OnFixedUpdate() {

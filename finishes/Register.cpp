@@ -9,6 +9,7 @@
 #include "finishes/FinishRace.h"
 #include "finishes/FinishScript.h"
 #include "finishes/FinishYarnRoll.h"
+#include "finishes/IslandLoot.h"
 #include "finishes/SphereCastExplosion.h"
 #include "platform/core/ComponentRegistry.h"
 
@@ -26,6 +27,7 @@ void RegisterFinishesComponents() {
   r.Register<FinishRace>("FinishRace");
   r.Register<FinishYarnRoll>("FinishYarnRoll");
   r.Register<FinishScript>("FinishScript");
+  r.Register<IslandLoot>("IslandLoot");
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@ The finishes stand at the track's end (the finish marker goes to percent 0) and 
 the way the runners arrive. Their triggers lie just before the end, across the road and wider.
 """
 
+import siege_data
 from nodes import mesh, ref
 
 FINISH_TRIGGER_CENTER = [0, 2, -2]
@@ -148,9 +149,6 @@ def finish(road_width):
     race = {"name": "ChestFinish", "tag": "Race Finish", "active": False,
             "components": [finish_trigger(road_width), {"type": "FinishRace", "box": ref("finish/ChestFinish/RaceChest")}],
             "children": [chest("RaceChest", 300, (0, 0, 6), False)]}
-    castle = {"name": "CastleFinish", "tag": "Run Finish",
-              "components": [finish_trigger(road_width), {"type": "FinishCastleAttack"}],
-              "children": [mesh("Gate", "cube", "materials/marker.json", position=(0, 2, 0),
-                                scale=(road_width, 0.4, 0.4))]}
+    castle = siege_data.castle_finish(road_width, finish_trigger(road_width))
     return {"id": "finish", "name": "Finish", "components": [finish_line_run()],
             "children": [lane_finish(road_width), race, castle]}

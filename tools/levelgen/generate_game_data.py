@@ -20,6 +20,7 @@ import looks_data
 import race_data
 import runner_data
 import shop_ui
+import siege_ui
 import ui_screens
 from nodes import mesh, ref
 
@@ -321,9 +322,9 @@ def game_scene(level_paths, overrides, name, variation_b):
             {"name": "BonusTitle", "active": False}, {"name": "RaceTitle", "active": False}]},
         builder_data.builder(),
         castle_data.enemy_castle(),
-        shop_ui.hook(builder_data.with_builder_screen(ui_screens.ui_root(
+        siege_ui.fill(shop_ui.hook(builder_data.with_builder_screen(ui_screens.ui_root(
             menu_children=[editor_data.open_control()], upgrades=[economy_ui.upgrades_panel()],
-            top_children=[economy_ui.hammer_counter()]))),
+            top_children=[economy_ui.hammer_counter()])))),
         shop_ui.environment(),
         {"id": "groups", "name": "AlternativeGroups", "components": [
             {"type": "RESCUE_MANAGER", "objectsA": [ref("groups/GroupA")], "objectsB": [ref("groups/GroupB")]}],

@@ -1,0 +1,79 @@
+"""The siege's two screens, filled into the hub's CastleAttack and CastleRaid canvases: the attack
+screen (the castle still stands) with its two five-level upgrade offers and its continue, and the
+raid screen (the castle fell) with its continue. Both continues end the level through the game
+manager; an offer first plays a rewarded video that buys the five levels.
+
+    root = siege_ui.fill(ui_screens.ui_root(...))
+
+The panels sit in the lower part of the screen, so the castle view stays in sight above them. An
+offer's level label sits two levels below its button (label -> content -> button): the siege
+pulses the button it finds that way.
+"""
+
+WHITE = [1, 1, 1, 1]
+INK = [0.16, 0.12, 0.22, 1]
+PANEL = [1.0, 0.96, 0.9, 0.95]
+GREEN = [0.36, 0.8, 0.3, 1]
+BLUE = [0.3, 0.62, 1.0, 1]
+ORANGE = [1.0, 0.6, 0.16, 1]
+
+
+def rect(amin, amax, size=(0, 0), pos=(0, 0)):
+    return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax),
+            "sizeDelta": list(size), "anchoredPosition": list(pos)}
+
+
+def text(name, r, value, size, colour=WHITE):
+    return {"name": name, "components": [r, {"type": "Text", "text": value, "fontSize": size,
+                                             "alignment": "MiddleCenter", "color": colour, "raycastTarget": False,
+                                             "outlineWidth": 3 if colour == WHITE else 0, "outlineColor": INK}]}
+
+
+def button(name, r, colour, calls, children):
+    on_click = [dict({"target": {"ref": t}, "method": m}, **({"argument": a} if a is not None else {}))
+                for t, m, a in calls]
+    return {"name": name, "components": [r, {"type": "Image", "color": colour},
+                                         {"type": "Button", "onClick": on_click}], "children": children}
+
+
+def offer(name, title, method, amin, amax, colour):
+    """A rewarded-video offer of five levels of one upgrade."""
+    return button(name, rect(amin, amax), colour, [("managers", method, 5)], [
+        {"name": "Content", "components": [rect((0, 0), (1, 1))], "children": [
+            text("Title", rect((0, 0.55), (1, 0.95)), title, 50),
+            text("Levels", rect((0, 0.08), (1, 0.5)), "LVL 1 <color=green>></color> LVL 6", 44)]}])
+
+
+def continue_button(r):
+    return button("Continue", r, GREEN, [("managers", "Continue", None)], [
+        text("Label", rect((0, 0), (1, 1)), "CONTINUE", 64)])
+
+
+def panel(children, amin=(0.05, 0.05), amax=(0.95, 0.45)):
+    return {"name": "Panel", "components": [rect(amin, amax), {"type": "Image", "color": PANEL, "raycastTarget": False}],
+            "children": children}
+
+
+def castle_attack():
+    return [panel([
+        text("Title", rect((0, 0.82), (1, 0.97)), "CASTLE ATTACK", 84, INK),
+        text("Hint", rect((0, 0.7), (1, 0.82)), "The castle still stands: power up and hit it again!", 36, INK),
+        offer("ForceOffer", "+5 LEVELS FORCE", "UpgradeForce", (0.05, 0.33), (0.48, 0.66), ORANGE),
+        offer("ScaleOffer", "+5 LEVELS SCALE", "UpgradeScale", (0.52, 0.33), (0.95, 0.66), BLUE),
+        continue_button(rect((0.25, 0.05), (0.75, 0.27)))])]
+
+
+def castle_raid():
+    return [panel([
+        text("Title", rect((0, 0.72), (1, 0.95)), "CASTLE RAID", 90, INK),
+        text("Hint", rect((0, 0.45), (1, 0.7)), "The castle fell! Its island is yours to raid.", 40, INK),
+        continue_button(rect((0.25, 0.08), (0.75, 0.38)))], amin=(0.05, 0.08), amax=(0.95, 0.4))]
+
+
+def fill(ui_root):
+    """Gives the hub's two siege canvases their content; the canvases keep their screen wiring."""
+    builders = {"CastleAttack": castle_attack, "CastleRaid": castle_raid}
+    for child in ui_root["children"]:
+        if child.get("name") in builders:
+            child["children"] = builders[child["name"]]()
+    return ui_root
