@@ -1,13 +1,28 @@
 #pragma once
-// Stand-in until the power-ups are built: keeps the magnet's virtual per-frame step for the dispatcher.
+// The magnet's range around the runner: yarn and gems that enter it are listed, and while the
+// range is shown the listed ones still in play fly to the attraction point.
+
+#include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Transform.h"
 
 namespace game {
 
 class MagnetPowerup : public engine::Behaviour {
  public:
-  virtual void _Update() {}
+  std::vector<engine::Ref<engine::Transform>> attractedObjects;
+  engine::Ref<engine::Transform> attractionPoint;
+
+  MagnetPowerup() { attractedObjects.reserve(40); }
+
+  void OnTriggerEnter(engine::Collider& other) override;
+  // Called every frame by the update dispatcher.
+  virtual void _Update();
+  void ResetRange() { attractedObjects.clear(); }
+
+  static void Describe(engine::Fields<MagnetPowerup>& f);
 };
 
 }  // namespace game

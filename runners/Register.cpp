@@ -12,22 +12,31 @@
 #include "runners/CollectablePills.h"
 #include "runners/CollisionHandler.h"
 #include "runners/ColorLine.h"
+#include "runners/CollectedFX.h"
 #include "runners/ColorManager.h"
 #include "runners/GateScript.h"
 #include "runners/GemSpinner.h"
 #include "runners/JumpPad.h"
 #include "runners/Level.h"
+#include "runners/LevelTimer.h"
 #include "runners/MagnetPowerup.h"
 #include "runners/ObstacleData.h"
 #include "runners/PooledObject.h"
 #include "runners/PortalBehaivour.h"
+#include "runners/PowerUp.h"
 #include "runners/PowerUpsController.h"
 #include "runners/RV_BikeRoot.h"
 #include "runners/RV_SkinRoot.h"
+#include "runners/RandomColorSetter.h"
+#include "runners/RoundSpiral.h"
+#include "runners/ScrollMaterial.h"
+#include "runners/ShieldPowerup.h"
 #include "runners/StringCharacterAI.h"
 #include "runners/StringMotocycle.h"
 #include "runners/SwingRope.h"
 #include "runners/TargetBooser.h"
+#include "runners/TriggerEvent.h"
+#include "runners/UniversalEvent.h"
 #include "runners/WorldManager.h"
 
 namespace game {
@@ -63,10 +72,21 @@ void RegisterRunnersComponents() {
   r.Register<TargetBooser>("TargetBooser");
   r.Register<Level>("Level");
   r.Register<StringCharacterAI>("StringCharacterAI");
-  // Stand-ins of the runner parts built later.
+  // Power-ups.
+  r.Register<PowerUp>("PowerUp");
   r.Register<MagnetPowerup>("MagnetPowerup");
-  r.Register<StringMotocycle>("StringMotocycle");
+  r.Register<ShieldPowerup>("ShieldPowerup");
+  // Scene decoration and wiring.
   r.Register<WorldManager>("WorldManager");
+  r.Register<RoundSpiral>("RoundSpiral");
+  r.Register<ScrollMaterial>("ScrollMaterial");
+  r.Register<RandomColorSetter>("RandomColorSetter");
+  r.Register<TriggerEvent>("TriggerEvent");
+  r.Register<UniversalEvent>("UniversalEvent");
+  r.Register<LevelTimer>("LevelTimer");
+  r.Register<CollectedFX>("CollectedFX");
+  // Stand-ins of the runner parts built later.
+  r.Register<StringMotocycle>("StringMotocycle");
 }
 
 }  // namespace game

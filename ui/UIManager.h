@@ -23,6 +23,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIParticleImage.h"
+#include "runners/PowerUp.h"
 #include "ui/ScreenType.h"
 #include "ui/UIScreenController.h"
 
@@ -131,7 +132,7 @@ class UIManager : public engine::Behaviour {
   void SetMotorButton(bool status);
   void HandleStartWithMoto();
   // `type` is the power-up's kind as a number (its icon's index).
-  void ShowPowerUpIcon(float time, int type);
+  void ShowPowerUpIcon(float time, PowerUps kind);
   void DisablePowerupIcons();
 
   // ---- level-end results

@@ -114,7 +114,8 @@ void UIManager::HandleStartWithMoto() {
     closeShopButton->Invoke();
 }
 
-void UIManager::ShowPowerUpIcon(float time, int type) {
+void UIManager::ShowPowerUpIcon(float time, PowerUps kind) {
+  int type = static_cast<int>(kind);
   if (type < 0 || type >= static_cast<int>(powerUpIcons.size()) || !powerUpIcons[static_cast<size_t>(type)]) {
     engine::LogF("UIManager: no power-up icon for kind ", type);
     return;

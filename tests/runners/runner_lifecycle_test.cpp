@@ -81,6 +81,7 @@ TEST_F(RunnerTest, ResetAfterAFallPutsTheRunnerBackOnItsMount) {
   movement->_Update();
   ASSERT_EQ(runner->GetTransform()->Parent(), nullptr);
 
+  powerUps->ActivateFever(10.0f);
   manager->ResetMy();
   EXPECT_EQ(runner->GetTransform()->Parent(), follower->GetTransform()->GetChild(1));
   EXPECT_NEAR(Vec3::Distance(runner->GetTransform()->LocalPosition(), Vec3::zero), 0.0f, 1e-5f);
@@ -98,7 +99,7 @@ TEST_F(RunnerTest, ResetAfterAFallPutsTheRunnerBackOnItsMount) {
   EXPECT_EQ(follower->followSpeed, 0.0f);
   EXPECT_TRUE(fakeGround->ActiveSelf());
   EXPECT_FLOAT_EQ(figure->health, 1.0f) << "the figure was reset whole";
-  EXPECT_EQ(powerUps->disabled, 1);
+  EXPECT_FALSE(powerUps->isFever) << "the reset ended the power-ups";
   EXPECT_FLOAT_EQ(SpeedLines(), 0.0f);
   EXPECT_NEAR(runner->GetTransform()->LocalScale().x, 0.74f, 1e-5f);
 }

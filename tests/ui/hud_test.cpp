@@ -101,10 +101,10 @@ TEST_F(UiGameTest, ASecondCountdownOfAKindReplacesTheFirst) {
   ui->powerUpIcons = {Ref<ui::Image>(icon)};
   Activate();
   frame->GetGameObject()->SetActive(false);
-  ui->ShowPowerUpIcon(2.0f, 0);
+  ui->ShowPowerUpIcon(2.0f, game::PowerUps::Fever);
   EXPECT_TRUE(frame->GetGameObject()->ActiveSelf());
   Frames(45);  // the frame is pulsed up
-  ui->ShowPowerUpIcon(2.0f, 0);
+  ui->ShowPowerUpIcon(2.0f, game::PowerUps::Fever);
   EXPECT_FLOAT_EQ(frame->LocalScale().x, 1.0f) << "the second starts from the frame's own scale";
   Frames(80);  // the first drain would have ended here
   EXPECT_TRUE(frame->GetGameObject()->ActiveSelf());
@@ -113,9 +113,9 @@ TEST_F(UiGameTest, ASecondCountdownOfAKindReplacesTheFirst) {
   EXPECT_FALSE(frame->GetGameObject()->ActiveSelf());
   // The hidden frame's pulse runs on until the restart kills every tween; a third countdown
   // still starts from the frame's own scale.
-  ui->ShowPowerUpIcon(2.0f, 0);
+  ui->ShowPowerUpIcon(2.0f, game::PowerUps::Fever);
   EXPECT_FLOAT_EQ(frame->LocalScale().x, 1.0f);
-  ui->ShowPowerUpIcon(1.0f, 5);  // no icon of that kind: logged
+  ui->ShowPowerUpIcon(1.0f, game::PowerUps::Pill_Blue);  // no icon of that kind: logged
 }
 
 class MapBarTest : public UiGameTest {

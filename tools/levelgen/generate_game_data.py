@@ -18,6 +18,7 @@ import finish_data
 import images
 import looks_data
 import race_data
+import powerup_data
 import runner_data
 import shop_ui
 import siege_ui
@@ -153,7 +154,8 @@ def level(index, shape, length, gap=None, tag=""):
                 {"type": "MeshRenderer", "materials": ["materials/wall.json"]},
                 {"type": "MeshCollider"},
             ],
-        }] + runner_data.stations(index, points, gap) + looks_data.hat_pickup(index, points),
+        }] + runner_data.stations(index, points, gap) + looks_data.hat_pickup(index, points) +
+            powerup_data.pickups(index, points),
     }
 
 
@@ -255,6 +257,7 @@ def player_follower():
     its third child and the rope figure on the runner."""
     follower = runner_data.player_follower()
     runner = follower["children"][1]["children"][0]
+    powerup_data.wire_runner(runner)
     runner["components"] = [c for c in runner["components"] if c["type"] != "StringCharacter"]
     for c in runner["components"]:
         if c["type"] == "CharacterManager":
@@ -282,7 +285,8 @@ def game_scene(level_paths, overrides, name, variation_b):
              "CustomizationManager": ref("managers"), "UpgradeManager": ref("managers")},
             {"type": "PlaySceneManager", "_levelManager": ref("level"), "myFinishLineRun": ref("finish"),
              "_customizationManager": ref("managers")},
-            {"type": "GlobalUpdateManager", "_stringCharacterAI": ref("opponent"), "_cameraMovement": ref("cameraRig")},
+            {"type": "GlobalUpdateManager", "_stringCharacterAI": ref("opponent"), "_cameraMovement": ref("cameraRig"),
+             "_magnetPowerup": ref("player/MagnetRange")},
             {"type": "AnalitycsManager"},
             {"type": "Ads_Manager"},
             {"type": "RewardedVideoManager", "_upgradeManager": ref("managers")},
@@ -374,6 +378,7 @@ def main():
     core_templates.write_all(write, [name for name, _ in sky_looks()])
     runner_data.station_materials(write)
     runner_data.write_all(write)
+    powerup_data.write_all(write)
     race_data.write_all(write)
     editor_data.write_templates(write)
     shop_ui.write_materials(write)

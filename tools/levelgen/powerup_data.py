@@ -1,0 +1,84 @@
+"""The power-ups: the pickups on the shipped levels and the runner's fever trail, magnet range and
+shield. The first level and every odd one hold one pickup standing in the middle lane a
+little after the start, so the run meets it without steering; the kinds take turns, so every kind
+is met within the first ten levels."""
+
+from nodes import mesh, ref
+import runner_data
+
+KINDS = ["Fever", "Magnet", "Shield", "Slowmo", "Key"]
+PICKUP_PERCENT = 0.965
+DEFAULT_TIME = 10.0
+TEMPLATE = "templates/powerup_pickup.json"
+MAGNET_RADIUS = 7.0
+COLOURS = {"Fever": [1.0, 0.45, 0.1, 1], "Magnet": [0.85, 0.2, 0.25, 1], "Shield": [0.3, 0.75, 1.0, 1],
+           "Slowmo": [0.6, 0.4, 1.0, 1], "Key": [1.0, 0.85, 0.2, 1]}
+LIMB_ROPES = ["Hips/Belly", "Hips/Spine/Body", "Hips/Spine/Head/Head", "Hips/Spine/ArmL/LeftArm",
+              "Hips/Spine/ArmL/ForearmL/LeftForearm", "Hips/Spine/ArmR/RightArm",
+              "Hips/Spine/ArmR/ForearmR/RightForearm", "Hips/LegL/LeftLeg", "Hips/LegL/KneeL/LeftKnee",
+              "Hips/LegR/RightLeg", "Hips/LegR/KneeR/RightKnee"]
+
+
+def kind_for_level(index):
+    """The first level and every odd one hold a pickup; the kinds take turns from fever."""
+    if index != 0 and index % 2 == 0:
+        return None
+    return KINDS[((index + 1) // 2) % len(KINDS)]
+
+
+def pickups(index, points):
+    """The level's power-up pickup, or none."""
+    kind = kind_for_level(index)
+    if kind is None:
+        return []
+    pos, yaw = runner_data.Track(points).frame(PICKUP_PERCENT)
+    # The kind goes through an override: a component's own "type" key names the component.
+    return [{"template": TEMPLATE, "name": "PowerUp" + kind, "position": [round(c, 3) for c in pos],
+             "rotation": [0, round(yaw, 2), 0], "overrides": [
+                 {"path": "", "component": "PowerUp", "fields": {"type": kind}},
+                 {"path": "Model", "component": "MeshRenderer",
+                  "fields": {"materials": ["materials/powerup_%s.json" % kind.lower()]}}]}]
+
+
+def pickup_template():
+    return {"id": "powerUp", "name": "PowerUp", "tag": "Powerup", "components": [
+        {"type": "SphereCollider", "isTrigger": True, "center": [0, 1, 0], "radius": 0.8},
+        {"type": "PowerUp"}],
+        "children": [mesh("Model", "cube", "materials/powerup_fever.json", position=(0, 1, 0),
+                          scale=(0.7, 0.7, 0.7), rotation=(45, 0, 45))]}
+
+
+def runner_parts():
+    """The fever trail, the magnet's range and the shield bubble, all hidden until a power-up shows them."""
+    return [
+        mesh("FeverLine", "cube", "materials/fever_line.json", position=(0, 1, 1.2), scale=(0.25, 0.25, 2.4),
+             active=False),
+        {"id": "magnetRange", "name": "MagnetRange", "active": False, "components": [
+            {"type": "SphereCollider", "isTrigger": True, "center": [0, 1, 0], "radius": MAGNET_RADIUS},
+            {"type": "MagnetPowerup", "attractionPoint": ref("player/MagnetRange/Point")}],
+         "children": [{"name": "Point", "position": [0, 1, 0]}]},
+        {"name": "Shield", "active": False, "components": [
+            {"type": "SphereCollider", "isTrigger": True, "center": [0, 1, 0], "radius": 1.5},
+            {"type": "ShieldPowerup", "shouldRotate": True}],
+         "children": [mesh("Bubble", "sphere", "materials/shield.json", position=(0, 1, 0), scale=(2.6, 2.6, 2.6))]},
+    ]
+
+
+def wire_runner(runner):
+    """Adds the parts under the runner and points its power-ups at them."""
+    runner["children"] = runner.get("children", []) + runner_parts()
+    for c in runner["components"]:
+        if c["type"] == "PowerUpsController":
+            c.update({"feverMaterial": "materials/fever.json", "defaultPowerUpTime": DEFAULT_TIME,
+                      "characterRenderers": [ref("player/Figure/Rig/%s/Rope" % p) for p in LIMB_ROPES],
+                      "feverLine": ref("player/FeverLine"), "magnetRange": ref("player/MagnetRange"),
+                      "shield2": ref("player/Shield"), "_magnetPowerup": ref("player/MagnetRange")})
+
+
+def write_all(write):
+    write(TEMPLATE, pickup_template())
+    for kind, colour in COLOURS.items():
+        write("materials/powerup_%s.json" % kind.lower(), {"shader": "Lit", "properties": {"_BaseColor": colour}})
+    write("materials/fever.json", {"shader": "Lit", "properties": {"_BaseColor": [1.0, 0.5, 0.05, 1]}})
+    write("materials/fever_line.json", {"shader": "Lit", "properties": {"_BaseColor": [1.0, 0.8, 0.2, 1]}})
+    write("materials/shield.json", {"shader": "Lit", "properties": {"_BaseColor": [0.35, 0.75, 1.0, 0.35]}})
