@@ -19,6 +19,7 @@ import looks_data
 import race_data
 import runner_data
 import ui_screens
+import video_buttons
 from nodes import mesh, ref
 
 DATA = os.path.join(os.path.dirname(__file__), "..", "..", "data")
@@ -282,7 +283,7 @@ def game_scene(level_paths, overrides, name, variation_b):
             {"type": "GlobalUpdateManager", "_stringCharacterAI": ref("opponent"), "_cameraMovement": ref("cameraRig")},
             {"type": "AnalitycsManager"},
             {"type": "Ads_Manager"},
-            {"type": "RewardedVideoManager", "_upgradeManager": ref("managers")},
+            {"type": "RewardedVideoManager", "_upgradeManager": ref("managers"), **video_buttons.manager_fields()},
             {"type": "PmNotificationManager"},
             economy_ui.currency_manager(),
             {"type": "VehicleManager"},
@@ -319,7 +320,7 @@ def game_scene(level_paths, overrides, name, variation_b):
             {"name": "BonusTitle", "active": False}, {"name": "RaceTitle", "active": False}]},
         {"id": "builder", "name": "CastleBuilder", "components": [{"type": "CastleScript"}]},
         castle_data.enemy_castle(),
-        ui_screens.ui_root(extra_children=[editor_data.open_control()]),
+        video_buttons.add_loading_icons(ui_screens.ui_root(extra_children=[editor_data.open_control()])),
         {"id": "groups", "name": "AlternativeGroups", "components": [
             {"type": "RESCUE_MANAGER", "objectsA": [ref("groups/GroupA")], "objectsB": [ref("groups/GroupB")]}],
          "children": [{"name": "GroupA"}, {"name": "GroupB", "active": variation_b}]},
