@@ -49,4 +49,20 @@ bool WriteStoredInt(const std::string& userDataDir, const std::string& key, long
   return ok;
 }
 
+long long ReadStoredInt(const std::string& userDataDir, const std::string& key, long long missing) {
+  sqlite3* db = nullptr;
+  long long value = missing;
+  sqlite3_stmt* select = nullptr;
+  if (sqlite3_open_v2((userDataDir + "/prefs.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+          SQLITE_OK &&
+      sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ? AND kind = 'int';", -1, &select,
+                         nullptr) == SQLITE_OK &&
+      sqlite3_bind_text(select, 1, key.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+      sqlite3_step(select) == SQLITE_ROW)
+    value = sqlite3_column_int64(select, 0);
+  sqlite3_finalize(select);
+  sqlite3_close(db);
+  return value;
+}
+
 }  // namespace testing_support

@@ -18,4 +18,7 @@ RunResult RunGame(const std::string& args);
 // player's device (or an editor) might hold it. False when the store cannot be written.
 bool WriteStoredInt(const std::string& userDataDir, const std::string& key, long long value);
 
+// The integer preference `key` of a user-data folder's store, or `missing` when it is not there.
+long long ReadStoredInt(const std::string& userDataDir, const std::string& key, long long missing = -1);
+
 }  // namespace testing_support

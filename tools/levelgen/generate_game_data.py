@@ -23,6 +23,7 @@ import runner_data
 import shop_ui
 import siege_ui
 import ui_screens
+import video_buttons
 from nodes import mesh, ref
 
 DATA = os.path.join(os.path.dirname(__file__), "..", "..", "data")
@@ -289,7 +290,7 @@ def game_scene(level_paths, overrides, name, variation_b):
              "_magnetPowerup": ref("player/MagnetRange")},
             {"type": "AnalitycsManager"},
             {"type": "Ads_Manager"},
-            {"type": "RewardedVideoManager", "_upgradeManager": ref("managers")},
+            {"type": "RewardedVideoManager", "_upgradeManager": ref("managers"), **video_buttons.manager_fields()},
             {"type": "PmNotificationManager"},
             economy_ui.currency_manager(),
             {"type": "VehicleManager"},
@@ -326,9 +327,9 @@ def game_scene(level_paths, overrides, name, variation_b):
             {"name": "BonusTitle", "active": False}, {"name": "RaceTitle", "active": False}]},
         builder_data.builder(),
         castle_data.enemy_castle(),
-        siege_ui.fill(shop_ui.hook(builder_data.with_builder_screen(ui_screens.ui_root(
-            menu_children=[editor_data.open_control()], upgrades=[economy_ui.upgrades_panel()],
-            top_children=[economy_ui.hammer_counter()])))),
+        video_buttons.add_loading_icons(siege_ui.fill(shop_ui.hook(builder_data.with_builder_screen(
+            ui_screens.ui_root(menu_children=[editor_data.open_control()], upgrades=[economy_ui.upgrades_panel()],
+                               top_children=[economy_ui.hammer_counter()]))))),
         shop_ui.environment(),
         {"id": "groups", "name": "AlternativeGroups", "components": [
             {"type": "RESCUE_MANAGER", "objectsA": [ref("groups/GroupA")], "objectsB": [ref("groups/GroupB")]}],
