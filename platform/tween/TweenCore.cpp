@@ -23,7 +23,8 @@ const TweenId& Core::Id() const {
 bool Core::Matches(const TweenId& idOrTarget) const {
   if (!extras) return false;
   if (extras->id.IsSet() && extras->id == idOrTarget) return true;
-  return idOrTarget.IsObject() && extras->target &&
+  // A destroyed target's memory may already hold another object: never look into it.
+  return idOrTarget.IsObject() && extras->target && !TargetGone() &&
          extras->target->GetInstanceID() == idOrTarget.InstanceId();
 }
 

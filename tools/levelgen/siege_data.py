@@ -9,6 +9,7 @@ trigger just before z = 0.
 
 import math
 
+import economy_ui
 from nodes import mesh, ref
 
 PATH = "finish/CastleFinish/"
@@ -111,7 +112,7 @@ def siege(road_width):
             "buyUpgradesNotification": ref(PATH + "CastlePlayerCanvas/Notification"),
             "emojis": [ref(PATH + "Emoji%d" % i) for i in range(len(EMOJI_COLOURS))],
             # The hammer counter's own burst: its hammers fly into the counter.
-            "hammerParticles": ref("upgradesCanvas/HammerCounter/HammersBurst"),
+            "hammerParticles": ref(economy_ui.COUNTER_PATH + "/HammersBurst"),
             "rv_scale": ref("ui/CastleAttack/Panel/ScaleOffer/Content/Levels"),
             "rv_force": ref("ui/CastleAttack/Panel/ForceOffer/Content/Levels")}
 
