@@ -10,17 +10,10 @@ offer's level label sits two levels below its button (label -> content -> button
 pulses the button it finds that way.
 """
 
-WHITE = [1, 1, 1, 1]
-INK = [0.16, 0.12, 0.22, 1]
+from ui_screens import BLUE, GREEN, INK, ORANGE, WHITE, rect
+
+# The screens' card colour, a little translucent so the castle shows through.
 PANEL = [1.0, 0.96, 0.9, 0.95]
-GREEN = [0.36, 0.8, 0.3, 1]
-BLUE = [0.3, 0.62, 1.0, 1]
-ORANGE = [1.0, 0.6, 0.16, 1]
-
-
-def rect(amin, amax, size=(0, 0), pos=(0, 0)):
-    return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax),
-            "sizeDelta": list(size), "anchoredPosition": list(pos)}
 
 
 def text(name, r, value, size, colour=WHITE):
