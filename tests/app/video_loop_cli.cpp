@@ -17,13 +17,15 @@ namespace {
 
 using testing_support::ClickAt;
 using testing_support::kIntoTheGap;
+using testing_support::kIntoTheSaw;
 using testing_support::kPlay;
 using testing_support::PlayFrom;
 using testing_support::ReadStoredInt;
 using testing_support::TempDir;
 
-constexpr double kWinShown = 29.5;   // level index 4, tapped at 2 s
-constexpr double kLoseShown = 14.0;  // level index 7 into its gap, no video on the way
+constexpr double kWinShown = 29.5;      // level index 4, tapped at 2 s
+constexpr double kLoseShown = 14.0;     // level index 7 into its gap, no video on the way
+constexpr double kSawLoseShown = 19.0;  // level index 6 into its saw
 // With videos, the bike pickup of level index 7 plays one on the way, which holds the run 2 s more.
 constexpr double kLoseShownAfterBikeVideo = 16.5;
 
@@ -103,6 +105,34 @@ TEST(VideoLoop, TheLosesSkipVideoShowsItsPanelAndMovesOnALevel) {
   EXPECT_EQ(ReadStoredInt(dir.str(), "LEVEL"), 8);
   EXPECT_NE(r.out.find("screen=MainMenu"), std::string::npos) << r.out;
   EXPECT_GT(Slurp(shot).size(), 0u) << "the screenshot of the panel was written";
+}
+
+// A death on an obstacle (not a fall) offers the revive: its video brings the runner back where
+// it died, and the same level runs on to its castle.
+TEST(VideoLoop, TheRevivesVideoBringsTheRunnerBackAfterASawDeath) {
+  TempDir lost;
+  auto shown = PlayFrom(lost, 6, "available", kSawLoseShown, std::string(kPlay) + "," + kIntoTheSaw);
+  ASSERT_EQ(shown.exitCode, 0) << shown.err;
+  ASSERT_NE(shown.out.find("screen=Lose"), std::string::npos) << shown.out;
+
+  TempDir dir;
+  auto r =
+      PlayFrom(dir, 6, "available", 45,
+               std::string(kPlay) + "," + kIntoTheSaw + "," + ClickAt(kSawLoseShown + 2.0, "UI/Lose/Revive"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const size_t failed = r.err.find("level failed (regular, 7)");
+  const size_t revived = r.err.find("level revived (regular, 7)");
+  ASSERT_NE(failed, std::string::npos) << r.err;
+  ASSERT_NE(revived, std::string::npos) << r.err;
+  EXPECT_LT(failed, revived);
+  EXPECT_LT(r.err.find("rewarded (Skip_Level)"), revived) << "revived by the video's reward: " << r.err;
+  // The revived runner reaches the castle of the same level; nothing rebuilt it.
+  const size_t siege = r.err.find("Siege: engaged");
+  ASSERT_NE(siege, std::string::npos) << r.err;
+  EXPECT_GT(siege, revived);
+  EXPECT_EQ(Count(r.err, "Level 7 ready"), 1) << r.err;
+  EXPECT_EQ(ReadStoredInt(dir.str(), "LEVEL"), 6);
+  EXPECT_EQ(r.out.find("screen=Lose"), std::string::npos) << r.out;
 }
 
 struct NoVideoCase {
