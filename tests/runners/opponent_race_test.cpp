@@ -45,6 +45,10 @@ TEST_F(OpponentRaceTest, LeftAloneOnTheFirstRaceLevelTheOpponentWins) {
   game::StringCharacterAI* ai = gm->aiCharacter.Get();
   ASSERT_NE(ai, nullptr);
   ASSERT_TRUE(ai->follower);
+  // The player's level ends in one of the two; reaching the finish first would be a win.
+  int wins = 0, losses = 0;
+  gm->onGameWin.AddListener(gm, [&] { ++wins; });
+  gm->onGameLost.AddListener(gm, [&] { ++losses; });
   gm->StartPlaying();
   ASSERT_TRUE(ai->isPlaying);
 
@@ -76,7 +80,9 @@ TEST_F(OpponentRaceTest, LeftAloneOnTheFirstRaceLevelTheOpponentWins) {
   ASSERT_TRUE(finished) << trace;
   EXPECT_LT(ai->follower->Percent(), 0.03) << "it stopped at the finish";
   EXPECT_TRUE(gm->finishedRaceFirst);
-  EXPECT_TRUE(gm->isGameOver) << "the player lost the race";
+  EXPECT_TRUE(gm->isGameOver);
+  EXPECT_EQ(losses, 1) << "the player lost the race: " << trace;
+  EXPECT_EQ(wins, 0) << "the player never won it: " << trace;
   EXPECT_LT(left, -1.0f) << trace;
   EXPECT_GT(right, 1.2f) << trace;
   EXPECT_GT(grown, 0.0f) << "it took yarn";

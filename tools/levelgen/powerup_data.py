@@ -1,6 +1,6 @@
 """The power-ups: the pickups on the shipped levels and the runner's fever trail, magnet range and
 shield. The first level and every odd one hold one pickup standing in the middle lane a
-little after the start, so the run meets it without steering; the kinds take turns, so every kind
+little after the start, so the run meets it without steering (on a race, in the left lane); the kinds take turns, so every kind
 is met within the first ten levels."""
 
 from nodes import mesh, ref
@@ -11,6 +11,7 @@ PICKUP_PERCENT = 0.965
 DEFAULT_TIME = 10.0
 TEMPLATE = "templates/powerup_pickup.json"
 MAGNET_RADIUS = 7.0
+RACE_SIDE = -2.2
 COLOURS = {"Fever": [1.0, 0.45, 0.1, 1], "Magnet": [0.85, 0.2, 0.25, 1], "Shield": [0.3, 0.75, 1.0, 1],
            "Slowmo": [0.6, 0.4, 1.0, 1], "Key": [1.0, 0.85, 0.2, 1]}
 LIMB_ROPES = ["Hips/Belly", "Hips/Spine/Body", "Hips/Spine/Head/Head", "Hips/Spine/ArmL/LeftArm",
@@ -31,7 +32,12 @@ def pickups(index, points):
     kind = kind_for_level(index)
     if kind is None:
         return []
-    pos, yaw = runner_data.Track(points).frame(PICKUP_PERCENT)
+    track = runner_data.Track(points)
+    _, yaw = track.frame(PICKUP_PERCENT)
+    # On a race a fever in the middle lane would win it for a runner who never steers; there it
+    # stands in the lane away from the opponent, for the player who goes for it.
+    side = RACE_SIDE if (index + 1) % 10 == 0 else 0.0
+    pos = track.side_point(PICKUP_PERCENT, side)
     # The kind goes through an override: a component's own "type" key names the component.
     return [{"template": TEMPLATE, "name": "PowerUp" + kind, "position": [round(c, 3) for c in pos],
              "rotation": [0, round(yaw, 2), 0], "overrides": [
