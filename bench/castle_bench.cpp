@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Registry.h"
 #include "finishes/CastleModel.h"
 #include "finishes/CastlePiece.h"
 #include "finishes/CastlePools.h"
@@ -427,6 +428,8 @@ BENCHMARK(BM_LoadCastle)->Iterations(10)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the game starts: the physics world asks the registry which behaviours hear contacts.
+  app::RegisterAllComponents();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

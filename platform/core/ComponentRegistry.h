@@ -5,13 +5,36 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 
 namespace engine {
+
+// Whether T overrides any contact hook. A hook it only inherits from Behaviour has Behaviour's
+// member pointer type; an override (or one out of reach here, a non-public override) counts.
+template <class T>
+constexpr bool HasContactHooks() {
+  if constexpr (!std::is_base_of_v<Behaviour, T>) {
+    return false;
+  } else {
+    using OnTrigger = void (Behaviour::*)(Collider&);
+    using OnCollision = void (Behaviour::*)(const Collision&);
+    constexpr bool inheritsAll = requires {
+      requires std::is_same_v<decltype(&T::OnTriggerEnter), OnTrigger>;
+      requires std::is_same_v<decltype(&T::OnTriggerStay), OnTrigger>;
+      requires std::is_same_v<decltype(&T::OnTriggerExit), OnTrigger>;
+      requires std::is_same_v<decltype(&T::OnCollisionEnter), OnCollision>;
+      requires std::is_same_v<decltype(&T::OnCollisionStay), OnCollision>;
+      requires std::is_same_v<decltype(&T::OnCollisionExit), OnCollision>;
+    };
+    return !inheritsAll;
+  }
+}
 
 struct ComponentType {
   std::string name;
@@ -21,6 +44,10 @@ struct ComponentType {
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
   std::function<std::string(const void*)> validate;  // may be empty
+  // False for a type that overrides no contact hook: the physics world gathers no contacts for
+  // objects that only such behaviours hold (a castle's 2,000 pieces carry a renderer each). An
+  // unregistered behaviour counts as listening.
+  bool hearsContacts = true;
 
   const FieldInfo* FindField(std::string_view n) const;
   const MethodInfo* FindMethod(std::string_view n) const;
@@ -40,6 +67,7 @@ class ComponentRegistry {
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
       type.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     type.cast = [](Component* c) -> void* { return static_cast<void*>(static_cast<T*>(c)); };
+    type.hearsContacts = HasContactHooks<T>();
     if constexpr (requires(Fields<T> & f) { T::Describe(f); }) {
       Fields<T> f;
       T::Describe(f);

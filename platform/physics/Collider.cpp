@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/BulletMath.h"
@@ -149,11 +150,15 @@ const std::vector<Ref<Behaviour>>& Collider::CurrentListeners() {
       l.bodyCount == bodyCount && l.bodyLast == bodyLast)
     return l.list;
   l.list.clear();
+  const ComponentRegistry& registry = ComponentRegistry::Get();
   for (const GameObject* g : {own, body}) {
     if (!g) continue;
     for (const auto& c : g->Components()) {
       auto* b = dynamic_cast<Behaviour*>(c.get());
       if (!b || !b->IsAlive() || dynamic_cast<Collider*>(b) || dynamic_cast<Rigidbody*>(b)) continue;
+      // A renderer or any other behaviour without contact hooks needs no contacts gathered.
+      const ComponentType* type = registry.Find(b);
+      if (type && !type->hearsContacts) continue;
       l.list.emplace_back(b);
     }
   }

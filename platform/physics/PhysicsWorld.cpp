@@ -59,6 +59,7 @@ PhysicsWorld::~PhysicsWorld() {
   if (runtime_) runtime_->RemoveHook(hookId_);
   // The runtime destroys every object before its services; whatever is left is taken out here so
   // Bullet never holds an object it did not outlive.
+  FlushLeaving();
   for (Rigidbody* b : bodies_) {
     if (b->inBullet_) world_->removeRigidBody(b->body_.get());
     b->inBullet_ = false;

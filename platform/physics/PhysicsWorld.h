@@ -23,6 +23,7 @@
 class btDiscreteDynamicsWorld;
 class btCollisionObject;
 class btPersistentManifold;
+class btRigidBody;
 
 namespace engine {
 
@@ -134,6 +135,12 @@ class PhysicsWorld {
   void EndPairsOf(Collider& c);
 
   void PrepareQuery();
+  // Bodies leave Bullet at the next sync, all at once: Bullet scans its whole pair cache for each
+  // body it removes, and a castle's pieces put to rest in one frame made that tens of
+  // milliseconds. Until then a leaving body stays in Bullet (not in step, query or rebuild: each
+  // of those flushes first).
+  void LeaveBullet(Rigidbody& b);
+  void FlushLeaving();
 
   std::unique_ptr<Bullet> bt_;
   btDiscreteDynamicsWorld* world_ = nullptr;
@@ -143,9 +150,10 @@ class PhysicsWorld {
 
   std::vector<Rigidbody*> bodies_;
   std::vector<Collider*> standalone_;
-  std::vector<Collider*> pending_;  // colliders whose owner must be found again
-  std::vector<Pair> pairs_;         // touching now, sorted by key
-  std::vector<Touch> touches_;      // scratch of the step
+  std::vector<Collider*> pending_;     // colliders whose owner must be found again
+  std::vector<btRigidBody*> leaving_;  // bodies still in Bullet that leave at the next flush
+  std::vector<Pair> pairs_;            // touching now, sorted by key
+  std::vector<Touch> touches_;         // scratch of the step
   std::vector<RaycastHit> hitScratch_;
   std::vector<Ref<Collider>> settling_;  // static colliders awake for their first step
   bool dirty_ = true;

@@ -50,6 +50,7 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& b) {
+  FlushLeaving();
   if (b.inBullet_) world_->removeRigidBody(b.body_.get());
   b.inBullet_ = false;
   b.body_->setCollisionShape(b.placeholder_.get());
@@ -78,10 +79,41 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
 }
 
 void PhysicsWorld::ReinsertBody(Rigidbody& b) {
-  if (b.inBullet_) world_->removeRigidBody(b.body_.get());
-  b.inBullet_ = false;
+  LeaveBullet(b);
   b.shapeDirty_ = true;
   dirty_ = true;
+}
+
+void PhysicsWorld::LeaveBullet(Rigidbody& b) {
+  if (b.inBullet_) leaving_.push_back(b.body_.get());
+  b.inBullet_ = false;
+  dirty_ = true;
+}
+
+void PhysicsWorld::FlushLeaving() {
+  if (leaving_.empty()) return;
+  // Below a handful the pass over the pair cache costs more than it saves.
+  constexpr size_t kBatched = 16;
+  if (leaving_.size() >= kBatched) {
+    std::vector<const btBroadphaseProxy*> proxies;
+    proxies.reserve(leaving_.size());
+    for (const btRigidBody* rb : leaving_)
+      if (rb->getBroadphaseHandle()) proxies.push_back(rb->getBroadphaseHandle());
+    std::sort(proxies.begin(), proxies.end());
+    // One pass drops every pair of a leaving body; each removal below then scans what is left.
+    struct Drop : btOverlapCallback {
+      explicit Drop(const std::vector<const btBroadphaseProxy*>& p) : leaving(p) {}
+      bool processOverlap(btBroadphasePair& pair) override {
+        return std::binary_search(leaving.begin(), leaving.end(), pair.m_pProxy0) ||
+               std::binary_search(leaving.begin(), leaving.end(), pair.m_pProxy1);
+      }
+      const std::vector<const btBroadphaseProxy*>& leaving;
+    } drop(proxies);
+    world_->getBroadphase()->getOverlappingPairCache()->processAllOverlappingPairs(&drop,
+                                                                                   world_->getDispatcher());
+  }
+  for (btRigidBody* rb : leaving_) world_->removeRigidBody(rb);
+  leaving_.clear();
 }
 
 void PhysicsWorld::RefreshBody(Rigidbody& b) {

@@ -150,6 +150,7 @@ void PhysicsWorld::FilterFor(const std::vector<Collider*>& colliders, int fallba
 }
 
 void PhysicsWorld::RebuildBody(Rigidbody& b) {
+  FlushLeaving();
   btRigidBody& rb = *b.body_;
   if (b.inBullet_) world_->removeRigidBody(&rb);
   b.inBullet_ = false;
@@ -221,6 +222,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
 
 void PhysicsWorld::SyncAll(bool forStep) {
   ++syncCount_;
+  FlushLeaving();
   rescaled_ = false;
   for (size_t i = 0; i < standalone_.size(); ++i) SyncStandalone(*standalone_[i]);
   for (Rigidbody* b : bodies_) SyncBody(*b);

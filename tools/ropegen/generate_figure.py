@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Winds the rope figure: for every limb a spline coiled around the limb's bone as the bone turns and
 rises under a fixed winder, one point whenever the rope has moved more than the point spacing. Writes
-the figure template, the pooled rope spline and rope node templates and the rope materials under
-data/. Run from the repository root; the output is committed.
+the figure template, the slice of rope its limbs are strung from, the pooled rope spline and rope
+node templates and the rope materials under data/. Run from the repository root; the output is committed.
 
     python3 tools/ropegen/generate_figure.py
 """
@@ -19,6 +19,13 @@ ROTATIONS_PER_HEIGHT = 1260.0
 POINT_DISTANCE = 0.045
 STEP = 1.0 / 240.0
 ROPE_SIZE = 0.13  # drawn rope thickness (the spline mesh's size)
+# The slice of rope the limb's spline mesh strings along its length: an open ring of
+# `ROPE_RING_SIDES` sides, of unit diameter and two units long on y (laid along the spline by the
+# limb's mesh definition). No caps: the slices meet end to end, so a cap would only ever be drawn
+# inside the rope. At the figure's size on screen (a rope about ten pixels across) twelve sides
+# keep the round silhouette and the shading's falloff of a finer ring.
+ROPE_RING = "meshes/rope_ring.mesh.json"
+ROPE_RING_SIDES = 12
 
 PLAYER_ROPE = [0.3, 0.6, 1.0, 1]
 
@@ -133,7 +140,7 @@ def limb(name, start, end, radius, head, joint):
                     for p in points]},
         {"type": "SplineMesh", "spline": ref("."), "size": ROPE_SIZE, "channels": [
             {"clipFrom": 0, "clipTo": 1, "autoCount": True, "count": 1,
-             "meshes": [{"mesh": "primitive:cylinder", "scale": [1, 0.025, 1], "rotation": [90, 0, 0]}]}]},
+             "meshes": [{"mesh": ROPE_RING, "scale": [1, 0.025, 1], "rotation": [90, 0, 0]}]}]},
         {"type": "MeshFilter"},
         {"type": "MeshRenderer", "materials": ["materials/rope_player.json"]}]}
     mid = [axis[i] * 0.5 for i in range(3)]
@@ -244,6 +251,24 @@ def figure():
             "children": [rig(), {"name": "Listners", "children": listeners}, smoke()]}
 
 
+def rope_ring():
+    """The open ring: two rows of `ROPE_RING_SIDES` + 1 vertices (the last closes the texture's seam),
+    at y = -1 and y = 1, every triangle facing out."""
+    vertices, normals, uv, triangles = [], [], [], []
+    for row, y in enumerate((-1.0, 1.0)):
+        for k in range(ROPE_RING_SIDES + 1):
+            a = 2.0 * math.pi * k / ROPE_RING_SIDES
+            c, s = round(math.cos(a), 6), round(math.sin(a), 6)
+            vertices.append([c * 0.5, y, s * 0.5])
+            normals.append([c, 0.0, s])
+            uv.append([round(k / ROPE_RING_SIDES, 6), float(row)])
+    row = ROPE_RING_SIDES + 1
+    for k in range(ROPE_RING_SIDES):
+        a, c = k, k + row
+        triangles += [a, c + 1, a + 1, a, c, c + 1]
+    write(ROPE_RING, {"vertices": vertices, "normals": normals, "uv": uv, "triangles": triangles})
+
+
 def pooled():
     write("templates/rope_spline.json", {"name": "Rope Spline", "tag": "Idle Rope", "active": False, "components": [
         {"type": "MeshFilter"}, {"type": "MeshRenderer", "materials": ["materials/rope_trail.json"]},
@@ -257,6 +282,7 @@ def main():
     # Trails draw the tube's vertex colours along its own uv (not a wound limb).
     write("materials/rope_trail.json", {"shader": "Rope", "properties": dict(rope, _MeshSpline=0.0)})
     write("templates/figure.json", figure())
+    rope_ring()
     pooled()
 
 

@@ -155,6 +155,37 @@ TEST_F(BodiesTest, KinematicSwitchAtRunTime) {
   EXPECT_NEAR(crate->GetTransform()->Position().z, 2.0f, 1e-4f);
 }
 
+// A castle's fragments put to rest in one frame: kinematic, their colliders off. They leave the
+// simulation together; a query in that same frame no longer finds them, the body left on the
+// ground stays on it, and switched back they collide with the ground again.
+TEST_F(BodiesTest, ManyBodiesPutToRestInOneFrameLeaveTogetherAndComeBack) {
+  MakeBox("Ground", {0, -0.5f, 0}, Body::Static, false, {100, 1, 100});
+  std::vector<GameObject*> pieces;
+  for (int i = 0; i < 40; ++i)
+    pieces.push_back(MakeBox("Piece", {-30.0f + 1.5f * i, 0.5f, 0}, Body::Dynamic));
+  GameObject* keeper = MakeBox("Keeper", {0, 0.5f, 3}, Body::Dynamic);
+  Steps(rt(), 20);
+  for (GameObject* p : pieces) {
+    p->GetComponent<Rigidbody>()->SetIsKinematic(true);
+    p->GetComponent<BoxCollider>()->SetEnabled(false);
+  }
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({-30.0f, 5, 0}, Vec3::down, hit, 10.0f));
+  EXPECT_EQ(hit.collider->GetGameObject()->name, "Ground");
+  Steps(rt(), 10);
+  EXPECT_NEAR(keeper->GetTransform()->Position().y, 0.5f, 0.02f);
+
+  for (GameObject* p : pieces) {
+    p->GetComponent<BoxCollider>()->SetEnabled(true);
+    p->GetComponent<Rigidbody>()->SetIsKinematic(false);
+    p->GetTransform()->SetPosition(p->GetTransform()->Position() + Vector3(0, 2, 0));
+  }
+  Steps(rt(), 60);
+  for (GameObject* p : pieces) EXPECT_NEAR(p->GetTransform()->Position().y, 0.5f, 0.02f);
+  ASSERT_TRUE(Physics::Raycast({-30.0f, 5, 0}, Vec3::down, hit, 10.0f));
+  EXPECT_EQ(hit.collider->GetGameObject(), pieces.front());
+}
+
 // A castle piece is made dynamic and blown away in one frame: the push must land with the body's
 // new mass, not be lost on the kinematic body it still was (or taken with the mass it had).
 TEST_F(BodiesTest, PushInTheFrameOfAKinematicMassOrMembershipChangeLands) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Project.h"
 #include "tests/platform/physics/PhysicsFixture.h"
 
@@ -46,7 +47,57 @@ const PairCase kPairs[] = {
     {"static-dynamic on an inactive object", Body::Static, false, Body::Dynamic, false, true, ""},
     {"static trigger-dynamic on an inactive object", Body::Static, true, Body::Dynamic, false, true, ""},
 };
+// A behaviour with none of the contact hooks, as a renderer or a spinner is.
+struct Spinner : Behaviour {
+  void Update() override {}
+};
+// Hooks overridden out of AddComponent's sight still count.
+class HiddenListener : public Behaviour {
+ public:
+  int heard = 0;
+
+ protected:
+  void OnCollisionStay(const Collision&) override { ++heard; }
+};
+// The hooks of a listener it derives from.
+struct DerivedRecorder : Recorder {};
+
+static_assert(!HasContactHooks<Spinner>());
+static_assert(!HasContactHooks<Rigidbody>());
+static_assert(!HasContactHooks<Behaviour>());
+static_assert(!HasContactHooks<Transform>());
+static_assert(HasContactHooks<Recorder>());
+static_assert(HasContactHooks<HiddenListener>());
+static_assert(HasContactHooks<DerivedRecorder>());
 }  // namespace
+
+TEST_F(ContactsTest, OnlyBehavioursWithContactHooksAreListenedFor) {
+  ComponentRegistry& registry = ComponentRegistry::Get();
+  registry.Register<Spinner>("ContactsTestSpinner");
+  registry.Register<HiddenListener>("ContactsTestHiddenListener");
+  registry.Register<DerivedRecorder>("ContactsTestRecorder");
+  EXPECT_FALSE(registry.Find("ContactsTestSpinner")->hearsContacts);
+  EXPECT_TRUE(registry.Find("ContactsTestHiddenListener")->hearsContacts);
+  EXPECT_TRUE(registry.Find("ContactsTestRecorder")->hearsContacts);
+
+  GameObject* a = MakeBox("A", {0, 0, 0}, Body::Dynamic);
+  GameObject* b = MakeBox("B", {0, 0.9f, 0}, Body::Dynamic);
+  a->AddComponent<Spinner>();
+  b->AddComponent<Spinner>();
+  Steps(rt(), 3);
+  // Nobody listens: the touching pair is not even tracked.
+  EXPECT_EQ(Physics::World().ContactPairCount(), 0);
+
+  auto* hidden = a->AddComponent<HiddenListener>();
+  Steps(rt(), 3);
+  EXPECT_GE(hidden->heard, 2);
+  EXPECT_EQ(Physics::World().ContactPairCount(), 1);
+
+  // A listener the registry does not know is heard too.
+  auto* recorder = b->AddComponent<Recorder>();
+  Steps(rt(), 2);
+  EXPECT_GE(recorder->Count("CollisionStay:A"), 1);
+}
 
 TEST_F(ContactsTest, PairTableDecidesWhichHooksFire) {
   for (const PairCase& c : kPairs) {
