@@ -7,6 +7,7 @@
 #include "core/CameraMovement.h"
 #include "core/FXManager.h"
 #include "core/GameManager.h"
+#include "economy/CastleScript.h"
 #include "economy/CurrencyManager.h"
 #include "economy/GameBalance.h"
 #include "economy/UpgradeManager.h"
@@ -194,6 +195,13 @@ void FinishCastleAttack::PlaceCastle() {
 
 void FinishCastleAttack::LateUpdate() {
   if (!isActive && GetGameObject()->ActiveInHierarchy()) PlaceCastle();
+  // The castle builder opens over the menu before a level: the enemy castle's health bar steps
+  // aside for it, and comes back as it closes.
+  bool builderOpen = CastleScript::agent && CastleScript::agent->isOpen;
+  if (builderOpen != builderWasOpen_) {
+    builderWasOpen_ = builderOpen;
+    if (!isActive) Show(castlePlayerCanvas, !builderOpen);
+  }
 }
 
 engine::Random& FinishCastleAttack::Dice() {

@@ -161,6 +161,7 @@ class FinishCastleAttack : public FinishHandler {
   void HitFeedback(float before, float after, const engine::Vector3& point, float radiusPercent);
   void PlaceCastle();
   engine::Vector3 castleHome{0.0f};  // where the scene put the castle
+  bool builderWasOpen_ = false;
   float BoostedRadius(float radiusPercent) const;
   bool IsRollingOrMounted(CharacterManager& manager) const;
   engine::Random& Dice();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Registry.h"
+#include "economy/CastleScript.h"
 #include "economy/CurrencyManager.h"
 #include "finishes/FinishCastleAttack.h"
 #include "finishes/SphereCastExplosion.h"
@@ -190,6 +191,20 @@ TEST_F(SiegeTest, AMissPaysNothingAndSaysSo) {
   EXPECT_EQ(game::CurrencyManager::HammerCount(), 0);
   EXPECT_FALSE(popup->ActiveSelf()) << "the popup goes after four seconds";
   EXPECT_FALSE(siege->shouldRespawnCastle);
+}
+
+TEST_F(SiegeTest, TheCastlesHealthBarStepsAsideWhileTheCastleBuilderIsOpen) {
+  GameObject* canvas = GameObject::Create("CastlePlayerCanvas");
+  siege->castlePlayerCanvas = canvas;
+  auto* builder = GameObject::Create("Builder")->AddComponent<game::CastleScript>();
+  Frames(1);
+  EXPECT_TRUE(canvas->ActiveSelf());
+  builder->isOpen = true;
+  Frames(1);
+  EXPECT_FALSE(canvas->ActiveSelf()) << "the builder opened over the menu";
+  builder->isOpen = false;
+  Frames(1);
+  EXPECT_TRUE(canvas->ActiveSelf()) << "the builder closed";
 }
 
 TEST_F(SiegeTest, ASiegeWithFewerThanTwoBoostTargetsIsALoadError) {
