@@ -179,7 +179,12 @@ void FinishCastleAttack::OnStart() {
 
 void FinishCastleAttack::GetCastle() {
   if (!castleManager) return;
-  castleManager->LoadCastle(castleManager->CastleIndexFor(GameManager::CastlLevel()));
+  const int level = GameManager::CastlLevel();
+  const int index = castleManager->CastleIndexFor(level);
+  if (!castleManager->LoadCastle(index)) return;
+  engine::LogF("Siege: castle level ", level, " is tier ", GameBalance::GetCurrentCastleLevel(level),
+               ", castle '", castleManager->currentCaslteModel->name, "' at health ",
+               castleManager->currentCastleHealth());
 }
 
 void FinishCastleAttack::OnDisable() {
