@@ -150,7 +150,8 @@ def screen_content():
         style.node("Previous", [style.rect(anchor=(0, 0.5), pivot=(0, 0.5), position=(30, 0), size=(170, 170)),
                                 {"type": "Image", "sprite": style.sprite("arrow_left")},
                                 {"type": "Button", "onClick": _call("PreviousPreview")}])])
-    close = style.node("Close", [style.rect(anchor=(1, 1), pivot=(1, 1), position=(-30, -30), size=(130, 130)),
+    # Under the top bar's gem counter, which is drawn over the builder.
+    close = style.node("Close", [style.rect(anchor=(1, 1), pivot=(1, 1), position=(-30, -170), size=(130, 130)),
                                  {"type": "Image", "sprite": style.sprite("close")},
                                  {"type": "Button", "onClick": _call("CloseCastleBuilder")}], active=False)
     burst = _particles("HammerBurst", "hammer", GRAPHICS + "/Progression", 250, _call("StartCounting"))
