@@ -13,7 +13,8 @@ shipped screens is nothing or a plain tap of the track.
 The run logs every level it builds ("Level N ready") and every screen switch with the balances
 ("Screen: Win (gems 504, hammers 39)"); the levels' screens are read back from that log.
 Proper screens: a castle level ends on CastleAttack or CastleRaid, a bonus level (numbers 5, 15,
-...) and a race level (10, 20, ...) on Win. A lost attempt (Lose) is retried.
+...) and a race level (10, 20, ...) on Win. A lost attempt (Lose) is retried. A siege's hit pays
+hammers; a miss (the ball flies through a gap an earlier siege left) pays none.
 
 Exit status 0 when every level up to --levels was played to its proper screen with the balances
 rising, no line mentioned an error and rope-run exited 0; 1 otherwise. Under the sanitiser build
@@ -53,6 +54,7 @@ def script(seconds):
 READY = re.compile(r"^Level (\d+) ready")
 SCREEN = re.compile(r"^Screen: (\w+) \(gems (-?\d+), hammers (-?\d+)\)")
 CREDIT = re.compile(r"^Siege: (\d+) hammers credited")
+HIT = re.compile(r"^Siege: explosion radius [0-9.]+, castle health ([0-9.e-]+) -> ([0-9.e-]+)")
 FELL = re.compile(r"^Siege: the castle fell; castle level (\d+)")
 
 
@@ -64,7 +66,7 @@ def attempts(log):
         m = READY.match(line)
         if m:
             out.append({"index": int(m.group(1)) - 1, "screens": [], "gems": [], "hammers": [], "credited": 0,
-                        "fell": None})
+                        "fell": None, "damage": None})
             continue
         if not out:
             continue
@@ -77,6 +79,9 @@ def attempts(log):
         m = CREDIT.match(line)
         if m:
             a["credited"] += int(m.group(1))
+        m = HIT.match(line)
+        if m:
+            a["damage"] = float(m.group(1)) - float(m.group(2))
         m = FELL.match(line)
         if m:
             a["fell"] = int(m.group(1))
@@ -92,7 +97,11 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--user-data", help="a folder to keep (default: a temporary one)")
     parser.add_argument("--log", help="where to keep rope-run's log")
+    parser.add_argument("--from-log", help="read the log of an earlier run instead of playing")
     args = parser.parse_args()
+    if args.from_log:
+        with open(args.from_log, encoding="utf-8") as f:
+            return report(args, subprocess.CompletedProcess([], 0, "", f.read()))
     seconds = args.seconds or 60.0 * args.levels
     user_data = args.user_data or tempfile.mkdtemp(prefix="playthrough-")
     os.makedirs(user_data, exist_ok=True)
@@ -109,7 +118,10 @@ def main():
     if args.log:
         with open(args.log, "w", encoding="utf-8") as f:
             f.write(run.stderr)
+    return report(args, run)
 
+
+def report(args, run):
     problems = []
     played = {}
     gems = hammers = None
@@ -120,10 +132,14 @@ def main():
         kind = level_kind(i)
         ended = [s for s in a["screens"] if s in PROPER[kind] or s == "Lose"]
         proper = any(s in PROPER[kind] for s in ended)
-        line = "level %2d %-6s %-30s gems %s  hammers %s  +%d from the siege%s" % (
+        siege = ""
+        if a["damage"] is not None:
+            siege = "  siege: %s, +%d hammers" % (
+                "damage %.3f" % a["damage"] if a["damage"] > 0 else "missed", a["credited"])
+        line = "level %2d %-6s %-30s gems %s  hammers %s%s%s" % (
             i, kind, "ended on " + (">".join(ended) or "-"),
             "%d -> %d" % (a["gems"][0], a["gems"][-1]) if a["gems"] else "-",
-            "%d -> %d" % (a["hammers"][0], a["hammers"][-1]) if a["hammers"] else "-", a["credited"],
+            "%d -> %d" % (a["hammers"][0], a["hammers"][-1]) if a["hammers"] else "-", siege,
             ", castle level %d next" % a["fell"] if a["fell"] is not None else "")
         if ended and ended[-1] == "Lose" and not proper:
             print(line + "  (lost; retried)")
@@ -132,8 +148,9 @@ def main():
         played[i] = proper
         if not proper:
             problems.append("level %d never reached %s" % (i, "/".join(sorted(PROPER[kind]))))
-        if kind == "castle" and a["credited"] < 15:
-            problems.append("level %d: the siege paid no hammers" % i)
+        # A miss pays nothing; a hit pays at least 15.
+        if kind == "castle" and (a["damage"] is None or (a["damage"] > 0 and a["credited"] < 15)):
+            problems.append("level %d: the siege did not explode or its hit paid no hammers" % i)
         if a["gems"]:
             if gems is not None and a["gems"][-1] <= gems:
                 problems.append("level %d: the gems did not rise" % i)
