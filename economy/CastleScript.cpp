@@ -404,6 +404,8 @@ void CastleScript::StartCounting() {
         }
         // The spent hammers and the new progress land in one store transaction.
         engine::PlayerPrefs::Save();
+        engine::LogF("Castle builder: ", spent, " hammers built into castle ", currentCastle->myLevel, "; ",
+                     currentBallsVisual, " of ", required, ", balance ", CurrencyManager::HammerCount());
       });
 }
 
@@ -541,6 +543,12 @@ void CastleScript::GetCurrentCastle(int castleIndex, bool isPreview) {
   } else if (castleIndex < stored) {
     UpdateCastle(0.0f, true);
   }
+  engine::LogF("Castle builder: castle ", castleIndex, " \"", currentCastle->castleName, "\" ",
+               castleIndex < stored    ? std::string("finished")
+               : castleIndex == stored ? std::to_string(currentBallsVisual) + " of " +
+                                             std::to_string(currentCastle->requiredHammers) + " hammers"
+                                       : std::string("not reached"),
+               isPreview ? " (preview)" : "");
   if (engine::Transform* t = Turntable()) t->SetLocalRotation(engine::Quat::Identity());
 }
 

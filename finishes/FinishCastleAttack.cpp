@@ -7,6 +7,7 @@
 #include "core/CameraMovement.h"
 #include "core/FXManager.h"
 #include "core/GameManager.h"
+#include "economy/CastleScript.h"
 #include "economy/CurrencyManager.h"
 #include "economy/GameBalance.h"
 #include "economy/UpgradeManager.h"
@@ -178,7 +179,12 @@ void FinishCastleAttack::OnStart() {
 
 void FinishCastleAttack::GetCastle() {
   if (!castleManager) return;
-  castleManager->LoadCastle(castleManager->CastleIndexFor(GameManager::CastlLevel()));
+  const int level = GameManager::CastlLevel();
+  const int index = castleManager->CastleIndexFor(level);
+  if (!castleManager->LoadCastle(index)) return;
+  engine::LogF("Siege: castle level ", level, " is tier ", GameBalance::GetCurrentCastleLevel(level),
+               ", castle '", castleManager->currentCaslteModel->name, "' at health ",
+               castleManager->currentCastleHealth());
 }
 
 void FinishCastleAttack::OnDisable() {
@@ -194,6 +200,13 @@ void FinishCastleAttack::PlaceCastle() {
 
 void FinishCastleAttack::LateUpdate() {
   if (!isActive && GetGameObject()->ActiveInHierarchy()) PlaceCastle();
+  // The castle builder opens over the menu before a level: the enemy castle's health bar steps
+  // aside for it, and comes back as it closes.
+  bool builderOpen = CastleScript::agent && CastleScript::agent->isOpen;
+  if (builderOpen != builderWasOpen_) {
+    builderWasOpen_ = builderOpen;
+    if (!isActive) Show(castlePlayerCanvas, !builderOpen);
+  }
 }
 
 engine::Random& FinishCastleAttack::Dice() {
@@ -306,18 +319,27 @@ void FinishCastleAttack::RampStep(CharacterManager& manager, const engine::Bound
   root->SetPosition(root->Position() + sample.forward * (30.0f * dt * speedMultiplier));
   if (manager.myRigidbody) manager.myRigidbody->SetIsKinematic(true);
 
-  // The ball climbs with the ramp quickly and settles back slowly where the projection lags.
   Vector3 p = root->Position();
-  float percent = static_cast<float>(sample.percent);
-  if (percent > lastPercent) {
-    float target = sample.position.y + initialBounds.extents.y;
-    p.y = Mathf::Lerp(p.y, target, Mathf::Clamp01(15.0f * dt));
-    currentBallY = target;
-    lastPercent = percent;
-  } else {
-    p.y = Mathf::Lerp(p.y, currentBallY, Mathf::Clamp01(2.0f * dt));
-  }
+  RampHeight h =
+      RampHeightStep(p.y, sample.position.y, initialBounds.extents.y, static_cast<float>(sample.percent),
+                     {.currentBallY = currentBallY, .lastPercent = lastPercent}, dt);
+  p.y = h.y;
+  currentBallY = h.currentBallY;
+  lastPercent = h.lastPercent;
   root->SetPosition(p);
+}
+
+// The ball climbs with the ramp quickly and settles back slowly where the projection lags.
+FinishCastleAttack::RampHeight FinishCastleAttack::RampHeightStep(float y, float sampleY, float halfHeight,
+                                                                  float percent, RampHeight state, float dt) {
+  if (percent > state.lastPercent) {
+    float target = sampleY + halfHeight;
+    return {.currentBallY = target,
+            .lastPercent = percent,
+            .y = Mathf::Lerp(y, target, Mathf::Clamp01(15.0f * dt))};
+  }
+  state.y = Mathf::Lerp(y, state.currentBallY, Mathf::Clamp01(2.0f * dt));
+  return state;
 }
 
 void FinishCastleAttack::Launch(CharacterManager& manager) {
@@ -328,7 +350,7 @@ void FinishCastleAttack::Launch(CharacterManager& manager) {
   }
   Vector3 start = manager.GetTransform()->Position();
   Vector3 aim = shootTarget ? shootTarget->Position() : start;
-  std::vector<Vector3> arc = engine::Trajectory::ArcPoints(start, Vector3(start.x, aim.y, aim.z), time);
+  arc = engine::Trajectory::ArcPoints(start, Vector3(start.x, aim.y, aim.z), time);
   if (arc.empty()) arc.push_back(Vector3(start.x, aim.y, aim.z));  // never for the authored distances
   auxTransform->SetPosition(arc.front());
   distanceToTarget = glm::length(arc.front() - aim);

@@ -79,6 +79,7 @@ class FinishCastleAttack : public FinishHandler {
   engine::Vector3 movementDirection{0.0f, 0.0f, 1.0f};  // the ramp's forward and up at the ball,
   engine::Vector3 upVector{0.0f, 1.0f, 0.0f};           // read by the follow camera on the ramp
   float distanceToTarget = 0.0f;
+  std::vector<engine::Vector3> arc;  // the points the arc's path runs through, from the launch on
   bool isTargetsActive = false;
   engine::Vector3 offset{0.0f};        // the player's drag
   engine::Vector3 smoothOffset{0.0f};  // the part of it applied
@@ -116,6 +117,17 @@ class FinishCastleAttack : public FinishHandler {
   // model's upgrade efficiency level.
   static float ExplosionRadius(int efficiencyLevel, int scaleLevel, int speedLevel, int forceLevel,
                                float radiusPercent, int abGroup);
+  // One physics step of the ball's height on the ramp. While the ramp sample's percent is past the
+  // highest reached, y closes on the sample's y + the ball's half-height by clamp01(15 dt) and that
+  // becomes the ball's height and percent; otherwise y settles toward the kept height by
+  // clamp01(2 dt). `y` is the new height; the state passed in is not touched.
+  struct RampHeight {
+    float currentBallY = 0.0f;
+    float lastPercent = 0.0f;
+    float y = 0.0f;
+  };
+  static RampHeight RampHeightStep(float y, float sampleY, float halfHeight, float percent, RampHeight state,
+                                   float dt);
   // How many boost targets a level shows, for a roll r in 0..99.
   static int BoostTargetCount(int level, int roll);
   // The emoji played for a damage that leaves the castle standing: 0..3.
@@ -149,6 +161,7 @@ class FinishCastleAttack : public FinishHandler {
   void HitFeedback(float before, float after, const engine::Vector3& point, float radiusPercent);
   void PlaceCastle();
   engine::Vector3 castleHome{0.0f};  // where the scene put the castle
+  bool builderWasOpen_ = false;
   float BoostedRadius(float radiusPercent) const;
   bool IsRollingOrMounted(CharacterManager& manager) const;
   engine::Random& Dice();

@@ -1,6 +1,8 @@
 #include "ui/UIScreenController.h"
 
+#include "economy/CurrencyManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/PlayerPrefs.h"
 #include "ui/UIManager.h"
 
 namespace game {
@@ -54,6 +56,9 @@ void UIScreenController::SetScreen(ScreenType type, bool shouldShowRvButtons, bo
   }
   if (UIManager::agent) UIManager::agent->SetCrossPromo(type == ScreenType::MainMenu);
   if (type == currentScreen) return;
+  // One line per switch, with the balances: end-to-end runs read which screen each level ended on.
+  engine::LogF("Screen: ", engine::EnumName(type), " (gems ", engine::PlayerPrefs::GetInt("GEMS", 0),
+               ", hammers ", CurrencyManager::HammerCount(), ")");
   if (old) old->SetMyGraphics(false);
   currentScreen = type;
   if (!shouldShowRvButtons) return;

@@ -1,5 +1,6 @@
 // The siege's numbers on their thresholds: the launch duration, the drag clamps, the explosion
-// radius, the boost-target counts, the emoji table and the hammer floor.
+// radius, the ball's height on the ramp, the boost-target counts, the emoji table and the hammer
+// floor.
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,33 @@ TEST(SiegeRules, ExplosionRadiusCountsTheScaleLevelTwiceOutsideGroupTwo) {
   // Levels at or past E weigh fully, the scale term stops at level 100.
   EXPECT_NEAR(FinishCastleAttack::ExplosionRadius(20, 300, 300, 300, 1.0f, 0), 1 + 6.25f + 2.5f + 12.5f + 8,
               1e-4f);
+}
+
+TEST(SiegeRules, OnTheRampTheBallClimbsFastPastItsHighestPercentAndSettlesSlowlyElsewhere) {
+  using H = FinishCastleAttack::RampHeight;
+  const float dt = 0.02f, half = 0.65f;
+  struct Case {
+    const char* what;
+    float y, sampleY, percent;
+    H state;
+    float dt;
+    H expected;
+  } cases[] = {
+      // Past the highest percent: 30 % of the way to sample y + half-height, which is kept.
+      {"climbing", 1.0f, 3.0f, 0.4f, {2.0f, 0.3f}, dt, {3.65f, 0.4f, 1.0f + 0.3f * 2.65f}},
+      // At or behind it (the projection lagging): 4 % of the way to the kept height, nothing kept.
+      {"same percent", 1.0f, 3.0f, 0.3f, {2.0f, 0.3f}, dt, {2.0f, 0.3f, 1.0f + 0.04f * 1.0f}},
+      {"behind", 5.0f, 0.0f, 0.1f, {2.0f, 0.3f}, dt, {2.0f, 0.3f, 5.0f - 0.04f * 3.0f}},
+      // A long step reaches the target and stops there.
+      {"climbing, long step", 1.0f, 3.0f, 0.5f, {2.0f, 0.3f}, 0.1f, {3.65f, 0.5f, 3.65f}},
+      {"settling, long step", 1.0f, 3.0f, 0.2f, {2.0f, 0.3f}, 0.6f, {2.0f, 0.3f, 2.0f}},
+  };
+  for (const Case& c : cases) {
+    H h = FinishCastleAttack::RampHeightStep(c.y, c.sampleY, half, c.percent, c.state, c.dt);
+    EXPECT_NEAR(h.y, c.expected.y, 1e-5f) << c.what;
+    EXPECT_FLOAT_EQ(h.currentBallY, c.expected.currentBallY) << c.what;
+    EXPECT_FLOAT_EQ(h.lastPercent, c.expected.lastPercent) << c.what;
+  }
 }
 
 TEST(SiegeRules, BoostTargetCountsByLevelAndRoll) {

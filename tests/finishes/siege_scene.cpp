@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Registry.h"
+#include "economy/CastleScript.h"
 #include "economy/CurrencyManager.h"
 #include "finishes/FinishCastleAttack.h"
 #include "finishes/SphereCastExplosion.h"
@@ -85,6 +86,38 @@ TEST_F(SiegeTest, TouchAndArcEndTogetherExplodeOnceWithTheTouchsRadius) {
   EXPECT_NEAR(castle->currentCastleHealth(), 0.8f, 1e-5f);
 }
 
+// The wall spans x -5..5, y 0..1 and z -0.5..0.5: whole, as the part's one block; after a hit, as
+// its pieces.
+TEST_F(SiegeTest, TheBallTouchesAPieceNearItsCentreOrAPartWithinItsOwnHalfSize) {
+  struct Case {
+    const char* what;
+    Vector3 centre;
+    float half;  // the ball's largest half-extent
+    bool whole, hit;
+  } cases[] = {
+      {"0.4 in front of the block", {0.0f, 0.5f, -0.9f}, 0.5f, true, true},
+      {"0.7 in front of the block", {0.0f, 0.5f, -1.2f}, 0.5f, true, false},
+      // The block counts by its bounds alone (the pieces' centres are out of reach of these).
+      {"a small ball 0.15 from the block", {0.0f, 0.5f, -0.65f}, 0.2f, true, true},
+      {"a ball whose longest side reaches the block", {0.0f, 0.5f, -0.9f}, 0.45f, true, true},
+      {"0.4 in front of a piece", {0.5f, 0.5f, -0.9f}, 0.5f, false, true},
+      {"a piece just out of reach", {0.5f, 0.5f, -1.01f}, 0.5f, false, false},
+      // A piece also needs its centre within twice the ball's half-size.
+      {"a small ball 0.15 from a piece, 0.65 from its centre", {0.5f, 0.5f, -0.65f}, 0.2f, false, false},
+      {"0.4 from a piece, 1.03 from its centre", {0.0f, 0.5f, -0.9f}, 0.5f, false, false},
+      // The two pieces at x -4.5 and -3.5 are broken off; the next standing one is beyond 2r.
+      {"in front of the broken pieces", {-4.5f, 0.5f, -0.9f}, 0.5f, false, false},
+      {"beside the broken pieces", {-2.5f, 0.5f, -0.9f}, 0.5f, false, true},
+  };
+  for (const Case& c : cases) {
+    if (!c.whole && !siege->exploded) HitTwoPieces();
+    // A ball flattened along z: only its largest half-extent counts.
+    engine::Bounds ball(c.centre, Vector3(2.0f * c.half, 2.0f * c.half * 0.5f, 2.0f * c.half * 0.25f));
+    EXPECT_EQ(siege->TouchedAnyPiece(ball), c.hit) << c.what;
+  }
+  EXPECT_FALSE(siege->TouchedAnyPiece(engine::Bounds({0.0f, 0.5f, 40.0f}, Vector3(1.0f))));
+}
+
 TEST_F(SiegeTest, AHitThatLeavesATenthCollapsesTheCastleAndCountsAllOfIt) {
   HitNinePieces();
   EXPECT_FLOAT_EQ(siege->lastHealth, 1.0f);
@@ -158,6 +191,20 @@ TEST_F(SiegeTest, AMissPaysNothingAndSaysSo) {
   EXPECT_EQ(game::CurrencyManager::HammerCount(), 0);
   EXPECT_FALSE(popup->ActiveSelf()) << "the popup goes after four seconds";
   EXPECT_FALSE(siege->shouldRespawnCastle);
+}
+
+TEST_F(SiegeTest, TheCastlesHealthBarStepsAsideWhileTheCastleBuilderIsOpen) {
+  GameObject* canvas = GameObject::Create("CastlePlayerCanvas");
+  siege->castlePlayerCanvas = canvas;
+  auto* builder = GameObject::Create("Builder")->AddComponent<game::CastleScript>();
+  Frames(1);
+  EXPECT_TRUE(canvas->ActiveSelf());
+  builder->isOpen = true;
+  Frames(1);
+  EXPECT_FALSE(canvas->ActiveSelf()) << "the builder opened over the menu";
+  builder->isOpen = false;
+  Frames(1);
+  EXPECT_TRUE(canvas->ActiveSelf()) << "the builder closed";
 }
 
 TEST_F(SiegeTest, ASiegeWithFewerThanTwoBoostTargetsIsALoadError) {

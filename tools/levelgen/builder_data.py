@@ -122,10 +122,11 @@ def screen_content():
                                   {"type": "Image", "color": [1, 1, 1, 0]}, {"type": "Button", "onClick": _call("StartBuilding")}])
     # The builder moves the title holder by its local position, so it sits in a point at the top:
     # (0, -100) under it is the title's place, (0, -176) its place on the completion screen.
-    title = style.node("TitleAnchor", [style.rect(anchor=(0.5, 1), position=(0, -330), size=(0, 0))], [
+    # Low enough to clear the top bar's level bar, which stays over the builder.
+    title = style.node("TitleAnchor", [style.rect(anchor=(0.5, 1), position=(0, -400), size=(0, 0))], [
         style.node("TitleHolder", [style.rect(position=(0, -100), size=(1000, 160))], [
             style.label("Title", "", 96, stretch=((0, 0), (1, 1)), size=(0, 0))])])
-    hammers = style.node("HammerPanel", [style.rect(anchor=(0.5, 1), position=(0, -620), size=(420, 130))], [
+    hammers = style.node("HammerPanel", [style.rect(anchor=(0.5, 1), position=(0, -690), size=(420, 130))], [
         style.icon("Icon", "hammer", 120, anchor=(0, 0.5), pivot=(0, 0.5), position=(10, 0)),
         style.label("Count", "0", 84, anchor=(0, 0.5), pivot=(0, 0.5), position=(150, 0), size=(260, 130),
                     alignment="MiddleLeft")])
@@ -149,7 +150,8 @@ def screen_content():
         style.node("Previous", [style.rect(anchor=(0, 0.5), pivot=(0, 0.5), position=(30, 0), size=(170, 170)),
                                 {"type": "Image", "sprite": style.sprite("arrow_left")},
                                 {"type": "Button", "onClick": _call("PreviousPreview")}])])
-    close = style.node("Close", [style.rect(anchor=(1, 1), pivot=(1, 1), position=(-30, -30), size=(130, 130)),
+    # Under the top bar's gem counter, which is drawn over the builder.
+    close = style.node("Close", [style.rect(anchor=(1, 1), pivot=(1, 1), position=(-30, -170), size=(130, 130)),
                                  {"type": "Image", "sprite": style.sprite("close")},
                                  {"type": "Button", "onClick": _call("CloseCastleBuilder")}], active=False)
     burst = _particles("HammerBurst", "hammer", GRAPHICS + "/Progression", 250, _call("StartCounting"))
