@@ -10,7 +10,7 @@ offer's level label sits two levels below its button (label -> content -> button
 pulses the button it finds that way.
 """
 
-from ui_screens import BLUE, GREEN, INK, ORANGE, WHITE, rect
+from ui_screens import INK, WHITE, image, rect
 
 # The screens' card colour, a little translucent so the castle shows through.
 PANEL = [1.0, 0.96, 0.9, 0.95]
@@ -22,28 +22,33 @@ def text(name, r, value, size, colour=WHITE):
                                              "outlineWidth": 3 if colour == WHITE else 0, "outlineColor": INK}]}
 
 
-def button(name, r, colour, calls, children):
+def button(name, r, sprite_name, calls, children):
     on_click = [dict({"target": {"ref": t}, "method": m}, **({"argument": a} if a is not None else {}))
                 for t, m, a in calls]
-    return {"name": name, "components": [r, {"type": "Image", "color": colour},
+    return {"name": name, "components": [r, image(WHITE, sprite_name),
                                          {"type": "Button", "onClick": on_click}], "children": children}
 
 
-def offer(name, title, method, amin, amax, colour):
-    """A rewarded-video offer of five levels of one upgrade."""
-    return button(name, rect(amin, amax), colour, [("managers", method, 5)], [
+def offer(name, title, method, centre_x, sprite_name):
+    """A rewarded-video offer of five levels of one upgrade. The siege pulses it between 1.31 and
+    1.5 times its size, so it is drawn small enough for the two to stay apart at their largest."""
+    half_w, half_h = 0.15, 0.1
+    return button(name, rect((centre_x - half_w, 0.5 - half_h), (centre_x + half_w, 0.5 + half_h)), sprite_name,
+                  [("managers", method, 5)], [
         {"name": "Content", "components": [rect((0, 0), (1, 1))], "children": [
-            text("Title", rect((0, 0.55), (1, 0.95)), title, 50),
-            text("Levels", rect((0, 0.08), (1, 0.5)), "LVL 1 <color=green>></color> LVL 6", 44)]}])
+            {"name": "Video", "components": [rect((0.06, 0.56), (0.26, 0.94)),
+                                             image(WHITE, "video", target=False, preserveAspect=True)]},
+            text("Title", rect((0.24, 0.55), (1, 0.95)), title, 30),
+            text("Levels", rect((0, 0.06), (1, 0.5)), "LVL 1 <color=green>></color> LVL 6", 26)]}])
 
 
 def continue_button(r):
-    return button("Continue", r, GREEN, [("managers", "Continue", None)], [
+    return button("Continue", r, "button_green", [("managers", "Continue", None)], [
         text("Label", rect((0, 0), (1, 1)), "CONTINUE", 64)])
 
 
 def panel(children, amin=(0.05, 0.05), amax=(0.95, 0.45)):
-    return {"name": "Panel", "components": [rect(amin, amax), {"type": "Image", "color": PANEL, "raycastTarget": False}],
+    return {"name": "Panel", "components": [rect(amin, amax), image(PANEL, "panel", target=False)],
             "children": children}
 
 
@@ -51,8 +56,8 @@ def castle_attack():
     return [panel([
         text("Title", rect((0, 0.82), (1, 0.97)), "CASTLE ATTACK", 84, INK),
         text("Hint", rect((0, 0.7), (1, 0.82)), "The castle still stands: power up and hit it again!", 36, INK),
-        offer("ForceOffer", "+5 LEVELS FORCE", "UpgradeForce", (0.05, 0.33), (0.48, 0.66), ORANGE),
-        offer("ScaleOffer", "+5 LEVELS SCALE", "UpgradeScale", (0.52, 0.33), (0.95, 0.66), BLUE),
+        offer("ForceOffer", "+5 FORCE", "UpgradeForce", 0.26, "button_orange"),
+        offer("ScaleOffer", "+5 SCALE", "UpgradeScale", 0.74, "button"),
         continue_button(rect((0.25, 0.05), (0.75, 0.27)))])]
 
 
