@@ -1,6 +1,7 @@
 #include "economy/RaceChallangeUI.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include "core/GameManager.h"
@@ -82,12 +83,19 @@ void RaceChallangeUI::ArmForNextRace() {
 }
 
 void RaceChallangeUI::GetChallangeData() {
+  challangeReward.reset();
   if (_costumizsationsShop) {
-    challangeReward = std::make_shared<Reward>(_costumizsationsShop->GetCurrentReward());
+    try {
+      challangeReward = std::make_shared<Reward>(_costumizsationsShop->GetCurrentReward());
+    } catch (const std::out_of_range& e) {
+      // A reward the shop's catalogue lacks: the window still works, and pays gems.
+      engine::LogF("RaceChallangeUI: ", e.what(), "; the final reward is gems");
+    }
   } else {
     engine::Log("RaceChallangeUI: no shop; the final reward is gems");
-    challangeReward = std::make_shared<Reward>(Reward{LocalProductType::Gems, 0, nullptr});
   }
+  if (!challangeReward)
+    challangeReward = std::make_shared<Reward>(Reward{LocalProductType::Gems, 0, nullptr});
   for (auto* icon : {bestRewardIcon.Get(), milestoneRewardIcon.Get()})
     if (icon && challangeReward->rewardIcon) icon->sprite = challangeReward->rewardIcon;
 

@@ -254,21 +254,21 @@ ROPE_PER_BUILDING = 25
 
 
 def offline_children():
-    def start(name, caption, price, method, colour):
-        return button(name, rect((0.5, 0.5), (0.5, 0.5), (560, 170), (0, {"SkateButton": -60, "MotoButton": -260}[name])),
-                      WHITE, colour, [(OFFLINE, method, None)], [
-                          text_node("Label", rect((0, 0), (0.7, 1)), caption, 54, WHITE),
-                          icon("Yarn", rect((1, 0.5), (1, 0.5), (80, 80), (-150, 0)), "yarn", WHITE),
-                          text_node("Price", rect((1, 0), (1, 1), (120, 0), (-60, 0)), str(price), 54, WHITE)])
+    def start(name, caption, price, method, colour, y):
+        return button(name, rect((0.5, 0.5), (0.5, 0.5), (680, 170), (0, y)), WHITE, colour,
+                      [(OFFLINE, method, None)], [
+                          text_node("Label", rect((0.04, 0), (0.64, 1)), caption, 52, WHITE),
+                          icon("Yarn", rect((1, 0.5), (1, 0.5), (80, 80), (-190, 0)), "yarn", WHITE),
+                          text_node("Price", rect((1, 0), (1, 1), (130, 0), (-80, 0)), str(price), 54, WHITE)])
     return [
         dim_background(),
         panel("Panel", (0.08, 0.3), (0.92, 0.72), [
             text_node("Title", rect((0, 0.84), (1, 0.97)), "WELCOME BACK!", 88, INK),
-            text_node("Hint", rect((0, 0.74), (1, 0.84)), "Your rope kept growing while you were away", 38, INK),
-            icon("Yarn", rect((0.5, 0.5), (0.5, 0.5), (150, 150), (-130, 180)), "yarn", WHITE),
-            text_node("Earnings", rect((0.5, 0.5), (0.5, 0.5), (300, 150), (90, 180)), "0", 110, INK, "MiddleLeft"),
-            start("SkateButton", "SKATE START", 100, "StartWithSkate", "button_green"),
-            start("MotoButton", "BIKE START", 120, "StartWithMoto", "button_orange"),
+            text_node("Hint", rect((0, 0.75), (1, 0.83)), "Your rope grew while you were away", 34, INK),
+            icon("Yarn", rect((0.5, 0.5), (0.5, 0.5), (150, 150), (-130, 110)), "yarn", WHITE),
+            text_node("Earnings", rect((0.5, 0.5), (0.5, 0.5), (300, 150), (90, 110)), "0", 110, INK, "MiddleLeft"),
+            start("SkateButton", "SKATE START", 100, "StartWithSkate", "button_green", -90),
+            start("MotoButton", "BIKE START", 120, "StartWithMoto", "button_orange", -290),
             button("Close", rect((1, 1), (1, 1), (140, 140), (-20, -20)), WHITE, "close",
                    [("ui", "ShowScreen", "MainMenu")])])]
 
