@@ -194,8 +194,16 @@ void RaceWinReporter::Start() {
   if (GameManager* gm = GameManager::agent.Get())
     gm->onGameWin.AddListener(this, [this] {
       GameManager* g = GameManager::agent.Get();
-      if (g && g->isRaceLevel() && engine::PlayerPrefs::GetInt("IS_RACE_CHALLANGE", 0) == 1) ReportRaceWon();
+      if (g && g->isRaceLevel() && engine::PlayerPrefs::GetInt("IS_RACE_CHALLANGE", 0) == 1) pending = true;
     });
+}
+
+void RaceWinReporter::Update() {
+  if (!pending) return;
+  GameManager* gm = GameManager::agent.Get();
+  if (!gm || gm->isGameOver || !gm->canStartPlaying) return;
+  pending = false;
+  ReportRaceWon();
 }
 
 void RaceWinReporter::ReportRaceWon() {

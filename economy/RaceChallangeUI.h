@@ -65,13 +65,16 @@ class RaceChallangeUI : public engine::Behaviour {
   bool victoryShown_ = false;
 };
 
-// The scene's report of a race won: when a race level of a running challenge is won, it shows the
-// challenge window and advances it.
+// The scene's report of a race won. The stage's gems fly outside the level end (a burst at the
+// level end would restart the level before its results), so a race won in a running challenge
+// is kept until the next level stands ready; then the window shows and advances.
 class RaceWinReporter : public engine::Behaviour {
  public:
   engine::Ref<RaceChallangeUI> challenge;
   // Shown before advancing (the window's canvas).
   engine::Ref<engine::GameObject> window;
+  // A race of the challenge was won and the window has not advanced for it yet.
+  bool pending = false;
 
   void ReportRaceWon();
 
@@ -79,6 +82,7 @@ class RaceWinReporter : public engine::Behaviour {
 
  protected:
   void Start() override;
+  void Update() override;
 };
 
 }  // namespace game

@@ -182,7 +182,7 @@ def race_stage(i):
             children.append(text_node("Gems", rect((0.6, 0), (0.85, 1)), "+%d" % gems, 44, BLUE))
     else:
         children.append(text_node("Label", rect((0, 0), (0.6, 1)), "START", 56, GREY))
-    return node("Stage%d" % i, [rect((0.5, 0.5), (0.5, 0.5), (620, 130), (40, STAGE_Y[i])),
+    return node("Stage%d" % i, [rect((0.5, 0.5), (0.5, 0.5), (560, 130), (0, STAGE_Y[i])),
                                 image([1, 1, 1, 0.6] if i else [1, 1, 1, 0.3], "panel", target=False)], children)
 
 
@@ -190,14 +190,15 @@ def race_window():
     main = node("MainWindow", [full()], [
         panel("Panel", (0.06, 0.18), (0.94, 0.86), [
             text_node("Title", rect((0, 0.9), (1, 0.98)), "RACE CHALLENGE", 84, INK),
-            node("FinalReward", [rect((0.5, 1), (0.5, 1), (200, 200), (0, -300))], [
+            # The final reward beside the last stage, on both sides of it.
+            node("FinalReward", [rect((0.5, 0.5), (0.5, 0.5), (140, 140), (-370, STAGE_Y[-1]))], [
                 node("Icon", [full(), {"type": "Image", "color": WHITE, "raycastTarget": False,
                                        "preserveAspect": True, **sprite("trophy")}])]),
-            node("Milestone", [rect((0.5, 0.5), (0.5, 0.5), (150, 150), (360, 430))], [
+            node("Milestone", [rect((0.5, 0.5), (0.5, 0.5), (140, 140), (370, STAGE_Y[-1]))], [
                 node("Icon", [full(), {"type": "Image", "color": WHITE, "raycastTarget": False,
                                        "preserveAspect": True, **sprite("trophy")}])]),
             node("Stages", [full()], [race_stage(i) for i in range(RACE_STAGES)]),
-            icon("Marker", rect((0.5, 0.5), (0.5, 0.5), (110, 110), (-330, STAGE_Y[0])), "arrow_right", WHITE),
+            icon("Marker", rect((0.5, 0.5), (0.5, 0.5), (100, 100), (-350, STAGE_Y[0])), "arrow_right", WHITE),
         ]),
         button("Start", rect((0.5, 0.1), (0.5, 0.1), (520, 150)), WHITE, "button_green",
                [("level", "StartRaceLevels", None), (RACE, "Hide", None)], [
