@@ -14,6 +14,8 @@ from ui_screens import (BLUE, GEM, GOLD, GREEN, GREY, INK, ORANGE, PANEL, RED, S
                         text_node)
 
 ANIM = "animation/meta/"
+# The gift's picture, under the gift popup that plays its clips.
+GIFT_BOX = "Panel/GiftBox/Box"
 LOOTBOX_TEMPLATE = "templates/meta/lootbox.json"
 LOOTBOX_CONTROLLER = ANIM + "lootbox.controller.json"
 KEY_CONTROLLER = ANIM + "chest_key.controller.json"
@@ -152,11 +154,11 @@ def animations():
                 {"from": "Used", "to": "Idle", "conditions": [{"parameter": "KeyUsed", "mode": "ifNot"}],
                  "duration": 0.1}]}]},
         ANIM + "gift_idle.clip.json": _clip("Idle", 1.6, [
-            ("Box", "rotation", [(0, [0, 0, 0]), (0.4, [0, 0, 5]), (0.8, [0, 0, 0]), (1.2, [0, 0, -5]),
+            (GIFT_BOX, "rotation", [(0, [0, 0, 0]), (0.4, [0, 0, 5]), (0.8, [0, 0, 0]), (1.2, [0, 0, -5]),
                                  (1.6, [0, 0, 0])])], loop=True),
         # Played at double speed; its last event hands over to the open-again video.
         ANIM + "gift_open.clip.json": _clip("Open", 1.0, [
-            ("Box", "scale", [(0, [1, 1, 1]), (0.25, [1.2, 0.8, 1]), (0.5, [0.8, 1.2, 1]), (1.0, [0, 0, 1])])],
+            (GIFT_BOX, "scale", [(0, [1, 1, 1]), (0.25, [1.2, 0.8, 1]), (0.5, [0.8, 1.2, 1]), (1.0, [0, 0, 1])])],
             events=[(1.0, "EndOfAnimation")]),
     }
 
@@ -242,7 +244,8 @@ def race_reporter():
 
 
 def race_menu_button():
-    return button("RaceChallengeButton", rect((1, 0.86), (1, 0.86), (150, 150), (-100, 0)), WHITE, "trophy",
+    # Under the settings control, clear of the level bar and the shop and editor controls.
+    return button("RaceChallengeButton", rect((0, 0.78), (0, 0.78), (110, 110), (75, 0)), WHITE, "trophy",
                   [(RACE, "Show", None)], [text_node("Label", rect((0, 0), (1, 0), (60, 60), (0, -20)), "RACE", 40,
                                                      WHITE)])
 
@@ -308,15 +311,16 @@ def gift_popup():
         {"type": "UIScreen", "mainCanvas": ref(GIFT), "raycasters": [ref(GIFT)], "legacyAnimators": [],
          "rewardedButtons": [rewarded(base + "OpenAgain")]},
         {"type": "ObjectToggle", "target": ref(GIFT)},
+        # On the gift's own object, so the opening's last event reaches the gift.
+        {"type": "Animation", "clips": [ANIM + "gift_idle.clip.json", ANIM + "gift_open.clip.json"],
+         "playAutomatically": False},
         {"type": "GiftScreen", "gemRewards": gems, "skinsAndHatsRewards": items,
          "bestRewardImage": ref(base + "BestReward/Icon"), "rewardSpriteRenderer": ref(base + "Won/Item"),
          "gemsReward": ref(base + "Won/Gems"), "simpleButton": ref(base + "Open"), "rvButton": ref(base + "OpenAgain"),
-         "giftAnimation": ref(base + "GiftBox"), "myUiScreen": ref(GIFT)}],
+         "giftAnimation": ref(GIFT), "myUiScreen": ref(GIFT)}],
         "children": [dim_background(), panel("Panel", (0.08, 0.25), (0.92, 0.75), [
             text_node("Title", rect((0, 0.86), (1, 0.97)), "A GIFT FOR YOU", 88, INK),
-            node("GiftBox", [rect((0.5, 0.5), (0.5, 0.5), (360, 360), (0, 90)),
-                             {"type": "Animation", "clips": [ANIM + "gift_idle.clip.json", ANIM + "gift_open.clip.json"],
-                              "playAutomatically": False}], [
+            node("GiftBox", [rect((0.5, 0.5), (0.5, 0.5), (360, 360), (0, 90))], [
                 node("Box", [full(), image(WHITE, "gift", target=False)])]),
             node("BestReward", [rect((1, 0.5), (1, 0.5), (170, 170), (-120, 250)),
                                 image([0.1, 0.08, 0.16, 0.35], "circle", target=False)], [
