@@ -347,7 +347,7 @@ def gift_popup():
 
 BOARD = "ui/Leaderboard"
 BOARD_ROWS = 12
-ROW_HEIGHT = 78
+ROW_HEIGHT = 70
 
 
 def board_row(name, y, colour):
@@ -383,7 +383,8 @@ def leaderboard_children():
         active=False)
     return [
         dim_background(),
-        panel("Panel", (0.06, 0.14), (0.94, 0.86), [
+        # Below the top bar's level and castle bars.
+        panel("Panel", (0.06, 0.12), (0.94, 0.78), [
             text_node("Title", rect((0, 0.9), (1, 0.98)), "LEADERBOARD", 90, INK),
             node("Content", [rect((0, 0.1), (1, 0.88))], rows),
             button("Rename", rect((0.5, 0.05), (0.5, 0.05), (420, 110)), WHITE, "button",
