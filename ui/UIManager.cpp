@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "economy/ChestRoomController.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Routine.h"
@@ -134,11 +135,23 @@ void UIManager::UpdateGemText(int gems, bool saveToPrefs) {
 void UIManager::GetKeysProgression() {
   // A count stored out of range (an older build, a damaged store) lights 0 to 3 slots.
   int count = engine::Mathf::Clamp(engine::PlayerPrefs::GetInt("KEYS_COUNT", 0), 0, 3);
+  canOpenChestRoom = count > 2;
   for (size_t i = 0; i < keys.size(); ++i) {
     if (!keys[i]) continue;
     keys[i]->color = static_cast<int>(i) < count ? engine::Color(1.0f, 1.0f, 1.0f, 1.0f)
                                                  : engine::Color(0.0f, 0.0f, 0.0f, 45.0f / 255.0f);
   }
+}
+
+void UIManager::EnableChestRoom() {
+  SetScreen(ScreenType::ChestRoom, false, false);
+  engine::PlayerPrefs::SetInt("KEYS_COUNT", 0);
+  GetKeysProgression();
+}
+
+void UIManager::CloseChestRoom() {
+  if (ChestRoomController* room = ChestRoomController::ins()) room->ClearGame();
+  SetScreen(ScreenType::Win, true, false);
 }
 
 void UIManager::ResetUI() {

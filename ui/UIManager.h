@@ -101,13 +101,16 @@ class UIManager : public engine::Behaviour {
 
   // ---- post-level popups (stand-ins until the popups are built)
   bool shouldShowHatOffer = false;
+  // Three keys held ("KEYS_COUNT" above 2), kept up to date wherever the keys change.
   bool canOpenChestRoom = false;
   int controlGroupPopUps = 0;
   void ShowHatOffer() { SetScreen(ScreenType::HatOffer, true); }
   // The hat offer's video reward; the offer screen is not built, so it only counts.
   int offerHatUnlocks = 0;
   void UnlockOfferHat() { ++offerHatUnlocks; }
-  void EnableChestRoom() { SetScreen(ScreenType::ChestRoom); }
+  void EnableChestRoom();
+  // The chest room's game is over: its boxes go and the results show.
+  void CloseChestRoom();
   void ControlGroupPopUp() { ++controlGroupPopUps; }
 
   // ---- screens, gems and keys

@@ -197,7 +197,8 @@ TEST_F(PlacementsTest, ASkipInTheRaceChallengeAdvancesTheChallengeAndKeepsTheLev
   manager->SkipLevel();
   sdk->Play(true);
   EXPECT_EQ(PlayerPrefs::GetInt("LEVEL", 0), 12);
-  EXPECT_EQ(challenge->skips, 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("RACE_STEPS", 0), 1) << "the skip advanced the challenge one stage";
+  EXPECT_TRUE(challenge->progressed);
   EXPECT_TRUE(sdk->reports.empty());
 }
 

@@ -17,6 +17,7 @@ import editor_data
 import finish_data
 import images
 import looks_data
+import meta_ui
 import race_data
 import powerup_data
 import runner_data
@@ -337,7 +338,7 @@ def game_scene(level_paths, overrides, name, variation_b):
         editor_data.editor_root(),
         {"template": "templates/runners/palette.json"},
     ] + devtools_data.scene_objects()
-    return {"name": name, "objects": objects}
+    return {"name": name, "objects": meta_ui.hook(objects)}
 
 
 def loading_overlay():
@@ -383,6 +384,7 @@ def main():
     race_data.write_all(write)
     editor_data.write_templates(write)
     shop_ui.write_materials(write)
+    meta_ui.write_all(write)
     write(ROAD_MESH, road_mesh())
     castle_data.write_templates()
     builder_data.write_materials(write)

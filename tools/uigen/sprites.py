@@ -292,6 +292,38 @@ def toggle(on):
     ]
 
 
+def chest():
+    """A treasure box: a rounded lid over a body, a gold band and lock plate."""
+    wood = (196, 120, 56, 255)
+    gold = (255, 196, 40, 255)
+    lid = union(intersect(circle(48, 48, 36), below(44)), rounded_box(12, 36, 84, 46, 3))
+    body = rounded_box(12, 46, 84, 84, 6)
+    band = union(rounded_box(12, 42, 84, 50, 2), rounded_box(42, 20, 54, 84, 2))
+    plate = rounded_box(40, 40, 56, 58, 3)
+    return icon([glossy(lid, wood, 12, 46), glossy(body, shade(wood, -0.1), 46, 84), (band, gold),
+                 glossy(plate, gold, 40, 58), (circle(48, 49, 3), OUTLINE)])
+
+
+def gift():
+    """A wrapped present with a bow."""
+    pink = (240, 90, 150, 255)
+    ribbon = (255, 214, 70, 255)
+    box = rounded_box(16, 42, 80, 84, 5)
+    lid = rounded_box(12, 30, 84, 44, 4)
+    straps = union(rounded_box(42, 30, 54, 84, 1), rounded_box(12, 52, 84, 60, 1))
+    bow = union(circle(36, 22, 10), circle(60, 22, 10))
+    return icon([glossy(box, pink, 42, 84), glossy(lid, shade(pink, 0.1), 30, 44), (straps, ribbon),
+                 (bow, ribbon), (circle(48, 26, 6), shade(ribbon, -0.2))])
+
+
+def medal():
+    """A gold medal on its ribbon."""
+    gold = (255, 196, 40, 255)
+    ribbon = union(polygon([(28, 8), (44, 8), (56, 44), (40, 44)]), polygon([(68, 8), (52, 8), (40, 44), (56, 44)]))
+    disc = circle(48, 60, 26)
+    return icon([(ribbon, (80, 140, 255, 255)), glossy(disc, gold, 34, 86), (ring(circle(48, 60, 17), 4), shade(gold, -0.25))])
+
+
 def square(layers):
     return ICON, ICON, None, layers
 
@@ -332,4 +364,7 @@ SPRITES = [
     ("vibration_off", lambda: square(vibration(False))),
     ("toggle_on", lambda: toggle(True)),
     ("toggle_off", lambda: toggle(False)),
+    ("chest", lambda: square(chest())),
+    ("gift", lambda: square(gift())),
+    ("medal", lambda: square(medal())),
 ]
