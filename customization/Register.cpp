@@ -7,6 +7,7 @@
 #include "customization/CustomizationManager.h"
 #include "customization/PageSwiper.h"
 #include "customization/ShopBehaivour.h"
+#include "customization/ShopConstructor.h"
 #include "customization/VehicleManager.h"
 #include "platform/core/ComponentRegistry.h"
 
@@ -21,6 +22,7 @@ void RegisterCustomizationComponents() {
   r.Register<CostumePuppet>("CostumePuppet");
   r.Register<CostumizsationsShop>("CostumizsationsShop");
   r.Register<ShopBehaivour>("ShopBehaivour");
+  r.Register<ShopConstructor>("ShopConstructor");
   r.Register<PageSwiper>("PageSwiper");
 }
 

@@ -40,7 +40,7 @@ ACTION_CAMERAS = [
     ("MotoWheelieCamera", (2.5, -1.5, 3), (-4, -15, 0), 13),
     ("MainMenuCamera", (0, 1.2, -1.5), (4, 0, 0), 20),
     ("WinCamera", (0, -4.5, 12), (-10, 180, 0), 30),
-    ("ShopCamera", (0, -4.2, 13), (-12, 180, 0), 31),
+    ("ShopCamera", (0, -2.52, 3.45), (11, 0, 0), 31),
     ("RaceMainMenuCamera", (0, 2, -2.5), (8, 0, 0), 21),
 ]
 

@@ -6,6 +6,7 @@ import json
 import os
 import sys
 
+import gridshop_ui
 import runner_data
 from nodes import ref
 
@@ -176,8 +177,9 @@ def write_all(write):
     write(PUPPET_MATERIAL, {"shader": "Rope", "renderQueue": 3001,
                             "properties": {"_BaseColor": [1, 1, 1, 1], "_MeshClip": 1.0, "_MeshSpline": 1.0}})
     write(PICKUP_FIGURE, pickup_figure())
+    gridshop_ui.write_templates(write)
 
 
 def hook_ui(root):
     """The looks' screens and controls on the screens object "UI"."""
-    return with_vehicle_picture(root)
+    return gridshop_ui.hook(with_vehicle_picture(root))
