@@ -5,6 +5,7 @@
 #include "customization/CostumePuppet.h"
 #include "customization/CostumizsationsShop.h"
 #include "customization/CustomizationManager.h"
+#include "customization/ItemOfferScreen.h"
 #include "customization/PageSwiper.h"
 #include "customization/ShopBehaivour.h"
 #include "customization/ShopConstructor.h"
@@ -23,6 +24,7 @@ void RegisterCustomizationComponents() {
   r.Register<CostumizsationsShop>("CostumizsationsShop");
   r.Register<ShopBehaivour>("ShopBehaivour");
   r.Register<ShopConstructor>("ShopConstructor");
+  r.Register<ItemOfferScreen>("ItemOfferScreen");
   r.Register<PageSwiper>("PageSwiper");
 }
 

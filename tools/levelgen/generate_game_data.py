@@ -315,7 +315,7 @@ def game_scene(level_paths, overrides, name, variation_b):
         {"template": "templates/fx.json"},
         {"template": "templates/audio.json"},
         {"template": "templates/settings_panel.json", "id": "settingsPanel"},
-        player_follower(),
+        looks_data.with_offer_podium(player_follower()),
         looks_data.hat_rack(),
         race_data.opponent_follower(), race_data.race_hud(),
         finish_data.finish(ROAD_WIDTH),

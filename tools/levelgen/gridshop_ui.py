@@ -179,15 +179,78 @@ def open_control():
                   [call(SCREEN, "OpenShop")], [style.icon("Icon", "star", 96)])
 
 
-def hook(root, offer=None):
-    """Replaces the ShopV2 (and, given `offer`, the NewCharacterOffer) placeholder and adds the
-    grid shop's open control to the main menu."""
+def hook(root):
+    """Replaces the ShopV2 and NewCharacterOffer placeholders and adds the grid shop's open control
+    to the main menu."""
     children = root["children"]
     for i, child in enumerate(children):
         if child["name"] == "ShopV2":
             children[i] = shop_screen(child)
-        elif child["name"] == "NewCharacterOffer" and offer:
-            children[i] = offer(child)
+        elif child["name"] == "NewCharacterOffer":
+            children[i] = offer_screen(child)
         elif child["name"] == "MainMenu":
             child.setdefault("children", []).append(open_control())
     return root
+
+
+# ---------------------------------------------------------------- the new-character offer
+
+OFFER = "ui/NewCharacterOffer"
+OFFER_PANEL = OFFER + "/Panel"
+# The podium the figure stands on while the offer shows: on the runner's follower where the runner
+# stands, so the win camera (which follows the runner) frames it; scaled up to the preview's size.
+OFFER_PODIUM = "playerFollower/OfferPodium"
+OFFER_PODIUM_SCALE = 5.3
+# Premade offer steps, each the skins in order of preference (the game walks them in turn).
+OFFER_PRESETS = [[13, 14, 15], [16, 17, 18], [19, 20, 21], [22, 23, 24], [25, 26, 8]]
+# The random flow's candidates.
+OFFER_CANDIDATES = list(range(6, 27))
+
+
+def option(layout, k, method):
+    base = "%s/%s/Option%d" % (OFFER_PANEL, layout, k)
+    return button("Option%d" % k, {"position": (-110 + 110 * k, 20), "size": (96, 96)}, "button",
+                  [call(OFFER, method, k)], [style.node("Picture", [rect(size=(76, 76)), image("star", preserve=True)])]), \
+        base + "/Picture"
+
+
+def layout(name, method, active):
+    options = [option(name, k, method) for k in range(3)]
+    mark = style.node("Placeholder", [rect(size=(110, 110)), image("circle", (1, 0.84, 0.25, 0.55))])
+    children = [mark] + [o for o, _ in options]
+    if name == "VariantB":
+        children.append(button("Claim", {"position": (0, -80), "size": (220, 64)}, "button_green", [call(OFFER, "ClaimRV")], [
+            style.icon("Video", "video", 44, anchor=(0, 0.5), pivot=(0, 0.5), position=(14, 0)),
+            text("Label", "UNLOCK", 24, {"stretch": ((0.25, 0), (1, 1)), "size": (0, 0)})]))
+    node = style.node(name, [rect(stretch=((0, 0), (1, 1)), size=(0, 0))], children, active=active)
+    return node, [p for _, p in options]
+
+
+def offer_screen(placeholder):
+    b, b_pictures = layout("VariantB", "SetOfferSkinPreview", True)
+    a, a_pictures = layout("VariantA", "WatchRVToUnlockOfferA", False)
+    close = button("Close", {"anchor": (1, 1), "position": (-22, -22), "size": (40, 40)}, "button",
+                   [call(OFFER, "CloseCharacterOffer")], [style.icon("Icon", "close", 28)])
+    title = text("Title", "NEW SKIN", 30, {"anchor": (0.5, 1), "position": (0, -26), "size": (300, 40)})
+    panel = style.node("Panel", [rect(anchor=(0.5, 0), pivot=(0.5, 0), position=(0, 30), size=(340, 260)),
+                                 image("panel", (1.0, 0.96, 0.9, 1), sliced=True, raycast=True)], [title, b, a, close])
+    panel["scale"] = [SCALE, SCALE, SCALE]
+    screen = dict(placeholder)
+    screen["components"] = list(placeholder["components"]) + [{
+        "type": "ItemOfferScreen", "OfferPresets": [{"skin_ids": p} for p in OFFER_PRESETS],
+        "progressionRewardsControl": OFFER_CANDIDATES, "isPremadFlow": True,
+        "_shopBehaivour": ref("ui/ShopRoom"), "customizationShop": ref("ui/ShopRoom"),
+        "optionsImages": [ref(p) for p in b_pictures], "optionsImagesA": [ref(p) for p in a_pictures],
+        "placeholder": ref(OFFER_PANEL + "/VariantB/Placeholder"),
+        "placeholderA": ref(OFFER_PANEL + "/VariantA/Placeholder"),
+        "variantA": ref(OFFER_PANEL + "/VariantA"), "variantB": ref(OFFER_PANEL + "/VariantB"),
+        "characterOfferModelRoot": ref(OFFER_PODIUM)}]
+    screen["children"] = [panel]
+    return screen
+
+
+def with_offer_podium(follower):
+    """The runner's follower with the offer's podium where the runner stands."""
+    follower["children"].append({"name": "OfferPodium", "rotation": [0, 180, 0],
+                                 "scale": [OFFER_PODIUM_SCALE] * 3})
+    return follower

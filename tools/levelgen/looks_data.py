@@ -183,3 +183,7 @@ def write_all(write):
 def hook_ui(root):
     """The looks' screens and controls on the screens object "UI"."""
     return gridshop_ui.hook(with_vehicle_picture(root))
+
+
+def with_offer_podium(follower):
+    return gridshop_ui.with_offer_podium(follower)
