@@ -108,6 +108,7 @@ void CostumePuppet::GetRandomSkin(engine::Random& random) {
   if (displayOrder.empty()) return;
   my_skin_id = displayOrder[static_cast<size_t>(random.Range(0, static_cast<int>(displayOrder.size())))];
   if (const CharacterSkinPreset* skin = Preset(my_skin_id)) SetSkin(*skin);
+  engine::Log(GetGameObject()->name + " wears skin " + std::to_string(my_skin_id));
 }
 
 void CostumePuppet::GetCurrentSkin() {
@@ -116,6 +117,7 @@ void CostumePuppet::GetCurrentSkin() {
   if (p != -1) {
     my_skin_id = displayOrder[static_cast<size_t>(p)];
     if (const CharacterSkinPreset* skin = Preset(my_skin_id)) SetSkin(*skin);
+    engine::Log(GetGameObject()->name + " offers skin " + std::to_string(my_skin_id));
     return;
   }
   // Every skin on offer is owned: the pickup is not offered this level.
