@@ -197,9 +197,11 @@ def hook(root):
 
 OFFER = "ui/NewCharacterOffer"
 OFFER_PANEL = OFFER + "/Panel"
-# The podium the figure stands on while the offer shows: on the runner's follower where the runner
-# stands, so the win camera (which follows the runner) frames it; scaled up to the preview's size.
-OFFER_PODIUM = "playerFollower/OfferPodium"
+# The podium the figure stands on while the offer shows: on the camera rig, where the runner
+# stands, and upright (the rig is pitched 19 degrees), so the win camera frames it wherever the
+# rig has followed the runner; scaled up to the preview's size.
+OFFER_PODIUM = "cameraRig/OfferPodium"
+OFFER_PODIUM_PLACE = {"position": [0, -3.4, 10.1], "rotation": [19.021, 180, 0]}
 OFFER_PODIUM_SCALE = 5.3
 # Premade offer steps, each the skins in order of preference (the game walks them in turn).
 OFFER_PRESETS = [[13, 14, 15], [16, 17, 18], [19, 20, 21], [22, 23, 24], [25, 26, 8]]
@@ -250,7 +252,9 @@ def offer_screen(placeholder):
 
 
 def with_offer_podium(follower):
-    """The runner's follower with the offer's podium where the runner stands."""
-    follower["children"].append({"name": "OfferPodium", "rotation": [0, 180, 0],
-                                 "scale": [OFFER_PODIUM_SCALE] * 3})
+    """The runner's follower with the offer's podium added to its camera rig."""
+    for child in follower["children"]:
+        if child.get("id") == "cameraRig":
+            child.setdefault("children", []).append(
+                dict(name="OfferPodium", scale=[OFFER_PODIUM_SCALE] * 3, **OFFER_PODIUM_PLACE))
     return follower
