@@ -8,6 +8,7 @@
 #include "core/LoadingUI.h"
 #include "core/StoredIndex.h"
 #include "core/ThemeManager.h"
+#include "customization/CostumePuppet.h"
 #include "economy/CastleScript.h"
 #include "economy/CurrencyManager.h"
 #include "finishes/FinishLineRun.h"
@@ -300,6 +301,9 @@ void LevelManager::ShowPickup(engine::Transform* pickup, engine::Transform* pare
   pickup->SetParent(parent, false);
   pickup->SetLocalPosition(engine::Vector3(0.0f));
   pickup->SetLocalRotation(engine::Quat::Identity());
+  // The skin pickup's figure shows the skin on offer, or hides the pickup when none is left.
+  if (pickup == RV_Skin.Get())
+    if (auto* puppet = pickup->GetGameObject()->GetComponentInChildren<CostumePuppet>(true)) puppet->GetCurrentSkin();
   pickup->SetParent(nullptr, true);
 }
 

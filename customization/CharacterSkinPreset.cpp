@@ -1,5 +1,7 @@
 #include "customization/CharacterSkinPreset.h"
 
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture2D.h"
 #include "platform/ui/Sprite.h"
@@ -47,6 +49,25 @@ void CharacterSkinPreset::Describe(engine::Fields<CharacterSkinPreset>& f) {
       .Field("bodyPartColors", &P::bodyPartColors)
       .Field("smokeColor", &P::smokeColor)
       .Field("baseColor", &P::baseColor);
+}
+
+std::shared_ptr<engine::Texture2D> PartColorTexture(std::shared_ptr<engine::Texture2D>& cache,
+                                                    const engine::Color& colour) {
+  if (!cache) {
+    cache = std::make_shared<engine::Texture2D>(1, 1);
+    cache->wrapMode = engine::TextureWrapMode::Clamp;
+  }
+  cache->SetPixel(0, 0, colour);
+  cache->Apply();
+  return cache;
+}
+
+void PlaceEyes(engine::Transform* eyes, const CharacterSkinPreset& skin,
+               const engine::Vector3& defaultPosition) {
+  if (!eyes) return;
+  eyes->GetGameObject()->SetActive(!skin.disableEyes);
+  if (!skin.disableEyes)
+    eyes->SetLocalPosition(skin.overrideEyesPosition ? skin.eyesPosition : defaultPosition);
 }
 
 }  // namespace game

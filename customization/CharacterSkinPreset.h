@@ -14,6 +14,7 @@
 namespace engine {
 class Material;
 class Texture2D;
+class Transform;
 namespace ui {
 struct Sprite;
 }
@@ -67,5 +68,13 @@ struct CharacterSkinPreset {
   engine::Color baseColor = engine::Color::White();
   static void Describe(engine::Fields<CharacterSkinPreset>& f);
 };
+
+// The one-pixel texture a part-colour skin shows on a limb: made into `cache` the first time and
+// repainted after, so dressing again makes no new texture.
+std::shared_ptr<engine::Texture2D> PartColorTexture(std::shared_ptr<engine::Texture2D>& cache,
+                                                    const engine::Color& colour);
+// Shows the eyes where the skin puts them (or at `defaultPosition`), or hides them.
+void PlaceEyes(engine::Transform* eyes, const CharacterSkinPreset& skin,
+               const engine::Vector3& defaultPosition);
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "core/Haptics.h"
 #include "customization/CustomizationManager.h"
 #include "customization/PageSwiper.h"
+#include "customization/VehicleManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlayerPrefs.h"
@@ -208,6 +209,13 @@ void CostumizsationsShop::SetShopProductType(int productType) {
       ++id;
     }
   }
+  // The podium spins the figure to show a vehicle, and stops on the other tabs.
+  if (VehicleManager* vehicles = VehicleManager::agent.Get()) {
+    if (currentProductsType == 2)
+      vehicles->PreviewVehicle();
+    else
+      vehicles->StopPreview();
+  }
   skipAnimation = true;
   GetSelectedProduct(true);
 }
@@ -282,6 +290,7 @@ void CostumizsationsShop::GetSelectedProduct(bool shouldChangeProductLevel) {
       selectedPlaceholder->GetGameObject()->SetActive(true);
     }
   }
+  if (currentProductsType == 2) SelectVehicle(id, 0);
   UpdateProductTypeButtonIcons();
   currentSelectedItem = id;
   if (shouldChangeProductLevel) SelectProductsLevel(level);
@@ -367,6 +376,10 @@ void CostumizsationsShop::SelectCharacterSkin(int skinID) {
   if (_customizationManager) _customizationManager->SetCharacterSkin(skinID);
 }
 
+void CostumizsationsShop::SelectVehicle(int id, int prevId) {
+  if (VehicleManager* vehicles = VehicleManager::agent.Get()) vehicles->SetVehicle(id, prevId, true, true);
+}
+
 void CostumizsationsShop::SelectCharacterHat(int hatID, int prevHatID) {
   if (_customizationManager) _customizationManager->SetCharacterHat(hatID, prevHatID, false);
 }
@@ -390,7 +403,9 @@ void CostumizsationsShop::SelectItem(int id) {
   SetInt(SelectedKey(currentProductsType), id);
   const int prev = currentSelectedItem;
   currentSelectedItem = id;
-  if (currentProductsType == 1)
+  if (currentProductsType == 2)
+    SelectVehicle(id, prev);
+  else if (currentProductsType == 1)
     SelectCharacterHat(id, prev);
   else if (currentProductsType == 0)
     SelectCharacterSkin(id);
@@ -412,6 +427,8 @@ void CostumizsationsShop::DisplayBuyingPopUp(const std::shared_ptr<engine::ui::S
     SelectCharacterSkin(currentProductId);
   else if (currentProductsType == 1)
     SelectCharacterHat(currentProductId, currentSelectedItem);
+  else if (currentProductsType == 2)
+    SelectVehicle(currentProductId, currentSelectedItem);
 }
 
 void CostumizsationsShop::BuyItem() {
@@ -424,7 +441,9 @@ void CostumizsationsShop::BuyItem() {
 }
 
 void CostumizsationsShop::CanclePurchesing() {
-  if (currentProductsType == 1)
+  if (currentProductsType == 2)
+    SelectVehicle(currentSelectedItem, currentProductId);
+  else if (currentProductsType == 1)
     SelectCharacterHat(currentSelectedItem, currentProductId);
   else if (currentProductsType == 0)
     SelectCharacterSkin(currentSelectedItem);

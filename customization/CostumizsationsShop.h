@@ -116,6 +116,8 @@ class CostumizsationsShop : public engine::Behaviour {
   void UpdateLevelPlaceholder();
   void SelectCharacterSkin(int skinID);
   void SelectCharacterHat(int hatID, int prevHatID);
+  // Equips (and shows on the podium) vehicle id in place of prevId.
+  void SelectVehicle(int id, int prevId);
   bool CheckProductAvailability(int productID) const;
   bool CheckProductAvailability(int type, int productID) const;
   bool CheckProductDiscoverability(int productID) const;

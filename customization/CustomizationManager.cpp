@@ -159,13 +159,7 @@ void CustomizationManager::PaintParts(const CharacterSkinPreset& skin) {
     auto found = figure->bodyDictionary.find(entry.partParent);
     StringPart* limb = found == figure->bodyDictionary.end() ? nullptr : found->second.Get();
     if (!limb) continue;
-    auto& texture = partTextures_[entry.partParent];
-    if (!texture) {
-      texture = std::make_shared<engine::Texture2D>(1, 1);
-      texture->wrapMode = engine::TextureWrapMode::Clamp;
-    }
-    texture->SetPixel(0, 0, entry.color);
-    texture->Apply();
+    auto texture = PartColorTexture(partTextures_[entry.partParent], entry.color);
     if (limb->myMaterial) limb->myMaterial->SetColor(ShaderProprieties::BaseColor, Color::White());
     limb->UpdateColorTexture(texture, skin.baseMaterial);
   }
@@ -180,10 +174,7 @@ void CustomizationManager::ShowSmoke(const CharacterSkinPreset& skin) {
 }
 
 void CustomizationManager::PlaceEyes(const CharacterSkinPreset& skin) {
-  if (!eyesTransform) return;
-  eyesTransform->GetGameObject()->SetActive(!skin.disableEyes);
-  if (!skin.disableEyes)
-    eyesTransform->SetLocalPosition(skin.overrideEyesPosition ? skin.eyesPosition : kDefaultEyesPosition);
+  game::PlaceEyes(eyesTransform.Get(), skin, kDefaultEyesPosition);
 }
 
 void CustomizationManager::SetCharacterSkin(const CharacterSkinPreset& skin) {
@@ -396,7 +387,8 @@ void CustomizationManager::Describe(engine::Fields<CustomizationManager>& f) {
       .Field("roadTextures", &M::roadTextures)
       .Field("roadMaterials", &M::roadMaterials)
       .Method("UpdateCharacterSkin", &M::UpdateCharacterSkin)
-      .Method("UpdateCharacterHat", &M::UpdateCharacterHat);
+      .Method("UpdateCharacterHat", &M::UpdateCharacterHat)
+      .Method("UpdateRoadTexture", &M::UpdateRoadTexture);
 }
 
 }  // namespace game

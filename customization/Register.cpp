@@ -5,8 +5,10 @@
 #include "customization/CostumePuppet.h"
 #include "customization/CostumizsationsShop.h"
 #include "customization/CustomizationManager.h"
+#include "customization/ItemOfferScreen.h"
 #include "customization/PageSwiper.h"
 #include "customization/ShopBehaivour.h"
+#include "customization/ShopConstructor.h"
 #include "customization/VehicleManager.h"
 #include "platform/core/ComponentRegistry.h"
 
@@ -21,6 +23,8 @@ void RegisterCustomizationComponents() {
   r.Register<CostumePuppet>("CostumePuppet");
   r.Register<CostumizsationsShop>("CostumizsationsShop");
   r.Register<ShopBehaivour>("ShopBehaivour");
+  r.Register<ShopConstructor>("ShopConstructor");
+  r.Register<ItemOfferScreen>("ItemOfferScreen");
   r.Register<PageSwiper>("PageSwiper");
 }
 

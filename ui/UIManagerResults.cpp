@@ -7,6 +7,7 @@
 
 #include "core/AudioController.h"
 #include "core/GameManager.h"
+#include "customization/ItemOfferScreen.h"
 #include "economy/CurrencyManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlayerPrefs.h"
@@ -241,7 +242,11 @@ void UIManager::RewardMoreProgression() {
 }
 
 void UIManager::ShowCharacterOfferB() {
-  // The skin offer screen is not built yet: its screen opens and its close returns to the results.
+  if (ItemOfferScreen* offer = ItemOfferScreen::agent.Get()) {
+    offer->Engage();
+    return;
+  }
+  // A scene without the offer screen still shows its screen, whose close returns to the results.
   SetScreen(ScreenType::NewCharacterOffer, false, false);
 }
 

@@ -58,7 +58,7 @@ TEST_F(SingletonsTest, EachSingletonKeepsItsPolicy) {
   ExpectPolicy<game::UIManager>(SingletonPolicy::ReplaceOlder, "UIManager");
   ExpectPolicy<game::CurrencyManager>(SingletonPolicy::TakeNewest, "CurrencyManager");
   ExpectPolicy<game::UpgradeManager>(SingletonPolicy::TakeNewest, "UpgradeManager");
-  ExpectPolicy<game::VehicleManager>(SingletonPolicy::TakeNewest, "VehicleManager");
+  ExpectPolicy<game::VehicleManager>(SingletonPolicy::ReplaceOlder, "VehicleManager");
   ExpectPolicy<game::FinishCastleAttack>(SingletonPolicy::TakeNewest, "FinishCastleAttack");
   ExpectPolicy<game::EnemyCastleManager>(SingletonPolicy::TakeNewest, "EnemyCastleManager");
 }

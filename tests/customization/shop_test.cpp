@@ -9,15 +9,18 @@
 #include "core/GlobalUpdateManager.h"
 #include "customization/CostumizsationsShop.h"
 #include "customization/ShopBehaivour.h"
+#include "customization/VehicleManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "runners/CharacterManager.h"
+#include "runners/StringMotocycle.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -316,6 +319,66 @@ TEST_F(ShopRoomTest, TheUnlockedOfferClosesAfterHalfASecondEvenWhenTheGameIsPaus
   Frames(12);
   EXPECT_FALSE(offer->ActiveSelf());
   engine::Time::SetTimeScale(1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+class ShopVehiclesTest : public testing_support::EngineTest {};
+
+TEST_F(ShopVehiclesTest, TheVehicleTabSpinsThePodiumAndEquipsTheChosenVehicle) {
+  engine::PlayerPrefs::DeleteAll();
+  auto* gm = GameObject::Create("Managers")->AddComponent<game::GameManager>();
+  GameObject* runner = GameObject::Create("Runner");
+  gm->characterManager.Reset(runner->AddComponent<game::CharacterManager>());
+  GameObject* holder = GameObject::Create("Vehicles");
+  auto* vehicles = holder->AddComponent<game::VehicleManager>();
+  for (int id = 1; id <= 5; ++id) {
+    GameObject* v = GameObject::Create("Vehicle" + std::to_string(id));
+    v->GetTransform()->SetParent(holder->GetTransform(), false);
+    auto* moto = v->AddComponent<game::StringMotocycle>();
+    moto->myID = id;
+    moto->cachedTransformParent.Reset(runner->GetTransform());
+    v->SetActive(false);
+    vehicles->_stringMotocycles.emplace_back(moto);
+  }
+  auto* shop = GameObject::Create("Shop")->AddComponent<CostumizsationsShop>();
+  for (int i = 0; i < CostumizsationsShop::kButtons; ++i) {
+    auto* b = GameObject::Create("Product" + std::to_string(i));
+    b->AddComponent<engine::RectTransform>();
+    shop->productsButtons.emplace_back(b->AddComponent<engine::ui::Image>());
+    b->AddComponent<engine::ui::Button>();
+  }
+  game::ProductsCatalog none{game::LocalProductType::Skin, {}}, hats{game::LocalProductType::Hat, {}};
+  game::ProductsCatalog cars{game::LocalProductType::Vehicle, {{game::ProductLevel::Basic, {}}}};
+  for (int id = 0; id < 6; ++id) {
+    game::Product p;
+    p.productID = id;
+    p.price = 100;
+    cars.productsStacks[0].products.push_back(p);
+  }
+  shop->products = {none, hats, cars};
+  auto* popup = GameObject::Create("PopUp");
+  shop->popupRoot.Reset(popup->AddComponent<engine::RectTransform>());
+  Frames(30);  // the main vehicle is equipped for the run
+
+  SetInt("VEH_3", 1);
+  SetInt("SELECTED_VEH", 3);
+  shop->SetShopProductType(2);
+  Frames(1);
+  EXPECT_TRUE(engine::tween::IsTweening(game::VehicleManager::kPreviewTweenId)) << "the podium spins";
+  EXPECT_EQ(gm->characterManager->StringMotocycle.Get(), vehicles->_stringMotocycles[2].Get());
+  EXPECT_TRUE(vehicles->_stringMotocycles[2]->GetGameObject()->ActiveSelf()) << "shown on the podium";
+  SetInt("VEH_4", 1);
+  shop->SelectItem(4);
+  Frames(1);
+  EXPECT_EQ(gm->characterManager->StringMotocycle.Get(), vehicles->_stringMotocycles[3].Get());
+  EXPECT_FALSE(vehicles->_stringMotocycles[2]->GetGameObject()->ActiveSelf()) << "the one before is put away";
+  EXPECT_EQ(GetInt("SELECTED_VEH", 0), 4);
+  shop->SetShopProductType(1);
+  EXPECT_FALSE(engine::tween::IsTweening(game::VehicleManager::kPreviewTweenId)) << "another tab stops it";
+  engine::tween::KillAll();
 }
 
 }  // namespace

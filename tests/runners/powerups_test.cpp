@@ -235,7 +235,7 @@ TEST_F(PowerUpTest, EachPillTakesItsHolderAndGivesItsEffect) {
       {game::PowerUps::Pill_Blue, [this] { return SpeedLines() == 5.0f; }},
       {game::PowerUps::Pill_Red, [this] { return powerUps->isShieldActive; }},
       {game::PowerUps::Pill_Rainbow,
-       [this, vehicles] { return powerUps->isFever && vehicles->temporaryVehicles == 1; }},
+       [this, vehicles] { return powerUps->isFever && vehicles->hasTempVeh; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(EnumName(c.kind));

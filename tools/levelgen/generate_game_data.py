@@ -294,7 +294,6 @@ def game_scene(level_paths, overrides, name, variation_b):
             {"type": "RewardedVideoManager", "_upgradeManager": ref("managers"), **video_buttons.manager_fields()},
             {"type": "PmNotificationManager"},
             economy_ui.currency_manager(),
-            {"type": "VehicleManager"},
             looks_data.looks_manager(),
             economy_ui.upgrade_manager(),
         ]},
@@ -317,20 +316,20 @@ def game_scene(level_paths, overrides, name, variation_b):
         {"template": "templates/fx.json"},
         {"template": "templates/audio.json"},
         {"template": "templates/settings_panel.json", "id": "settingsPanel"},
-        player_follower(),
+        looks_data.with_offer_podium(player_follower()),
         looks_data.hat_rack(),
         race_data.opponent_follower(), race_data.race_hud(),
         finish_data.finish(ROAD_WIDTH),
         {"id": "start", "name": "Start"},
-        pickup("RV_Bike"), pickup("RV_Skin", component={"type": "CostumePuppet", "my_skin_id": 1}),
+        pickup("RV_Bike"), looks_data.skin_pickup(pickup("RV_Skin")), looks_data.vehicle_manager(),
         pickup("RV_Skate"),
         {"id": "titles", "name": "Titles", "children": [
             {"name": "BonusTitle", "active": False}, {"name": "RaceTitle", "active": False}]},
         builder_data.builder(),
         castle_data.enemy_castle(),
-        video_buttons.add_loading_icons(siege_ui.fill(shop_ui.hook(builder_data.with_builder_screen(
+        video_buttons.add_loading_icons(siege_ui.fill(looks_data.hook_ui(shop_ui.hook(builder_data.with_builder_screen(
             ui_screens.ui_root(menu_children=[editor_data.open_control()], upgrades=[economy_ui.upgrades_panel()],
-                               top_children=[economy_ui.hammer_counter()]))))),
+                               top_children=[economy_ui.hammer_counter()])))))),
         shop_ui.environment(),
         {"id": "groups", "name": "AlternativeGroups", "components": [
             {"type": "RESCUE_MANAGER", "objectsA": [ref("groups/GroupA")], "objectsB": [ref("groups/GroupB")]}],
@@ -382,6 +381,7 @@ def main():
     runner_data.write_all(write)
     powerup_data.write_all(write)
     race_data.write_all(write)
+    looks_data.write_all(write)
     editor_data.write_templates(write)
     shop_ui.write_materials(write)
     meta_ui.write_all(write)

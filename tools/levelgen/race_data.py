@@ -6,6 +6,7 @@ import copy
 import os
 import sys
 
+import looks_data
 from nodes import ref
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "ropegen"))
@@ -57,7 +58,7 @@ def figure():
         {"type": "RunnerLauncher"},
         {"type": "Animator", "controller": "animation/runner.controller.json"},
         {"type": "CharacterGravity", "isAI": True},
-        {"type": "CostumePuppet"},
+        looks_data.opponent_puppet(wound),
         opponent],
         "children": [wound, {"name": "TextPoint", "position": [0, 2.9, 0]}]}
 

@@ -225,7 +225,8 @@ def page(hat_icons):
     blocker = style.node("Blocker", [rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
                                      img("panel", (0.08, 0.06, 0.14, 0.6), raycast=True)], active=False)
     close = button_node("Close", {"anchor": (1, 1), "position": (-26, -74), "size": (40, 40)}, "button",
-                        [click(SCREEN, "CloseShop")], [style.icon("Icon", "close", 28)])
+                        [click(SCREEN, "CloseShop"), click("vehicles", "HandleShopClose")],
+                        [style.icon("Icon", "close", 28)])
     dev = button_node("UnlockAll", {"anchor": (0, 1), "position": (40, -74), "size": (60, 30)}, "button_orange",
                       [click(SCREEN, "UnlockAll"), click(SCREEN, "UpdateShopUI")],
                       [text("Label", "ALL", 12, {"stretch": ((0, 0), (1, 1)), "size": (0, 0)})],

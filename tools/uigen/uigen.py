@@ -103,10 +103,20 @@ def write_json(path, value):
         f.write("\n")
 
 
+# The inline sprites of price labels: <sprite=0> a gem, <sprite=1> a video, on the same texture.
+PRICE_ICONS = "textures/ui/price_icons.json"
+
+
+def price_icons(atlas):
+    by_name = {s["name"]: s for s in atlas["sprites"]}
+    return {"texture": atlas["texture"], "sprites": [by_name["gem"], by_name["video"]]}
+
+
 def main():
     pixels, atlas = build_atlas()
     images.write_png(os.path.join(DATA, ATLAS + ".png"), pixels)
     write_json(ATLAS + ".json", atlas)
+    write_json(PRICE_ICONS, price_icons(atlas))
     write_json("scenes/ui_gallery.json", gallery.scene())
 
 
