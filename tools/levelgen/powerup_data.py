@@ -32,7 +32,6 @@ def pickups(index, points):
     if kind is None:
         return []
     pos, yaw = runner_data.Track(points).frame(PICKUP_PERCENT)
-    # The kind goes through an override: a component's own "type" key names the component.
     return [{"template": TEMPLATE, "name": "PowerUp" + kind, "position": [round(c, 3) for c in pos],
              "rotation": [0, round(yaw, 2), 0], "overrides": [
                  {"path": "", "component": "PowerUp", "fields": {"type": kind}},
