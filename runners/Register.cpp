@@ -2,6 +2,7 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "runners/BarrelScript.h"
+#include "runners/BikeHealthListner.h"
 #include "runners/BonusBox.h"
 #include "runners/BrickCluster.h"
 #include "runners/CharacterAnimator.h"
@@ -37,6 +38,7 @@
 #include "runners/TargetBooser.h"
 #include "runners/TriggerEvent.h"
 #include "runners/UniversalEvent.h"
+#include "runners/WheelRotator.h"
 #include "runners/WorldManager.h"
 
 namespace game {
@@ -87,6 +89,8 @@ void RegisterRunnersComponents() {
   r.Register<CollectedFX>("CollectedFX");
   // Stand-ins of the runner parts built later.
   r.Register<StringMotocycle>("StringMotocycle");
+  r.Register<WheelRotator>("WheelRotator");
+  r.Register<BikeHealthListner>("BikeHealthListner");
 }
 
 }  // namespace game
