@@ -9,8 +9,10 @@
 #include "core/GlobalUpdateManager.h"
 #include "customization/VehicleManager.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
+#include "platform/spline/SplineComputer.h"
 #include "rope/StringCharacter.h"
 #include "rope/StringPart.h"
 #include "runners/BikeHealthListner.h"
@@ -304,6 +306,53 @@ TEST_F(VehicleDamageTest, SpentAndEmptyVehiclesBlockHits) {
   Hit();
   Run(1.0f);
   EXPECT_TRUE(damage->isDestroying);
+}
+
+// The shipped vehicles: one of each kind with its id, wheels that turn and carry the ground
+// colliders, rope limbs in groups and a limit inside them, hidden until equipped.
+TEST_F(VehicleTest, TheShippedVehiclesAreReadyToRide) {
+  const game::VehicleType kinds[] = {game::VehicleType::Skateboard, game::VehicleType::Scooter,
+                                     game::VehicleType::MotoScooter, game::VehicleType::Hoverboard,
+                                     game::VehicleType::Motocycle};
+  for (int id = 1; id <= 5; ++id) {
+    SCOPED_TRACE(id);
+    GameObject* g = InstantiateTemplate("templates/vehicles/vehicle_" + std::to_string(id) + ".json");
+    ASSERT_NE(g, nullptr);
+    auto* v = g->GetComponent<game::StringMotocycle>();
+    ASSERT_NE(v, nullptr);
+    EXPECT_FALSE(g->ActiveSelf());
+    EXPECT_EQ(v->myID, id);
+    EXPECT_EQ(v->myType, kinds[id - 1]);
+    ASSERT_TRUE(v->wheelRotator);
+    ASSERT_GE(v->wheelRotator->wheels.size(), 2u);
+    ASSERT_TRUE(v->wheelColliderA && v->wheelColliderB);
+    EXPECT_NE(v->wheelColliderA.Get(), v->wheelColliderB.Get());
+    for (auto* c : {v->wheelColliderA.Get(), v->wheelColliderB.Get()}) {
+      bool onAWheel = false;
+      for (auto& w : v->wheelRotator->wheels) onAWheel |= w.Get() == c->GetTransform();
+      EXPECT_TRUE(onAWheel);
+    }
+    auto* damage = g->GetComponent<game::BikeHealthListner>();
+    ASSERT_NE(damage, nullptr);
+    ASSERT_FALSE(damage->motocycleGroups.empty());
+    EXPECT_GE(damage->dieTarget, 0);
+    EXPECT_LT(damage->dieTarget, static_cast<int>(damage->motocycleGroups.size()));
+    for (auto& group : damage->motocycleGroups) {
+      ASSERT_FALSE(group.myParts.empty());
+      for (auto& limb : group.myParts) {
+        ASSERT_TRUE(limb);
+        EXPECT_TRUE(limb->isVehicle);
+        ASSERT_TRUE(limb->bakedMesh);
+        auto* rope = limb->bakedMesh->GetComponent<SplineComputer>();
+        ASSERT_NE(rope, nullptr);
+        EXPECT_GT(rope->PointCount(), 10) << "a rope wound round the part";
+      }
+    }
+    bool trigger = false;
+    for (auto* c : g->GetComponents<Collider>()) trigger |= c->IsTrigger();
+    EXPECT_TRUE(trigger) << "the damage trigger";
+    DestroyImmediate(g);
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ import images
 import looks_data
 import race_data
 import powerup_data
+import vehicle_data
 import runner_data
 import shop_ui
 import siege_ui
@@ -337,6 +338,7 @@ def game_scene(level_paths, overrides, name, variation_b):
         editor_data.editor_root(),
         {"template": "templates/runners/palette.json"},
     ] + devtools_data.scene_objects()
+    vehicle_data.add_vehicles(objects)
     return {"name": name, "objects": objects}
 
 
@@ -380,6 +382,7 @@ def main():
     runner_data.station_materials(write)
     runner_data.write_all(write)
     powerup_data.write_all(write)
+    vehicle_data.write_all(write)
     race_data.write_all(write)
     editor_data.write_templates(write)
     shop_ui.write_materials(write)
