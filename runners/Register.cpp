@@ -1,6 +1,7 @@
 #include "runners/Register.h"
 
 #include "platform/core/ComponentRegistry.h"
+#include "runners/AnimationDelay.h"
 #include "runners/BarrelScript.h"
 #include "runners/BikeHealthListner.h"
 #include "runners/BonusBox.h"
@@ -28,8 +29,10 @@
 #include "runners/PowerUpsController.h"
 #include "runners/RV_BikeRoot.h"
 #include "runners/RV_SkinRoot.h"
+#include "runners/Ragdoll.h"
 #include "runners/RandomColorSetter.h"
 #include "runners/RoundSpiral.h"
+#include "runners/SceneMarkers.h"
 #include "runners/ScrollMaterial.h"
 #include "runners/ShieldPowerup.h"
 #include "runners/StringCharacterAI.h"
@@ -91,6 +94,14 @@ void RegisterRunnersComponents() {
   r.Register<StringMotocycle>("StringMotocycle");
   r.Register<WheelRotator>("WheelRotator");
   r.Register<BikeHealthListner>("BikeHealthListner");
+  r.Register<Ragdoll>("Ragdoll");
+  r.Register<RagdollControl>("RagdollControl");
+  r.Register<AnimationDelay>("AnimationDelay");
+  r.Register<BlockStart>("BlockStart");
+  r.Register<LevelBase>("LevelBase");
+  r.Register<SegmentsManager>("SegmentsManager");
+  r.Register<ValueHolder>("ValueHolder");
+  r.Register<GradientBackground>("GradientBackground");
 }
 
 }  // namespace game
