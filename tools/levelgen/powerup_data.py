@@ -66,6 +66,8 @@ def runner_parts():
 def wire_runner(runner):
     """Adds the parts under the runner and points its power-ups at them."""
     runner["children"] = runner.get("children", []) + runner_parts()
+    # The run's play time, counted while the runner plays.
+    runner["components"].append({"type": "LevelTimer"})
     for c in runner["components"]:
         if c["type"] == "PowerUpsController":
             c.update({"feverMaterial": "materials/fever.json", "defaultPowerUpTime": DEFAULT_TIME,
