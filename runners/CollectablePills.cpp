@@ -34,8 +34,13 @@ void CollectablePills::Start() {
   ShowModel(a, myTypeA);
 }
 
+void CollectablePills::Show() {
+  GetGameObject()->SetActive(true);
+}
+
 void CollectablePills::Describe(engine::Fields<CollectablePills>& f) {
   f.Field("myTypeA", &CollectablePills::myTypeA).Field("myTypeB", &CollectablePills::myTypeB);
+  f.Method("Show", &CollectablePills::Show);
 }
 
 }  // namespace game

@@ -1,7 +1,9 @@
 #include "runners/Register.h"
 
 #include "platform/core/ComponentRegistry.h"
+#include "runners/AnimationDelay.h"
 #include "runners/BarrelScript.h"
+#include "runners/BikeHealthListner.h"
 #include "runners/BonusBox.h"
 #include "runners/BrickCluster.h"
 #include "runners/CharacterAnimator.h"
@@ -27,8 +29,10 @@
 #include "runners/PowerUpsController.h"
 #include "runners/RV_BikeRoot.h"
 #include "runners/RV_SkinRoot.h"
+#include "runners/Ragdoll.h"
 #include "runners/RandomColorSetter.h"
 #include "runners/RoundSpiral.h"
+#include "runners/SceneMarkers.h"
 #include "runners/ScrollMaterial.h"
 #include "runners/ShieldPowerup.h"
 #include "runners/StringCharacterAI.h"
@@ -37,6 +41,7 @@
 #include "runners/TargetBooser.h"
 #include "runners/TriggerEvent.h"
 #include "runners/UniversalEvent.h"
+#include "runners/WheelRotator.h"
 #include "runners/WorldManager.h"
 
 namespace game {
@@ -87,6 +92,16 @@ void RegisterRunnersComponents() {
   r.Register<CollectedFX>("CollectedFX");
   // Stand-ins of the runner parts built later.
   r.Register<StringMotocycle>("StringMotocycle");
+  r.Register<WheelRotator>("WheelRotator");
+  r.Register<BikeHealthListner>("BikeHealthListner");
+  r.Register<Ragdoll>("Ragdoll");
+  r.Register<RagdollControl>("RagdollControl");
+  r.Register<AnimationDelay>("AnimationDelay");
+  r.Register<BlockStart>("BlockStart");
+  r.Register<LevelBase>("LevelBase");
+  r.Register<SegmentsManager>("SegmentsManager");
+  r.Register<ValueHolder>("ValueHolder");
+  r.Register<GradientBackground>("GradientBackground");
 }
 
 }  // namespace game

@@ -59,6 +59,8 @@ struct PendingRef {
 
 const std::vector<std::string> kNodeKeys = {"id",       "name",     "tag",   "layer",      "active",
                                             "position", "rotation", "scale", "components", "children"};
+// The keys of a component object that are not its fields.
+const std::vector<std::string> kComponentKeys = {"type", "enabled", "fields"};
 const std::vector<std::string> kInstanceKeys = {"template", "id",        "name",     "tag",
                                                 "layer",    "active",    "position", "rotation",
                                                 "scale",    "overrides", "children"};
@@ -247,7 +249,20 @@ class Builder : public LoadContext {
       if (!c["enabled"].is_boolean()) Fail("'enabled' must be true or false");
       if (auto* b = dynamic_cast<Behaviour*>(comp)) b->SetEnabled(c["enabled"].get<bool>());
     }
-    ReadFields(*type, comp, c, {"type", "enabled"});
+    // A field whose name is one of the component's own keys ("type", "enabled", "fields") goes
+    // in a "fields" object, the form overrides use; any other field may go either way, once.
+    ReadFields(*type, comp, c, kComponentKeys);
+    if (c.contains("fields")) {
+      const Json& inner = c["fields"];
+      pointer_.push_back("fields");
+      if (inner.is_object())
+        for (auto it = inner.begin(); it != inner.end(); ++it)
+          if (c.contains(it.key()) &&
+              std::find(kComponentKeys.begin(), kComponentKeys.end(), it.key()) == kComponentKeys.end())
+            Fail("field '" + it.key() + "' is given twice");
+      ReadFields(*type, comp, inner, {});
+      pointer_.pop_back();
+    }
     if (type->validate) validations_.push_back({Ref<Component>(comp), type, Here()});
     component_.clear();
   }
@@ -480,7 +495,11 @@ class CopyWriter : public SaveContext {
       cj["type"] = type->name;
       if (auto* b = dynamic_cast<const Behaviour*>(c.get())) cj["enabled"] = b->Enabled();
       void* obj = type->cast(c.get());
-      for (const auto& f : type->fields) cj[f.name] = f.write(obj, *this);
+      for (const auto& f : type->fields) {
+        bool reserved =
+            std::find(kComponentKeys.begin(), kComponentKeys.end(), f.name) != kComponentKeys.end();
+        (reserved ? cj["fields"][f.name] : cj[f.name]) = f.write(obj, *this);
+      }
       comps.push_back(std::move(cj));
     }
     node["components"] = std::move(comps);

@@ -9,6 +9,7 @@
 #include "rope/StringCharacter.h"
 #include "rope/StringPart.h"
 #include "runners/CharacterSizer.h"
+#include "runners/StringMotocycle.h"
 #include "tests/runners/RunnerFixture.h"
 
 using namespace engine;
@@ -51,6 +52,11 @@ class MountTest : public RunnerTest {
     RunnerTest::SetUp();
     GameObject* bike = GameObject::Create("Bike");
     vehicle = bike->AddComponent<game::StringMotocycle>();
+    for (auto* wheel : {&vehicle->wheelColliderA, &vehicle->wheelColliderB}) {
+      GameObject* w = GameObject::Create("Wheel");
+      w->GetTransform()->SetParent(bike->GetTransform(), false);
+      wheel->Reset(w->AddComponent<SphereCollider>());
+    }
     bike->SetActive(false);
     manager->StringMotocycle.Reset(vehicle);
   }
@@ -87,7 +93,8 @@ TEST_F(MountTest, GetOnBikeSteps) {
   EXPECT_FALSE(game::CameraMan::agent->IsOn(game::ActionCameraType::Moto));
   EXPECT_EQ(body->Constraints(), RigidbodyConstraints::FreezeRotation);
   EXPECT_TRUE(animator->myAnimator->applyRootMotion);
-  EXPECT_EQ(vehicle->groundColliderOffs, 2);
+  EXPECT_FALSE(vehicle->wheelColliderA->Enabled()) << "the wheels' ground colliders are switched off";
+  EXPECT_FALSE(vehicle->wheelColliderB->Enabled());
 }
 
 TEST_F(MountTest, TheRiderFallsOffOnceBothLegsOrBothHandsHaveLetTheirBonesGo) {

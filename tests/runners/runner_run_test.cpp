@@ -11,12 +11,18 @@
 #include "core/LevelManager.h"
 #include "finishes/FinishHandler.h"
 #include "platform/core/Project.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputSystem.h"
+#include "rope/StringPart.h"
+#include "runners/BikeHealthListner.h"
+#include "runners/CharacterAnimator.h"
 #include "runners/CharacterManager.h"
 #include "runners/CharacterMovement.h"
+#include "runners/CollectablePills.h"
+#include "runners/StringMotocycle.h"
 #include "services/AnalitycsManager.h"
 #include "tests/support/TestSupport.h"
 #include "ui/UIManager.h"
@@ -45,6 +51,29 @@ std::string TestLevel(bool gap) {
         {"type": "BoxCollider", "isTrigger": true, "size": [6, 3, 1]}, {"type": "FinishHandler"}]}]})";
 }
 
+// The test track with the shipped pill station halfway: a blue pill in the middle lane, a red one
+// in the lane to its right.
+std::string PillLevel() {
+  std::string level = TestLevel(false);
+  const std::string finish = R"({"name": "Finish")";
+  const std::string pills =
+      R"({"template": "templates/track/pills.json", "position": [1.1, 0, 40], "overrides": [
+      {"path": "Pills", "component": "CollectablePills", "fields": {"myTypeA": "Blue", "myTypeB": "Red"}}]}, )";
+  level.insert(level.find(finish), pills);
+  return level;
+}
+
+// The test track with the shipped obstacle in the middle lane three times over.
+std::string ObstacleLevel() {
+  std::string level = TestLevel(false);
+  std::string obstacles;
+  for (int z : {25, 40, 55})
+    obstacles += R"({"template": "templates/track/obstacle.json", "position": [0, 0, )" + std::to_string(z) +
+                 R"(]}, )";
+  level.insert(level.find(R"({"name": "Finish")"), obstacles);
+  return level;
+}
+
 class RunnerRunTest : public testing_support::EngineTest {
  protected:
   void SetUp() override {
@@ -56,6 +85,8 @@ class RunnerRunTest : public testing_support::EngineTest {
         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     data.Write("levels/runner_test.json", TestLevel(false));
     data.Write("levels/runner_test_gap.json", TestLevel(true));
+    data.Write("levels/runner_test_pills.json", PillLevel());
+    data.Write("levels/runner_test_obstacles.json", ObstacleLevel());
     Project::SetDataRoot(data.str());
     input::SetScreenSize(540, 960);
   }
@@ -145,6 +176,74 @@ TEST_F(RunnerRunTest, AcrossAGapTheRunnerFallsAndDies) {
   float slider = game::UIManager::agent->levelSlider;
   EXPECT_GT(slider, 0.35f);
   EXPECT_LT(slider, 0.7f);
+}
+
+// Running straight down the middle: the pills stay hidden until the runner crosses the trigger
+// ahead of them, then the runner takes the blue one in its lane, which launches it far forward;
+// the red pill in the other lane is left standing.
+TEST_F(RunnerRunTest, ThePillsAppearAheadAndTheBluePillInTheRunnersLaneLaunchesIt) {
+  StartRun("levels/runner_test_pills.json");
+  game::CollectablePills* pills = nullptr;
+  for (const auto& scene : rt().Scenes())
+    if (scene->IsLoaded())
+      for (GameObject* root : scene->GetRootGameObjects())
+        if (auto* p = root->GetComponentInChildren<game::CollectablePills>(true)) pills = p;
+  ASSERT_NE(pills, nullptr);
+  GameObject* slotA = pills->GetTransform()->GetChild(0)->GetGameObject();
+  GameObject* slotB = pills->GetTransform()->GetChild(1)->GetGameObject();
+  auto z = [this] { return player->GetTransform()->Position().z; };
+  ASSERT_TRUE(rt().RunUntil([&] { return z() > 28.0f; }, 60 * 10));
+  EXPECT_FALSE(pills->GetGameObject()->ActiveInHierarchy()) << "out of sight before the trigger";
+  ASSERT_TRUE(rt().RunUntil([&] { return z() > 33.0f; }, 60 * 2));
+  EXPECT_TRUE(pills->GetGameObject()->ActiveInHierarchy());
+  EXPECT_TRUE(slotA->GetTransform()->GetChild(0)->GetGameObject()->ActiveInHierarchy()) << "the blue model";
+  ASSERT_TRUE(rt().RunUntil([&] { return !slotA->ActiveSelf(); }, 60 * 3)) << "the blue pill was taken";
+  const float takenAt = z();
+  float highest = 0.0f;
+  rt().RunUntil(
+      [&] {
+        highest = std::max(highest, player->GetTransform()->Position().y);
+        return gm->isFinish;
+      },
+      60 * 2);
+  EXPECT_GT(z() - takenAt, 30.0f) << "launched forward, not running";
+  EXPECT_GT(highest, 1.5f);
+  EXPECT_TRUE(slotB->ActiveInHierarchy()) << "the pill in the other lane stays";
+  EXPECT_FALSE(player->isGameOver);
+}
+
+// The shipped main vehicle, equipped as the vehicle manager equips it at a level's start, mounted
+// with the run: the obstacles in its lane unwind its rope limbs, and the rider comes off (at the
+// vehicle's limit, or once the same obstacles took both of the figure's legs) and runs on, leaving
+// the vehicle behind.
+TEST_F(RunnerRunTest, TheMainVehicleLosesItsRopesToObstaclesAndTheRiderIsThrownOff) {
+  StartRun("levels/runner_test_obstacles.json");
+  game::StringMotocycle* bike = nullptr;
+  for (auto* v :
+       game::GameManager::agent->GetGameObject()->GetComponentsInChildren<game::StringMotocycle>(true))
+    if (v->myID == 5) bike = v;
+  ASSERT_NE(bike, nullptr);
+  EXPECT_FALSE(bike->GetGameObject()->ActiveSelf());
+  auto* damage = bike->GetComponent<game::BikeHealthListner>();
+  ASSERT_NE(damage, nullptr);
+  bike->Equip(false, false, 0.0f);
+  // No wheelie: it would make the rider invincible and the obstacles would be knocked away.
+  bike->canDoWheelie = false;
+  player->CharacterAnimator->GetOnBike();
+  ASSERT_TRUE(player->CharacterMovement->isOnBike);
+  EXPECT_TRUE(bike->GetGameObject()->ActiveInHierarchy());
+  EXPECT_EQ(bike->GetTransform()->Parent(), player->GetTransform());
+  ASSERT_TRUE(rt().RunUntil([&] { return player->GetTransform()->Position().z > 10.0f; }, 60 * 5));
+  EXPECT_GT(bike->rotationSpeed, 5.0f) << "the wheels spin on the road";
+  ASSERT_TRUE(rt().RunUntil([&] { return !player->CharacterMovement->isOnBike || gm->isFinish; }, 60 * 15));
+  EXPECT_FALSE(player->CharacterMovement->isOnBike) << "thrown off before the finish";
+  int lost = 0;
+  for (auto& group : damage->motocycleGroups)
+    for (auto& limb : group.myParts) lost += limb && limb->isDead;
+  EXPECT_GE(lost, 1);
+  EXPECT_EQ(bike->GetTransform()->Parent(), nullptr) << "left where it fell";
+  EXPECT_FALSE(bike->wheelColliderA->Enabled());
+  EXPECT_FALSE(player->isGameOver);
 }
 
 }  // namespace

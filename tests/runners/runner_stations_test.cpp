@@ -23,9 +23,11 @@
 #include "runners/JumpPad.h"
 #include "runners/ObstacleData.h"
 #include "runners/PortalBehaivour.h"
+#include "runners/PowerUp.h"
 #include "runners/RV_BikeRoot.h"
 #include "runners/RV_SkinRoot.h"
 #include "runners/SwingRope.h"
+#include "runners/TriggerEvent.h"
 #include "tests/support/TestSupport.h"
 
 using namespace engine;
@@ -113,11 +115,13 @@ TEST_F(ShippedStationsTest, TheFirstLevelsTeachAndTheRestMixEveryStation) {
   EXPECT_GE(mixed, 15);
 }
 
-// After its first frame every station is still in sight: the portal and the pills would hide
-// themselves for a scene event to show them, and the shipped levels have no such event. The gate's
-// reactions announce its portal's theme.
-TEST_F(ShippedStationsTest, PortalsPillsAndGatesStayInSightAndWired) {
+// After its first frame the portals are still in sight (the portal would hide itself for a scene
+// event to show it, and the shipped levels have no such event). The pills hide themselves and a
+// trigger across the road ahead of them shows them as the player passes; each shown model is a
+// pickup of its slot's pill. The gate's reactions announce its portal's theme.
+TEST_F(ShippedStationsTest, PortalsStayInSightPillsAppearAheadAndGatesAreWired) {
   int portals = 0, pills = 0;
+  std::set<game::PillType> ahead;  // the pills in the middle lane, met without steering
   for (int i = 0; i < kLevels; ++i) {
     SCOPED_TRACE(Path(i));
     GameObject* level = InstantiateTemplate(Path(i));
@@ -131,14 +135,35 @@ TEST_F(ShippedStationsTest, PortalsPillsAndGatesStayInSightAndWired) {
     }
     for (auto* p : level->GetComponentsInChildren<game::CollectablePills>(true)) {
       ++pills;
+      ahead.insert(p->myTypeA);
+      EXPECT_NE(p->myTypeA, p->myTypeB);
+      EXPECT_FALSE(p->GetGameObject()->ActiveSelf()) << "hidden until the runner nears it";
+      Transform* station = p->GetTransform()->Parent();
+      ASSERT_NE(station, nullptr);
+      auto* reveal = station->GetGameObject()->GetComponentInChildren<game::TriggerEvent>(true);
+      ASSERT_NE(reveal, nullptr);
+      auto* area = reveal->GetComponent<Collider>();
+      ASSERT_NE(area, nullptr);
+      EXPECT_TRUE(area->IsTrigger());
+      // Met before the pills: the station's forward is the way the runner goes.
+      EXPECT_LT(reveal->GetTransform()->LocalPosition().z, p->GetTransform()->LocalPosition().z - 5.0f);
+      reveal->myEvent.Invoke();
       EXPECT_TRUE(p->GetGameObject()->ActiveInHierarchy());
-      // Each slot shows exactly the model of its type.
+      // Each slot shows exactly the model of its type, and that model is its pill's pickup.
       const game::PillType types[] = {p->myTypeA, p->myTypeB};
       for (int s = 0; s < 2; ++s) {
         Transform* slot = p->GetTransform()->GetChild(s);
-        for (int m = 0; m < slot->ChildCount(); ++m)
-          EXPECT_EQ(slot->GetChild(m)->GetGameObject()->ActiveSelf(), m == static_cast<int>(types[s]))
-              << slot->Name() << "/" << m;
+        for (int m = 0; m < slot->ChildCount(); ++m) {
+          GameObject* model = slot->GetChild(m)->GetGameObject();
+          EXPECT_EQ(model->ActiveInHierarchy(), m == static_cast<int>(types[s])) << slot->Name() << "/" << m;
+          EXPECT_EQ(model->tag, "Powerup");
+          auto* power = model->GetComponent<game::PowerUp>();
+          ASSERT_NE(power, nullptr) << slot->Name() << "/" << m;
+          EXPECT_EQ(static_cast<int>(power->type), static_cast<int>(game::PowerUps::Pill_Blue) + m);
+          auto* body = model->GetComponent<Collider>();
+          ASSERT_NE(body, nullptr);
+          EXPECT_TRUE(body->IsTrigger());
+        }
       }
     }
     for (auto* gate : level->GetComponentsInChildren<game::GateScript>(true)) {
@@ -156,6 +181,8 @@ TEST_F(ShippedStationsTest, PortalsPillsAndGatesStayInSightAndWired) {
   }
   EXPECT_GE(portals, 3);
   EXPECT_GE(pills, 3);
+  EXPECT_EQ(ahead,
+            (std::set<game::PillType>{game::PillType::Blue, game::PillType::Red, game::PillType::Rainbow}));
 }
 
 // Every obstacle (and every deadly one) leaves a lane of the road free beside it.

@@ -5,12 +5,17 @@
 
 #include <vector>
 
+#include "platform/anim/Animator.h"
 #include "platform/core/SceneEvent.h"
+#include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "rope/StringCharacter.h"
+#include "runners/AnimationDelay.h"
 #include "runners/CollectedFX.h"
 #include "runners/LevelTimer.h"
+#include "runners/Ragdoll.h"
 #include "runners/RoundSpiral.h"
 #include "runners/ScrollMaterial.h"
 #include "runners/TriggerEvent.h"
@@ -95,6 +100,129 @@ TEST_F(RunnerTest, ATriggerEventAnswersOnlyThePlayer) {
   EXPECT_EQ(runs, 0);
   relay->OnTriggerEnter(*runner->GetComponent<CapsuleCollider>());
   EXPECT_EQ(runs, 1);
+}
+
+TEST(RagdollAngles, UnwrapAngleBringsNegativeAnglesIntoOneTurn) {
+  const struct {
+    float in, out;
+  } cases[] = {{-30.0f, 330.0f}, {-390.0f, 330.0f}, {30.0f, 30.0f}, {0.0f, 0.0f}, {400.0f, 400.0f}};
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(game::Ragdoll::UnwrapAngle(c.in), c.out) << c.in;
+}
+
+// A ragdoll of two bodies under its root, held by the figure's own body, collider and animator.
+class RagdollTest : public RunnerTest {
+ protected:
+  void SetUp() override {
+    RunnerTest::SetUp();
+    holder = GameObject::Create("Holder");
+    holder->GetTransform()->SetPosition(Vector3(0, 0.5f, 50));
+    holderCollider = holder->AddComponent<BoxCollider>();
+    holderBody = holder->AddComponent<Rigidbody>();
+    holderBody->SetIsKinematic(false);
+    holderAnimator = holder->AddComponent<Animator>();
+    GameObject::Create("Child0")->GetTransform()->SetParent(holder->GetTransform(), false);
+    GameObject* mount = GameObject::Create("Child1");
+    mount->GetTransform()->SetParent(holder->GetTransform(), false);
+    GameObject* rootObject = GameObject::Create("Root");
+    rootObject->GetTransform()->SetParent(mount->GetTransform(), false);
+    for (int i = 0; i < 2; ++i) {
+      GameObject* bone = GameObject::Create("Bone");
+      bone->GetTransform()->SetParent(rootObject->GetTransform(), false);
+      bone->GetTransform()->SetLocalPosition(Vector3(0.0f, 0.5f * static_cast<float>(i + 1), 0.0f));
+      bone->AddComponent<Rigidbody>()->SetIsKinematic(false);
+      bone->AddComponent<SphereCollider>()->SetRadius(0.2f);
+    }
+    ragdoll = holder->AddComponent<game::Ragdoll>();
+    ragdoll->root.Reset(rootObject->GetTransform());
+    ragdoll->rootRigidbody.Reset(holderBody);
+    ragdoll->rootCollider.Reset(holderCollider);
+    ragdoll->rootAnimator.Reset(holderAnimator);
+    Frames(1);
+  }
+  GameObject* holder = nullptr;
+  BoxCollider* holderCollider = nullptr;
+  Rigidbody* holderBody = nullptr;
+  Animator* holderAnimator = nullptr;
+  game::Ragdoll* ragdoll = nullptr;
+};
+
+TEST_F(RagdollTest, ItRidesKinematicFallsLimpAndStandsUpAgainInItsRecordedPose) {
+  ASSERT_EQ(ragdoll->rigidbodies.size(), 2u);
+  ASSERT_EQ(ragdoll->colliders.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_TRUE(ragdoll->rigidbodies[i]->IsKinematic());
+    EXPECT_FALSE(ragdoll->colliders[i]->Enabled());
+    ragdoll->cachedPositions[i] = Vector3(0.0f, 0.3f * static_cast<float>(i + 1), 0.0f);
+    ragdoll->cachedRotations[i] = Vector3(0.0f, 90.0f, 0.0f);
+  }
+
+  ragdoll->EnableRagdoll(Vector3(0, 0, 2));
+  EXPECT_FALSE(holderAnimator->Enabled());
+  EXPECT_TRUE(holderBody->IsKinematic());
+  EXPECT_FALSE(holderCollider->Enabled());
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_FALSE(ragdoll->rigidbodies[i]->IsKinematic());
+    EXPECT_TRUE(ragdoll->colliders[i]->Enabled());
+  }
+  Run(0.5f);
+  Vector3 lying = ragdoll->colliders[0]->GetTransform()->Position();
+  EXPECT_GT(lying.z, 50.0f) << "pushed by the impulse";
+
+  ragdoll->DisableRagdoll();
+  EXPECT_NEAR(holder->GetTransform()->Position().x, lying.x, 1e-4f);
+  EXPECT_NEAR(holder->GetTransform()->Position().z, lying.z, 1e-4f);
+  EXPECT_EQ(ragdoll->root->Parent(), holder->GetTransform()->GetChild(1));
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_TRUE(ragdoll->rigidbodies[i]->IsKinematic());
+    EXPECT_FALSE(ragdoll->colliders[i]->Enabled());
+  }
+  EXPECT_FALSE(holderAnimator->Enabled());
+  Run(0.45f);
+  for (size_t i = 0; i < 2; ++i) {
+    Transform* bone = ragdoll->rigidbodies[i]->GetTransform();
+    EXPECT_NEAR(bone->LocalPosition().y, 0.3f * static_cast<float>(i + 1), 1e-3f);
+    EXPECT_NEAR(bone->LocalEulerAngles().y, 90.0f, 0.1f);
+  }
+  EXPECT_TRUE(holderAnimator->Enabled());
+  EXPECT_FALSE(holderBody->IsKinematic());
+  EXPECT_TRUE(holderCollider->Enabled());
+}
+
+TEST_F(RunnerTest, ARagdollControlKeepsTheSpineOnItsTargetUntilTheGameIsOver) {
+  GameObject* spineObject = GameObject::Create("Spine");
+  auto* spine = spineObject->AddComponent<Rigidbody>();
+  spine->SetIsKinematic(true);
+  GameObject* target = GameObject::Create("Target");
+  target->GetTransform()->SetPosition(Vector3(1, 2, 3));
+  auto* control = spineObject->AddComponent<game::RagdollControl>();
+  control->spine.Reset(spine);
+  control->spineTarget.Reset(target->GetTransform());
+  Run(0.1f);
+  EXPECT_NEAR(spineObject->GetTransform()->Position().y, 2.0f, 1e-4f);
+  gm->isGameOver = true;
+  target->GetTransform()->SetPosition(Vector3(5, 5, 5));
+  Run(0.1f);
+  EXPECT_NEAR(spineObject->GetTransform()->Position().y, 2.0f, 1e-4f);
+}
+
+TEST_F(RunnerTest, AnAnimationDelayStartsItsAnimatorLateOnRealTimeWithPhysics) {
+  GameObject* g = GameObject::Create("Late");
+  auto* anim = g->AddComponent<Animator>();
+  auto* late = g->AddComponent<game::AnimationDelay>();
+  late->delay = 0.5f;
+  Frames(1);
+  EXPECT_EQ(late->myAnimator.Get(), anim);
+  EXPECT_FALSE(anim->Enabled());
+  EXPECT_EQ(anim->updateMode, AnimatorUpdateMode::AnimatePhysics);
+  Time::SetTimeScale(0.0f);
+  Run(0.6f);
+  Time::SetTimeScale(1.0f);
+  EXPECT_TRUE(anim->Enabled()) << "real time, not game time";
+  // Without an animator it does nothing.
+  GameObject* bare = GameObject::Create("Bare");
+  auto* none = bare->AddComponent<game::AnimationDelay>();
+  Frames(1);
+  EXPECT_FALSE(none->myAnimator);
 }
 
 }  // namespace

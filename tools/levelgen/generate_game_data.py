@@ -20,6 +20,7 @@ import looks_data
 import meta_ui
 import race_data
 import powerup_data
+import vehicle_data
 import runner_data
 import shop_ui
 import siege_ui
@@ -380,6 +381,7 @@ def main():
     runner_data.station_materials(write)
     runner_data.write_all(write)
     powerup_data.write_all(write)
+    vehicle_data.write_all(write)
     race_data.write_all(write)
     looks_data.write_all(write)
     editor_data.write_templates(write)

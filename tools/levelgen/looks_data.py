@@ -8,6 +8,7 @@ import sys
 
 import gridshop_ui
 import runner_data
+import vehicle_data
 from nodes import ref
 
 DATA = os.path.join(os.path.dirname(__file__), "..", "..", "data")
@@ -144,12 +145,10 @@ def vehicle_manager():
     sitting on the runner at its feet while it is."""
     listing = read("looks/vehicles.json")
     icons = {v["id"]: v["icon"] for v in listing}
-    children = []
-    for v in sorted(listing, key=lambda v: v["id"]):
-        children.append({"name": "Vehicle%d" % v["id"], "active": False, "components": [
-            {"type": "StringMotocycle", "myID": v["id"], "cachedTransformParent": ref(RUNNER),
-             "cachedLocalPosition": [0, 0, 0], "cachedLocalRotation": [0, 0, 0], "cachedLocalScale": [1, 1, 1]}],
-            "children": [{"template": v["model"]}]})
+    # The ridable vehicles (wheels, ropes and damage: tools/levelgen/vehicle_data.py).
+    children = [{"template": vehicle_data.template_path(v["id"]), "name": "Vehicle%d" % v["id"], "overrides": [
+        {"component": "StringMotocycle", "fields": {"cachedTransformParent": ref(RUNNER)}}]}
+        for v in sorted(listing, key=lambda v: v["id"])]
     manager = {"type": "VehicleManager",
                "startWithVehRVSprites": [icons[i] for i in range(1, 6)],
                "startWithVehButton": ref(MOTOR_BUTTON + "/Vehicle"),

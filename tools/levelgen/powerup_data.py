@@ -38,7 +38,6 @@ def pickups(index, points):
     # stands in the lane away from the opponent, for the player who goes for it.
     side = RACE_SIDE if (index + 1) % 10 == 0 else 0.0
     pos = track.side_point(PICKUP_PERCENT, side)
-    # The kind goes through an override: a component's own "type" key names the component.
     return [{"template": TEMPLATE, "name": "PowerUp" + kind, "position": [round(c, 3) for c in pos],
              "rotation": [0, round(yaw, 2), 0], "overrides": [
                  {"path": "", "component": "PowerUp", "fields": {"type": kind}},
@@ -73,6 +72,8 @@ def runner_parts():
 def wire_runner(runner):
     """Adds the parts under the runner and points its power-ups at them."""
     runner["children"] = runner.get("children", []) + runner_parts()
+    # The run's play time, counted while the runner plays.
+    runner["components"].append({"type": "LevelTimer"})
     for c in runner["components"]:
         if c["type"] == "PowerUpsController":
             c.update({"feverMaterial": "materials/fever.json", "defaultPowerUpTime": DEFAULT_TIME,

@@ -414,18 +414,37 @@ def theme_gate():
 PILL_TYPES = ["Blue", "Red", "Rainbow"]
 
 
+PILL_SLOT_X = 1.1      # each slot a lane of its own, so a runner takes one pill of the two
+PILL_REVEAL_Z = -9.0   # the pills come into sight this far ahead of the runner
+
+
+def pill_kinds(index):
+    """The pair of pills a level offers: slot A (the one in the middle lane) takes turns."""
+    k = index // 4
+    return PILL_TYPES[k % 3], PILL_TYPES[(k + 2) % 3]
+
+
 def pills(type_a="Blue", type_b="Rainbow"):
-    """A pill pickup with two pill models. Its component is authored switched off with the models
-    already shown as its first frame would show them, so the pickup stays in sight (that first frame
-    hides the pickup until a scene event shows it)."""
+    """A pill pickup with two pill models, one per slot. The pickup hides itself at its first frame;
+    a trigger across the road ahead of it shows it when the runner passes, so the pills pop up in
+    front of the player. Each model is a power-up pickup of its pill's kind."""
+    def model(t, shown):
+        node = mesh(t, "capsule", "materials/pill_%s.json" % t.lower(), scale=(0.45, 0.35, 0.45),
+                    rotation=(0, 0, 90), active=(t == shown))
+        node["tag"] = "Powerup"
+        node["components"] += [{"type": "SphereCollider", "isTrigger": True, "radius": 1.4},
+                               {"type": "PowerUp", "fields": {"type": "Pill_" + t}}]
+        return node
+
     def slot(name, shown, x):
-        return {"name": name, "position": [x, 0.8, 0], "children": [
-            mesh(t, "capsule", "materials/pill_%s.json" % t.lower(), scale=(0.45, 0.35, 0.45),
-                 rotation=(0, 0, 90), active=(t == shown)) for t in PILL_TYPES]}
-    return {"name": "Pills", "components": [
-        {"type": "SphereCollider", "isTrigger": True, "center": [0, 0.8, 0], "radius": 0.9},
-        {"type": "CollectablePills", "enabled": False, "myTypeA": type_a, "myTypeB": type_b}],
-        "children": [slot("SlotA", type_a, -0.35), slot("SlotB", type_b, 0.35)]}
+        return {"name": name, "position": [x, 0.8, 0], "children": [model(t, shown) for t in PILL_TYPES]}
+    holder = {"id": "pills", "name": "Pills", "components": [
+        {"type": "CollectablePills", "myTypeA": type_a, "myTypeB": type_b}],
+        "children": [slot("SlotA", type_a, -PILL_SLOT_X), slot("SlotB", type_b, PILL_SLOT_X)]}
+    reveal = {"name": "Reveal", "position": [0, 0, PILL_REVEAL_Z], "components": [
+        {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.2, 0], "size": [8, 2.4, 0.5]},
+        {"type": "TriggerEvent", "myEvent": [{"target": ref("pillStation/Pills"), "method": "Show"}]}]}
+    return {"id": "pillStation", "name": "PillStation", "children": [reveal, holder]}
 
 
 def station_materials(write):
@@ -464,7 +483,8 @@ def level_extras(index):
     if index == 6 or (index > 6 and index % 3 == 0):
         extras.append(("deadly_obstacle", -1.6 if index % 2 else 1.6))
     if index == 8 or (index > 8 and index % 4 == 0):
-        extras.append(("pills", 1.6 if index % 2 else -1.6))
+        # Slot A stands in the middle lane.
+        extras.append(("pills", PILL_SLOT_X))
     if index >= 7:
         extras.insert(0, (RV_SPOTS[(index - 7) % 3], -1.8 if index % 2 else 1.8))
     return extras
@@ -626,6 +646,10 @@ def stations(index, points, gap=None):
         elif name == "swing_rope":
             land = max(0.02, percent - 16.0 / track.length)
             node["overrides"] = [{"component": "SwingRope", "fields": {"landingPoint": round(land, 4)}}]
+        elif name == "pills":
+            type_a, type_b = pill_kinds(index)
+            node["overrides"] = [{"path": "Pills", "component": "CollectablePills",
+                                  "fields": {"myTypeA": type_a, "myTypeB": type_b}}]
         elif row_spots(name):
             node["overrides"] = spot_overrides(track, name, percent, side, at, round(yaw, 2))
         nodes.append(node)

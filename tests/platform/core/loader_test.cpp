@@ -50,11 +50,22 @@ struct Probe : Behaviour {
   }
 };
 
+// A component whose fields share their names with the keys of a component object.
+struct Kinded : Behaviour {
+  Mood type = Mood::Calm;
+  bool enabled = false;
+  int count = 0;
+  static void Describe(Fields<Kinded>& f) {
+    f.Field("type", &Kinded::type).Field("enabled", &Kinded::enabled).Field("count", &Kinded::count);
+  }
+};
+
 class LoaderTest : public testing_support::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
     ComponentRegistry::Get().Register<Probe>("Probe");
+    ComponentRegistry::Get().Register<Kinded>("Kinded");
     Project::SetDataRoot(dir.str());
   }
   void TearDown() override {
@@ -162,6 +173,30 @@ TEST_F(LoaderTest, InstantiateCopiesALiveObjectAndRemapsInnerReferences) {
   EXPECT_EQ(p->friendProbe.Get(), scene->FindByPath("Other")->GetComponent<Probe>()) << "outer refs stay";
 }
 
+TEST_F(LoaderTest, FieldsNamedLikeComponentKeysLoadFromFieldsAndSurviveACopy) {
+  std::string path = dir.Write("scene.json", R"({"objects": [
+    {"name": "A", "components": [{"type": "Kinded", "enabled": false, "count": 2,
+                                  "fields": {"type": "Angry", "enabled": true}}]},
+    {"name": "B", "components": [{"type": "Kinded", "fields": {"count": 5}}]}]})");
+  Scene* scene = SceneManager::LoadSceneFile(path);
+  Kinded* a = scene->FindByPath("A")->GetComponent<Kinded>();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->type, Mood::Angry);
+  EXPECT_TRUE(a->enabled) << "the field, not the behaviour's switch";
+  EXPECT_FALSE(a->Enabled()) << "the behaviour's switch, not the field";
+  EXPECT_EQ(a->count, 2);
+  EXPECT_EQ(scene->FindByPath("B")->GetComponent<Kinded>()->count, 5);
+
+  GameObject* copy = Instantiate(scene->FindByPath("A"));
+  ASSERT_NE(copy, nullptr);
+  Kinded* c = copy->GetComponent<Kinded>();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->type, Mood::Angry);
+  EXPECT_TRUE(c->enabled);
+  EXPECT_FALSE(c->Enabled());
+  EXPECT_EQ(c->count, 2);
+}
+
 TEST_F(LoaderTest, MalformedFilesGiveClearErrors) {
   struct Case {
     const char* text;
@@ -193,6 +228,14 @@ TEST_F(LoaderTest, MalformedFilesGiveClearErrors) {
       {"{\"objects\": [{\"name\": \"A\", \"position\": [1, 2]}]}", "field position: expected an array of 3"},
       {"{\"objects\": [{\"id\": \"d\"}, {\"id\": \"d\"}]}", "duplicate id 'd'"},
       {"{\"objects\": [{\"template\": \"templates/missing.json\"}]}", "cannot open file"},
+      {"{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Kinded\", \"count\": 1, "
+       "\"fields\": {\"count\": 2}}]}]}",
+       "A: component Kinded: field 'count' is given twice"},
+      {"{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Kinded\", \"fields\": [1]}]}]}",
+       "expected an object of fields"},
+      {"{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Kinded\", \"fields\": "
+       "{\"kind\": 1}}]}]}",
+       "unknown field 'kind'"},
   };
   for (const auto& c : cases) {
     std::string error = LoadError(c.text);
