@@ -16,6 +16,7 @@ import economy_ui
 import editor_data
 import finish_data
 import images
+import island_data
 import looks_data
 import race_data
 import powerup_data
@@ -337,7 +338,7 @@ def game_scene(level_paths, overrides, name, variation_b):
         editor_data.editor_root(),
         {"template": "templates/runners/palette.json"},
     ] + devtools_data.scene_objects()
-    return {"name": name, "objects": objects}
+    return {"name": name, "objects": island_data.add_to(objects)}
 
 
 def loading_overlay():
@@ -385,6 +386,7 @@ def main():
     shop_ui.write_materials(write)
     write(ROAD_MESH, road_mesh())
     castle_data.write_templates()
+    island_data.write_all(write)
     builder_data.write_materials(write)
     level_paths, overrides = levels()
     write("scenes/boot.json", boot_scene())
