@@ -60,6 +60,7 @@ void UIManager::Describe(engine::Fields<UIManager>& f) {
       .Method("BurstGems", &UIManager::BurstGems)
       .Method("OnGemReachTarget", &UIManager::OnGemReachTarget)
       .Method("OnGemBurstEnd", &UIManager::OnGemBurstEnd);
+  DescribePopups(f);
 }
 
 void UIManager::Awake() {
@@ -151,7 +152,7 @@ void UIManager::ResetUI() {
   collectedGems = 0;
   totalGemsAmount = 0;
   shouldShowOffer = false;
-  shouldShowHatOffer = false;
+  ResetPopups();
   UpdateGemText(engine::PlayerPrefs::GetInt("GEMS", 0), false);
   SetMotorButton(engine::PlayerPrefs::GetInt("LEVEL", 0) > 1);
   for (auto& gem : screenGems)

@@ -19,16 +19,16 @@ constexpr const char* kScript = R"([
   {"time": 36.0, "type": "down", "x": 270, "y": 540}, {"time": 36.1, "type": "up", "x": 270, "y": 540},
   {"time": 37.0, "type": "down", "x": 88, "y": 472}, {"time": 37.1, "type": "up", "x": 88, "y": 472},
   {"time": 38.0, "type": "down", "x": 447, "y": 487}, {"time": 38.1, "type": "up", "x": 447, "y": 487},
-  {"time": 43.0, "type": "click", "target": "UI/CastleRaid/Panel/Continue"},
-  {"time": 51.0, "type": "click", "target": "UI/NewCharacterOffer/Panel/Close"},
-  {"time": 54.0, "type": "click", "target": "UI/Win/NextRoot/Next"}])";
+  {"time": 44.0, "type": "click", "target": "UI/CastleRaid/Panel/Continue"},
+  {"time": 52.0, "type": "click", "target": "UI/NewCharacterOffer/Panel/Close"},
+  {"time": 55.0, "type": "click", "target": "UI/Win/NextRoot/Next"}])";
 
 TEST(IslandRaidScriptedRun, AFallenCastlesThreeDigsArePaidIntoTheGemsAndTheNextLevelIsBuilt) {
   testing_support::TempDir dir;
   for (const char* key : {"FORCE_LVL", "SCALE_LVL", "SPEED_LVL"})
     ASSERT_TRUE(testing_support::WriteStoredInt(dir.str(), key, 200)) << key;
   std::string input = dir.Write("input.json", kScript);
-  auto run = testing_support::RunGame("--headless --seconds 56 --seed 1 --user-data " + dir.str() +
+  auto run = testing_support::RunGame("--headless --seconds 60 --seed 1 --user-data " + dir.str() +
                                       " --input " + input);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.err.find("Siege: the castle fell"), std::string::npos) << run.err;

@@ -19,6 +19,7 @@ import images
 import island_data
 import looks_data
 import race_data
+import popup_ui
 import powerup_data
 import runner_data
 import shop_ui
@@ -338,7 +339,7 @@ def game_scene(level_paths, overrides, name, variation_b):
         editor_data.editor_root(),
         {"template": "templates/runners/palette.json"},
     ] + devtools_data.scene_objects()
-    return {"name": name, "objects": island_data.add_to(objects)}
+    return {"name": name, "objects": popup_ui.add_to(island_data.add_to(objects))}
 
 
 def loading_overlay():
@@ -387,6 +388,7 @@ def main():
     write(ROAD_MESH, road_mesh())
     castle_data.write_templates()
     island_data.write_all(write)
+    popup_ui.write_all(write)
     builder_data.write_materials(write)
     level_paths, overrides = levels()
     write("scenes/boot.json", boot_scene())
