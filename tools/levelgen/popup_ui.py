@@ -75,6 +75,10 @@ def hat_offer_screen(canvas):
         style.label("Title", "NEW HAT!", 120, anchor=(0.5, 0.68)),
         style.label("Hint", "Keep the hat you found on the track?", 52, anchor=(0.5, 0.625))])
     canvas["children"] = [ui]
+    # The unlock pops in and pulses as every screen's video button does; the no-thanks follows.
+    screen = next(c for c in canvas["components"] if c["type"] == "UIScreen")
+    screen["rewardedButtons"] = [{"buttonRect": ref("ui/HatOffer/HatOfferUI/Unlock"),
+                                  "noThanksButtonRect": ref("ui/HatOffer/HatOfferUI/Close"), "noThanksDelay": 1.0}]
     return canvas
 
 
