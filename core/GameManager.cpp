@@ -179,7 +179,7 @@ void GameManager::EndSequenceScheme() {
   if (ui) {
     if (ui->shouldShowHatOffer)
       ui->ShowHatOffer();
-    else if (ui->canOpenChestRoom)
+    else if (ui->canOpenChestRoom())
       ui->EnableChestRoom();
     else
       ui->SetScreen(ScreenType::Win, true, false);

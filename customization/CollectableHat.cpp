@@ -37,8 +37,7 @@ void CollectableHat::Start() {
 void CollectableHat::CollectHat() {
   if (collected) return;
   collected = true;
-  // Until the screens carry the offer's hat id, arming the offer is the flag the level end reads.
-  if (UIManager::agent) UIManager::agent->shouldShowHatOffer = true;
+  if (UIManager::agent) UIManager::agent->ReportHatOffer(hatID);
   GetGameObject()->SetActive(false);
   if (CustomizationManager* manager = Manager())
     manager->SetCharacterHat(hatID, manager->SelectedHatId(), true);

@@ -10,6 +10,7 @@
 #include "finishes/FinishScript.h"
 #include "finishes/FinishYarnRoll.h"
 #include "finishes/IslandLoot.h"
+#include "finishes/LootHole.h"
 #include "finishes/SphereCastExplosion.h"
 #include "platform/core/ComponentRegistry.h"
 
@@ -28,6 +29,7 @@ void RegisterFinishesComponents() {
   r.Register<FinishYarnRoll>("FinishYarnRoll");
   r.Register<FinishScript>("FinishScript");
   r.Register<IslandLoot>("IslandLoot");
+  r.Register<LootHole>("LootHole");
 }
 
 }  // namespace game

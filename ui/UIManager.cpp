@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "economy/ChestRoomController.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Routine.h"
@@ -61,6 +60,7 @@ void UIManager::Describe(engine::Fields<UIManager>& f) {
       .Method("BurstGems", &UIManager::BurstGems)
       .Method("OnGemReachTarget", &UIManager::OnGemReachTarget)
       .Method("OnGemBurstEnd", &UIManager::OnGemBurstEnd);
+  DescribePopups(f);
 }
 
 void UIManager::Awake() {
@@ -135,23 +135,11 @@ void UIManager::UpdateGemText(int gems, bool saveToPrefs) {
 void UIManager::GetKeysProgression() {
   // A count stored out of range (an older build, a damaged store) lights 0 to 3 slots.
   int count = engine::Mathf::Clamp(engine::PlayerPrefs::GetInt("KEYS_COUNT", 0), 0, 3);
-  canOpenChestRoom = count > 2;
   for (size_t i = 0; i < keys.size(); ++i) {
     if (!keys[i]) continue;
     keys[i]->color = static_cast<int>(i) < count ? engine::Color(1.0f, 1.0f, 1.0f, 1.0f)
                                                  : engine::Color(0.0f, 0.0f, 0.0f, 45.0f / 255.0f);
   }
-}
-
-void UIManager::EnableChestRoom() {
-  SetScreen(ScreenType::ChestRoom, false, false);
-  engine::PlayerPrefs::SetInt("KEYS_COUNT", 0);
-  GetKeysProgression();
-}
-
-void UIManager::CloseChestRoom() {
-  if (ChestRoomController* room = ChestRoomController::ins()) room->ClearGame();
-  SetScreen(ScreenType::Win, true, false);
 }
 
 void UIManager::ResetUI() {
@@ -164,7 +152,7 @@ void UIManager::ResetUI() {
   collectedGems = 0;
   totalGemsAmount = 0;
   shouldShowOffer = false;
-  shouldShowHatOffer = false;
+  ResetPopups();
   UpdateGemText(engine::PlayerPrefs::GetInt("GEMS", 0), false);
   SetMotorButton(engine::PlayerPrefs::GetInt("LEVEL", 0) > 1);
   for (auto& gem : screenGems)

@@ -2,10 +2,9 @@
 // The screens' hub: the screen switcher and the state the screens share — the current screen, the
 // gem counter ("GEMS") and the key slots ("KEYS_COUNT"); the run HUD (level numbers, sliders,
 // flying gems and key, power-up countdowns); the level-end results (skin progression, gem reward
-// with its multiplier needle, the gem burst into the counter).
-//
-// The post-level popups (hat offer, chest room, the control-group pop-up) are still stand-ins
-// here: ShowHatOffer, EnableChestRoom, ControlGroupPopUp and their flags.
+// with its multiplier needle, the gem burst into the counter); the popups between a won level
+// and its results (the hat offer, the chest room, the gift's close, the new-vehicle screens and
+// the new-vehicle pop-up), each closing toward the Win screen or the next popup that is due.
 
 #include <functional>
 #include <string>
@@ -28,6 +27,8 @@
 #include "ui/UIScreenController.h"
 
 namespace game {
+
+class ShopBehaivour;
 
 enum class SliderType { Cannon, LevelSlider, HealthBarSlider };
 ENGINE_ENUM_NAMES(SliderType, "Cannon", "LevelSlider", "HealthBarSlider")
@@ -99,19 +100,42 @@ class UIManager : public engine::Behaviour {
   // The argument of the last DisplayScoreSequence (the level's bonus or lane multiplier).
   int lastScoreSequence = -1;
 
-  // ---- post-level popups (stand-ins until the popups are built)
+  // ---- post-level popups
+  // The hat offer's 3D scene (its second child's first child is the unlocked mark) and its
+  // controls (the first child is the unlock button).
+  engine::Ref<engine::GameObject> hatOfferENV;
+  engine::Ref<engine::GameObject> hatOfferUI;
+  // Entry k shows hat k + 6, the first hat the track offers.
+  std::vector<engine::Ref<engine::GameObject>> hatsModels;
+  engine::Ref<engine::GameObject> hatsModelOfferRoot;
+  int currentHatID = 0;
+  // A hat offer is due at the level end; cleared at the soft reset.
   bool shouldShowHatOffer = false;
-  // Three keys held ("KEYS_COUNT" above 2), kept up to date wherever the keys change.
-  bool canOpenChestRoom = false;
+  engine::Ref<engine::GameObject> chestBG;
+  engine::Ref<engine::GameObject> giftRoot;
+  engine::Ref<engine::GameObject> vehProgressionRV;
+  engine::Ref<engine::GameObject> vehProgressionNRV;
+  engine::Ref<engine::ui::Button> newVehicleNextButton;
+  engine::Ref<ShopBehaivour> _shopBehaivour;
+  // New-vehicle pop-ups shown since the app started, for the level-end checks.
   int controlGroupPopUps = 0;
-  void ShowHatOffer() { SetScreen(ScreenType::HatOffer, true); }
-  // The hat offer's video reward; the offer screen is not built, so it only counts.
-  int offerHatUnlocks = 0;
-  void UnlockOfferHat() { ++offerHatUnlocks; }
+
+  // Three keys or more ("KEYS_COUNT").
+  bool canOpenChestRoom() const;
+  void ReportHatOffer(int hatID);
+  void ShowHatOffer();
+  // The hat video's reward: the hat is the player's, and the offer closes 2 s later.
+  void UnlockOfferHat();
+  // Runs once per showing, and not while an unlock's close is on its way.
+  void CloseHatOffer();
   void EnableChestRoom();
-  // The chest room's game is over: its boxes go and the results show.
   void CloseChestRoom();
-  void ControlGroupPopUp() { ++controlGroupPopUps; }
+  void CloseGiftOffer();
+  void CloseCharacterOffer();
+  // The new-vehicle pop-up over the level's end screens, switching canvases without the switcher.
+  void ControlGroupPopUp();
+  void ShowUnlockedVehScreen(bool isRewardedVideo);
+  void CloseVehScreen();
 
   // ---- screens, gems and keys
   void SetScreen(ScreenType type, bool shouldShowRvButtons = false, bool isComboRVPlacement = false);
@@ -176,6 +200,15 @@ class UIManager : public engine::Behaviour {
 
   // The frame scale of each power-up icon before its pulse.
   std::vector<engine::Vector3> powerUpScales_;
+
+  // ---- post-level popups
+  static void DescribePopups(engine::Fields<UIManager>& f);
+  void FinishHatOffer();
+  void ResetPopups();
+  void SetScreenCanvas(ScreenType type, bool on);
+  bool hatOfferOpen_ = false;
+  bool hatOfferClosing_ = false;
+  bool newVehicleHandlerAdded_ = false;
 };
 
 }  // namespace game

@@ -74,7 +74,6 @@ void UIManager::AddKey(const engine::Vector3& worldPosition) {
   if (bar) bar->GetGameObject()->SetActive(true);
   int count = std::min(engine::Mathf::Clamp(engine::PlayerPrefs::GetInt("KEYS_COUNT", 0), 0, 3) + 1, 3);
   engine::PlayerPrefs::SetInt("KEYS_COUNT", count);
-  canOpenChestRoom = count > 2;
   if (icon) {
     icon->SetActive(true);
     icon->GetTransform()->SetPosition(ScreenPointOf(worldPosition));

@@ -531,7 +531,7 @@ TEST_F(GameCoreTest, TheEndSequenceOffersTheHatFirstThenTheChestRoomThenTheWinSc
   for (const auto& c : cases) {
     ui->SetScreen(ScreenType::Gameplay);
     ui->shouldShowHatOffer = c.hat;
-    ui->canOpenChestRoom = c.chest;
+    PlayerPrefs::SetInt("KEYS_COUNT", c.chest ? 3 : 0);
     gm->EndSequenceScheme();
     EXPECT_EQ(ui->screenController->currentScreen, c.screen) << "hat " << c.hat << " chest " << c.chest;
   }

@@ -309,13 +309,13 @@ TEST_F(ChestRoomTest, TheRoomHandleIsTheFirstRoomAndReadsNullOnceItIsGone) {
 TEST_F(ChestRoomTest, TheGateOpensWithThreeKeysAndEmptiesThem) {
   PlayerPrefs::SetInt("KEYS_COUNT", 2);
   Activate();
-  EXPECT_FALSE(ui->canOpenChestRoom);
+  EXPECT_FALSE(ui->canOpenChestRoom());
   ui->AddKey(Vector3(0.0f));
-  EXPECT_TRUE(ui->canOpenChestRoom);
+  EXPECT_TRUE(ui->canOpenChestRoom());
   ui->EnableChestRoom();
   EXPECT_TRUE(Shown(ScreenType::ChestRoom));
   EXPECT_EQ(PlayerPrefs::GetInt("KEYS_COUNT", -1), 0);
-  EXPECT_FALSE(ui->canOpenChestRoom);
+  EXPECT_FALSE(ui->canOpenChestRoom());
 }
 
 }  // namespace

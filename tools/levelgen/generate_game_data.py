@@ -16,9 +16,11 @@ import economy_ui
 import editor_data
 import finish_data
 import images
+import island_data
 import looks_data
 import meta_ui
 import race_data
+import popup_ui
 import powerup_data
 import vehicle_data
 import runner_data
@@ -338,7 +340,7 @@ def game_scene(level_paths, overrides, name, variation_b):
         editor_data.editor_root(),
         {"template": "templates/runners/palette.json"},
     ] + devtools_data.scene_objects()
-    return {"name": name, "objects": meta_ui.hook(objects)}
+    return {"name": name, "objects": meta_ui.hook(popup_ui.add_to(island_data.add_to(objects)))}
 
 
 def loading_overlay():
@@ -389,6 +391,8 @@ def main():
     meta_ui.write_all(write)
     write(ROAD_MESH, road_mesh())
     castle_data.write_templates()
+    island_data.write_all(write)
+    popup_ui.write_all(write)
     builder_data.write_materials(write)
     level_paths, overrides = levels()
     write("scenes/boot.json", boot_scene())

@@ -105,6 +105,8 @@ def sounds(rng):
         # The roll finish's confetti: a paper pop, then a bright sparkle.
         "confetti": mix(thud(140, 0.12, rng, click=1.0), noise(0.5, rng, 0.7, 0.3, decay=0.15),
                         chime([c6, e6, g6, c6 * 2], 0.05, 0.4), at=[0.0, 0.02, 0.06]),
+        # A shovel biting into soil: a dull knock under a short gravel rasp.
+        "dig": mix(thud(80, 0.16, rng, click=0.6), noise(0.22, rng, 0.15, 0.55, decay=0.08), at=[0.0, 0.01]),
     }
 
 
