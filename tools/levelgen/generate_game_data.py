@@ -17,6 +17,7 @@ import editor_data
 import finish_data
 import images
 import looks_data
+import menubar_data
 import race_data
 import powerup_data
 import runner_data
@@ -328,7 +329,7 @@ def game_scene(level_paths, overrides, name, variation_b):
         builder_data.builder(),
         castle_data.enemy_castle(),
         video_buttons.add_loading_icons(siege_ui.fill(shop_ui.hook(builder_data.with_builder_screen(
-            ui_screens.ui_root(menu_children=[editor_data.open_control()], upgrades=[economy_ui.upgrades_panel()],
+            ui_screens.ui_root(menu_children=menubar_data.menu_children(), upgrades=[economy_ui.upgrades_panel()],
                                top_children=[economy_ui.hammer_counter()]))))),
         shop_ui.environment(),
         {"id": "groups", "name": "AlternativeGroups", "components": [
