@@ -26,7 +26,6 @@
 #include "platform/input/InputScript.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/SdlInput.h"
-#include "platform/render/DebugLines.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Window.h"
 #include "platform/services/RemoteConfig.h"
@@ -158,10 +157,7 @@ int Run(const app::Options& o) {
 
   // The codes are read only when developer tools are on: a player's build never loads them.
   if (o.dev || game::DeveloperTools::DeveloperBuild())
-  {
     game::DeveloperTools::Enable(game::LoadCheatCodes(engine::Project::DataPath("config/dev.json")));
-    engine::DebugLines::SetEnabled(true);
-  }
   app::InstallGameSummary();
   app::StartBootScene();
   StartScriptedInput(o);

@@ -67,6 +67,20 @@ void EmitterDebugger::LateUpdate() {
   engine::DebugLines::WireSphere(GetTransform()->Position(), 0.05f, engine::Color(1.0f, 0.2f, 0.9f, 1.0f));
 }
 
+void EmitterDebugRig::Describe(engine::Fields<EmitterDebugRig>& f) {
+  f.Field("figure", &EmitterDebugRig::figure).Field("percent", &EmitterDebugRig::percent);
+}
+
+void EmitterDebugRig::Start() {
+  if (!figure) return;
+  for (StringPart* limb : figure->GetComponentsInChildren<StringPart>(true)) {
+    if (limb->GetTransform()->Find("EmitterDebugger")) continue;
+    engine::GameObject* marker = engine::GameObject::Create("EmitterDebugger");
+    marker->GetTransform()->SetParent(limb->GetTransform(), false);
+    marker->AddComponent<EmitterDebugger>()->percent = percent;
+  }
+}
+
 void DebugViewToggle::Describe(engine::Fields<DebugViewToggle>& f) {
   f.Method("Toggle", &DebugViewToggle::Toggle);
 }

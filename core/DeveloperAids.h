@@ -57,6 +57,18 @@ class EmitterDebugger : public engine::Behaviour {
   void LateUpdate() override;
 };
 
+// Gives every limb of `figure` an EmitterDebugger at `percent` as the figure wakes, so the debug
+// view marks the limbs of the runner a developer is watching.
+class EmitterDebugRig : public engine::Behaviour {
+ public:
+  engine::Ref<engine::GameObject> figure;
+  float percent = 1.0f;
+  static void Describe(engine::Fields<EmitterDebugRig>& f);
+
+ protected:
+  void Start() override;
+};
+
 // With the developers' debug view on: gives its mesh (its own copy) bounds 50000 out on every
 // axis around its position, so no view and no layer distance ever culls it.
 class FrustrumCullindDisabler : public engine::Behaviour {

@@ -337,8 +337,8 @@ def game_scene(level_paths, overrides, name, variation_b):
          "children": [{"name": "GroupA"}, {"name": "GroupB", "active": variation_b}]},
         editor_data.editor_root(),
         {"template": "templates/runners/palette.json"},
-    ] + devtools_data.scene_objects()
-    return {"name": name, "objects": objects}
+    ]
+    return {"name": name, "objects": devtools_data.decorate(objects)}
 
 
 def loading_overlay():
