@@ -46,6 +46,50 @@ class Destroyer : public engine::Behaviour {
   static void Describe(engine::Fields<Destroyer>& f);
 };
 
+// With the developers' debug view on: puts the emitter of its parent limb at `percent` of the
+// limb and marks its own position with a small sphere.
+class EmitterDebugger : public engine::Behaviour {
+ public:
+  float percent = 0.0f;
+  static void Describe(engine::Fields<EmitterDebugger>& f);
+
+ protected:
+  void LateUpdate() override;
+};
+
+// Gives every limb of `figure` an EmitterDebugger at `percent` as the figure wakes, so the debug
+// view marks the limbs of the runner a developer is watching.
+class EmitterDebugRig : public engine::Behaviour {
+ public:
+  engine::Ref<engine::GameObject> figure;
+  float percent = 1.0f;
+  static void Describe(engine::Fields<EmitterDebugRig>& f);
+
+ protected:
+  void Start() override;
+};
+
+// With the developers' debug view on: gives its mesh (its own copy) bounds 50000 out on every
+// axis around its position, so no view and no layer distance ever culls it.
+class FrustrumCullindDisabler : public engine::Behaviour {
+ public:
+  static void Describe(engine::Fields<FrustrumCullindDisabler>&) {}
+
+ protected:
+  void Update() override;
+
+ private:
+  bool applied_ = false;
+};
+
+// The developer panel's switch for the debug view (lines and spheres drawn over the scene). It
+// does nothing without developer tools.
+class DebugViewToggle : public engine::Behaviour {
+ public:
+  void Toggle();
+  static void Describe(engine::Fields<DebugViewToggle>& f);
+};
+
 // Has no behaviour; kept so scenes that carry it load.
 class GameConsole : public engine::Behaviour {
  public:

@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Json.h"
+#include "platform/ui/Canvas.h"
 
 namespace game {
 
@@ -44,6 +45,16 @@ bool DeveloperTools::DeveloperBuild() {
 #else
   return false;
 #endif
+}
+
+void DeveloperOnly::Describe(engine::Fields<DeveloperOnly>& f) {
+  f.Field("shownWith", &DeveloperOnly::shownWith);
+}
+
+void DeveloperOnly::LateUpdate() {
+  if (!shownWith) return;
+  if (auto* canvas = GetGameObject()->GetComponent<engine::ui::Canvas>())
+    canvas->SetEnabled(shownWith->ActiveInHierarchy());
 }
 
 void DeveloperOnly::Awake() {

@@ -41,13 +41,18 @@ class DeveloperTools {
 };
 
 // On the root of anything only developers may see: without developer tools the object is
-// destroyed as it wakes, so nothing under it can be found or clicked.
+// destroyed as it wakes, so nothing under it can be found or clicked. With `shownWith` set, the
+// object's canvas is drawn (and takes clicks) only while that object is shown: a developer panel
+// that belongs to a screen comes and goes with it.
 class DeveloperOnly : public engine::Behaviour {
  public:
-  static void Describe(engine::Fields<DeveloperOnly>&) {}
+  engine::Ref<engine::GameObject> shownWith;
+
+  static void Describe(engine::Fields<DeveloperOnly>& f);
 
  protected:
   void Awake() override;
+  void LateUpdate() override;
 };
 
 }  // namespace game

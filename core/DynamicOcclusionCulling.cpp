@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/input/Input.h"
+#include "platform/render/DebugLines.h"
 
 namespace game {
 
@@ -50,6 +51,13 @@ void DynamicOcclusionCulling::ApplyShell() {
 
 void DynamicOcclusionCulling::Update() {
   ApplyShell();
+  // In the developers' debug view: the grid's box, and each renderer it keeps drawn.
+  if (engine::DebugLines::Enabled() && !renderers.empty()) {
+    engine::DebugLines::WireBox(voxelGrid.gridBounds, engine::Color(0.2f, 1.0f, 0.4f, 1.0f));
+    for (const auto& r : renderers)
+      if (r && r->Enabled())
+        engine::DebugLines::WireBox(r->GetBounds(), engine::Color(1.0f, 0.9f, 0.2f, 1.0f));
+  }
   if (engine::Input::GetMouseButtonUp(0)) UpdateVoxelGrid(renderers);
 }
 

@@ -51,6 +51,10 @@ void RegisterCoreComponents() {
   r.Register<PlayerController>("PlayerController");
   r.Register<DebugRewards>("DebugRewards");
   r.Register<Destroyer>("Destroyer");
+  r.Register<EmitterDebugger>("EmitterDebugger");
+  r.Register<EmitterDebugRig>("EmitterDebugRig");
+  r.Register<DebugViewToggle>("DebugViewToggle");
+  r.Register<FrustrumCullindDisabler>("FrustrumCullindDisabler");
   r.Register<GameConsole>("GameConsole");
 }
 

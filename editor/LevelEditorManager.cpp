@@ -55,7 +55,11 @@ void LevelEditorManager::Awake() {
   // The newest editor takes over without touching the older one.
   agent.Reset(this);
   if (GameManager::agent)
+  {
     GameManager::agent->onRestartEvent.AddListener(this, [this] { ClearCustomLevel(); });
+    // A run started from the design stage is watched through the game's camera, not the editor's.
+    GameManager::agent->onGameStart.AddListener(this, [this] { CloseEditor(); });
+  }
 }
 
 void LevelEditorManager::ClearCustomLevel() {
@@ -63,6 +67,11 @@ void LevelEditorManager::ClearCustomLevel() {
   if (generated_) engine::Destroy(generated_.Get());
   generated_.Reset();
   if (levelSpline) levelSpline->GetGameObject()->SetActive(false);
+}
+
+void LevelEditorManager::CloseEditor() {
+  GameManager* gm = GameManager::agent.Get();
+  if (gm && gm->levelEditorRoot) gm->levelEditorRoot->SetActive(false);
 }
 
 void LevelEditorManager::OnDestroy() {
@@ -123,9 +132,8 @@ void LevelEditorManager::GenerateRandomLevel(int difficulty) {
 engine::GameObject* LevelEditorManager::Place(const LevelObject& object, float percent, float& x) {
   x = random.rangeFloat(object.minX, object.maxX);
   engine::SplineSample s = levelSpline->Evaluate(percent);
-  if (!generated_) generated_.Reset(engine::GameObject::Create("GeneratedLevelObjects"));
   try {
-    return engine::InstantiateTemplate(object.levelObjectPrefab, generated_->GetTransform(),
+    return engine::InstantiateTemplate(object.levelObjectPrefab, Holder(),
                                        s.position + s.right * x, engine::Quat::LookRotation(s.forward, s.up));
   } catch (const engine::LoadError& e) {
     engine::LogF("level editor: ", e.what());
@@ -153,6 +161,11 @@ engine::GameObject* LevelEditorManager::CreateCollectable(float percent) {
     if (auto* group = instance->GetComponent<LevelObjectGroup>())
       group->UpdateObject(percent, levelSpline.Get(), x);
   return instance;
+}
+
+engine::Transform* LevelEditorManager::Holder() {
+  if (!generated_) generated_.Reset(engine::GameObject::Create("GeneratedLevelObjects"));
+  return generated_->GetTransform();
 }
 
 const LevelObject* LevelEditorManager::GetRandomLevelObject() {

@@ -45,6 +45,8 @@ class LevelEditorManager : public engine::Behaviour {
   engine::GameObject* CreateObstacle(float percent);
   engine::GameObject* CreateCollectable(float percent);
   const LevelObject* GetRandomLevelObject();
+  // Where generated and placed objects go, so a reset can take them all away.
+  engine::Transform* Holder();
 
  protected:
   void Awake() override;
@@ -55,6 +57,8 @@ class LevelEditorManager : public engine::Behaviour {
   engine::GameObject* Place(const LevelObject& object, float percent, float& x);
   // Clears a custom level away when the scene resets into a normal one.
   void ClearCustomLevel();
+  // Hides the whole editor (cameras, tile row) when a run starts.
+  void CloseEditor();
 
   // What generation placed, under one holder so a reset can take it all away.
   engine::Ref<engine::GameObject> generated_;

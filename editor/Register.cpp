@@ -1,5 +1,6 @@
 #include "editor/Register.h"
 
+#include "editor/DraggableObstacle.h"
 #include "editor/LevelEditorCamera.h"
 #include "editor/LevelEditorDraw.h"
 #include "editor/LevelEditorManager.h"
@@ -16,6 +17,7 @@ void RegisterEditorComponents() {
   r.Register<LevelEditorManager>("LevelEditorManager");
   r.Register<LevelObjectGroup>("LevelObjectGroup");
   r.Register<LevelObjectPreset>("LevelObjectPreset");
+  r.Register<DraggableObstacle>("DraggableObstacle");
 }
 
 }  // namespace game

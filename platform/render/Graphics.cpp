@@ -13,6 +13,7 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DebugLinePass.h"
 #include "platform/render/DebugOverlay.h"
 #include "platform/render/Draw2D.h"
 #include "platform/render/GraphicsInternal.h"
@@ -36,7 +37,7 @@ class Device {
     if (!cache_.Init(error)) return false;
     ui_.Init();
     scene_.Init();
-    return true;
+    return lines_.Init(error);
   }
 
   void Render() {
@@ -53,7 +54,10 @@ class Device {
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
     for (Camera* c : cameras)
-      if (c->IsActiveAndEnabled()) scene_.Render(*c, stats_);
+      if (c->IsActiveAndEnabled()) {
+        scene_.Render(*c, stats_);
+        lines_.Render(*c, stats_);
+      }
     ui_.Render(size_, stats_);
     ++stats_.framesDrawn;
     cache_.CollectMeshes();
@@ -103,6 +107,7 @@ class Device {
   GpuCache cache_;
   ScenePass scene_{cache_};
   UiPass ui_{cache_};
+  render_detail::DebugLinePass lines_;
   gl::Framebuffer fbo_;
   gl::Renderbuffer colorRb_, depthRb_;
   Vector2Int size_{1, 1}, targetSize_{0, 0};

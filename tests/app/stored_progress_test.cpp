@@ -38,10 +38,10 @@ TEST(StoredProgress, ALevelIndexOutsideTheListBootsClampedWithOneLogLine) {
 TEST(StoredProgress, ATapAfterTheFigureDiedStartsNoRun) {
   TempDir user, input;
   ASSERT_TRUE(testing_support::WriteStoredInt(user.str(), "LEVEL", 7));  // scissors on the right, then a gap
-  // Tap the play strip, hold the runner against the right wall into the scissors, then tap again
-  // well after the loss.
+  // Tap the play strip (above the menu bar and the upgrade row), hold the runner against the right
+  // wall into the scissors, then tap the bottom of the screen well after the loss.
   std::string events = input.Write("input.json", R"([
-    {"time": 2.0, "type": "down", "x": 270, "y": 30}, {"time": 2.1, "type": "up", "x": 270, "y": 30},
+    {"time": 2.0, "type": "down", "x": 270, "y": 250}, {"time": 2.1, "type": "up", "x": 270, "y": 250},
     {"time": 2.5, "type": "down", "x": 270, "y": 500},
     {"time": 2.6, "type": "move", "x": 540, "y": 500, "duration": 0.5},
     {"time": 12.0, "type": "up", "x": 540, "y": 500},

@@ -292,10 +292,14 @@ TEST_F(ShippedDevToolsTest, APlayersGameHasNoDeveloperCanvas) {
   StartGame();
   EXPECT_TRUE(All<CheatcodeScript>().empty());
   EXPECT_TRUE(All<DeveloperOnly>().empty());
+  // Searched at every depth: the panel lives inside the settings screen.
   GameObject* canvas = nullptr;
+  auto visit = [&canvas](auto& self, Transform* t) -> void {
+    if (t->GetGameObject()->name == "DevToolsCanvas") canvas = t->GetGameObject();
+    for (int i = 0; i < t->ChildCount(); ++i) self(self, t->GetChild(i));
+  };
   for (const auto& scene : rt().Scenes())
-    for (GameObject* root : scene->GetRootGameObjects())
-      if (root->name == "DevToolsCanvas") canvas = root;
+    for (GameObject* root : scene->GetRootGameObjects()) visit(visit, root->GetTransform());
   EXPECT_EQ(canvas, nullptr);
 }
 

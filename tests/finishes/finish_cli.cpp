@@ -12,8 +12,9 @@
 
 namespace {
 
+// On the menu's play strip, above the menu bar and the upgrade row.
 constexpr const char* kTap =
-    R"([{"time": 2.0, "type": "down", "x": 270, "y": 40}, {"time": 2.1, "type": "up", "x": 270, "y": 40}])";
+    R"([{"time": 2.0, "type": "down", "x": 270, "y": 250}, {"time": 2.1, "type": "up", "x": 270, "y": 250}])";
 
 testing_support::RunResult PlayLevel(const testing_support::TempDir& dir, int level, const char* seconds) {
   EXPECT_TRUE(testing_support::WriteStoredInt(dir.str(), "LEVEL", level));

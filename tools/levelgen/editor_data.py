@@ -4,12 +4,16 @@ the drawing and transition cameras, the two palettes with their sideways ranges,
 templates whose copies are laid along the track, the tile row with its placeholders and hand, and
 the scenery moved under the track when the level is generated.
 
-The editor opens from a button on the main menu (open_control), so it shows only there.
+The editor opens from the main menu bar's editor page (menubar_data). Generation hides the
+drawing stage (the manager's parent: circles, drawing camera, hint, palettes); the drawing object
+with its design camera, the tile row and the scenery stay until the last tile is placed or the
+run starts, and the final track is taken out of the editor when the runner is put on it.
 """
 from nodes import mesh, ref
 
 ROOT = "editor"
 TRACK = ROOT + "/Track"
+STAGE = ROOT + "/DrawStage"
 ATLAS = "textures/ui/atlas.json"
 # The drawing plane seen from straight above: the start circle near the bottom of a portrait
 # screen, the end circle near the top.
@@ -90,9 +94,9 @@ def drawing_object():
     """The drawing object; as the design stage's camera rig it moves along the track, so the
     splines and circles it points at live beside it, and its child 0 is the design camera."""
     return {"id": "draw", "name": "Draw", "components": [
-        {"type": "LevelEditorDraw", "drawSpline": ref(ROOT + "/DrawnLine"), "finalSpline": ref(TRACK),
-         "pointSampleDistance": 4.0, "maxAngle": 60.0, "renderingCamera": ref(ROOT + "/DrawCamera"),
-         "startPoint": ref(ROOT + "/StartCircle"), "endPoint": ref(ROOT + "/EndCircle"),
+        {"type": "LevelEditorDraw", "drawSpline": ref(STAGE + "/DrawnLine"), "finalSpline": ref(TRACK),
+         "pointSampleDistance": 4.0, "maxAngle": 60.0, "renderingCamera": ref(STAGE + "/DrawCamera"),
+         "startPoint": ref(STAGE + "/StartCircle"), "endPoint": ref(STAGE + "/EndCircle"),
          "transCamera": ref(ROOT + "/TransitionCamera")},
         {"type": "LevelEditorCamera", "enabled": False, "levelSpline": ref(TRACK), "distance": 10,
          "lookDistance": 15, "offset": [0, 8, 0]}],
@@ -121,7 +125,7 @@ def track():
 def drawn_line():
     return {"name": "DrawnLine", "components": [
         {"type": "SplineComputer", "splineType": "CatmullRom"},
-        {"type": "SplineMesh", "spline": ref(ROOT + "/DrawnLine"), "channels": [
+        {"type": "SplineMesh", "spline": ref(STAGE + "/DrawnLine"), "channels": [
             {"clipFrom": 0.0, "clipTo": 1.0, "autoCount": True,
              "meshes": [{"mesh": "primitive:cube", "scale": [1.2, 0.3, 1.0], "offset": [0, 0.15, 0]}]}]},
         {"type": "MeshFilter"}, {"type": "MeshRenderer", "materials": ["materials/editor_line.json"]}]}
@@ -136,10 +140,14 @@ def tile_row():
     """The design stage: the palette tiles in a horizontal row along the bottom, the placeholder
     images that follow them, and the pointer hand."""
     tiles = [{"name": "Tile%d" % i, "components": [
-        rect((0, 0), (0, 0), size=(200, 200)), {"type": "Image", "sprite": sprite("button")}]}
+        rect((0, 0), (0, 0), size=(200, 200)), {"type": "Image", "sprite": sprite("button")},
+        {"type": "DraggableObstacle", "canvas": ref(ROOT + "/DesignUI"),
+         "myPlaceholder": ref(ROOT + "/DesignUI/Placeholders/Placeholder%d" % i),
+         "rayCamera": ref(ROOT + "/Draw/DesignCamera")}]}
         for i in range(TILES)]
     placeholders = [{"name": "Placeholder%d" % i, "components": [
-        rect((0.5, 0), (0.5, 0), size=(140, 140)), {"type": "Image", "sprite": sprite("circle")}]}
+        rect((0, 0), (0, 0), size=(110, 110)),
+        {"type": "Image", "sprite": sprite("circle"), "raycastTarget": False, "preserveAspect": True}]}
         for i in range(TILES)]
     return canvas("DesignUI", 20, [
         {"name": "Tiles", "components": [
@@ -148,17 +156,18 @@ def tile_row():
          "children": tiles},
         {"name": "Placeholders", "children": placeholders, "components": [rect((0, 0), (1, 1))]},
         {"name": "Hand", "components": [rect((0, 0), (0, 0), size=(120, 120)),
-                                        {"type": "Image", "sprite": sprite("hand")}]}], active=False)
+                                        {"type": "Image", "sprite": sprite("hand"), "raycastTarget": False}]}],
+        active=False)
 
 
 def manager():
     tiles = [ref(ROOT + "/DesignUI/Tiles/Tile%d" % i) for i in range(TILES)]
     holders = [ref(ROOT + "/DesignUI/Placeholders/Placeholder%d" % i) for i in range(TILES)]
     return {"name": "LevelEditorManager", "components": [{
-        "type": "LevelEditorManager", "hand": ref(ROOT + "/DesignUI/Hand"), "drawUI": ref(ROOT + "/DrawUI"),
+        "type": "LevelEditorManager", "hand": ref(ROOT + "/DesignUI/Hand"), "drawUI": ref(STAGE + "/DrawUI"),
         "designUI": ref(ROOT + "/DesignUI"), "LevelEditorCamera": ref(ROOT + "/Draw"),
-        "levelSpline": ref(TRACK), "obstaclesPreset": ref(ROOT + "/ObstaclesPreset"),
-        "collectablePreset": ref(ROOT + "/CollectablesPreset"), "draggables": tiles, "placeholders": holders,
+        "levelSpline": ref(TRACK), "obstaclesPreset": ref(STAGE + "/ObstaclesPreset"),
+        "collectablePreset": ref(STAGE + "/CollectablesPreset"), "draggables": tiles, "placeholders": holders,
         "enviroments": ref(ROOT + "/Enviroments")}]}
 
 
@@ -167,29 +176,21 @@ def editor_root():
     obstacles = [(path, lo, hi, icon) for (path, lo, hi), icon in zip(OBSTACLES, OBSTACLE_ICONS)]
     top = (0, DRAW_CAMERA_HEIGHT, (START[2] + END[2]) / 2)
     return {"id": ROOT, "name": "LevelEditorRoot", "active": False, "children": [
-        drawing_object(), drawn_line(), track(),
-        circle("StartCircle", START, "materials/editor_start.json"),
-        circle("EndCircle", END, "materials/editor_end.json"),
-        {"name": "DrawCamera", "position": list(top), "rotation": [90, 0, 0],
-         "components": [{"type": "Camera", "depth": 1, "farClipPlane": 500,
-                         "backgroundColor": [0.45, 0.7, 0.9, 1]}]},
+        drawing_object(), track(),
+        {"name": "DrawStage", "children": [
+            drawn_line(),
+            circle("StartCircle", START, "materials/editor_start.json"),
+            circle("EndCircle", END, "materials/editor_end.json"),
+            {"name": "DrawCamera", "position": list(top), "rotation": [90, 0, 0],
+             "components": [{"type": "Camera", "depth": 1, "farClipPlane": 500,
+                             "backgroundColor": [0.45, 0.7, 0.9, 1]}]},
+            preset("ObstaclesPreset", obstacles), preset("CollectablesPreset", COLLECTABLES),
+            manager(),
+            canvas("DrawUI", 20, [{"name": "Hint", "components": [
+                rect((0.05, 0.88), (0.95, 0.95)), label("Draw from the green circle to the yellow one", 36)]}])]},
         {"name": "TransitionCamera", "active": False, "position": [0, 40, -70], "rotation": [35, 0, 0],
          "components": [{"type": "Camera", "depth": 3, "farClipPlane": 500}]},
-        preset("ObstaclesPreset", obstacles), preset("CollectablesPreset", COLLECTABLES),
-        manager(),
-        canvas("DrawUI", 20, [{"name": "Hint", "components": [
-            rect((0.05, 0.88), (0.95, 0.95)), label("Draw from the green circle to the yellow one", 36)]}]),
         tile_row(),
         {"name": "Enviroments", "children": [
             mesh("Ground", "plane", "materials/editor_ground.json", position=(0, -0.5, 0), scale=(60, 1, 60))]},
     ]}
-
-
-def open_control():
-    """The editor's open button on the main menu, at its right under the gem counter."""
-    return {"name": "EditorButton", "components": [
-        rect((1, 1), (1, 1), size=(260, 110), position=(-160, -220)),
-        {"type": "Image", "sprite": sprite("button"), "imageType": "Sliced"},
-        {"type": "Button", "onClick": [{"target": ref("managers"), "method": "StartLevelEditor"}]}],
-        "children": [{"name": "Label", "components": [rect((0, 0), (1, 1), position=(0, 6)), dict(
-            label("EDITOR", 52), outlineColor=[0.12, 0.28, 0.6, 1], outlineWidth=6)]}]}

@@ -19,6 +19,7 @@ import images
 import island_data
 import looks_data
 import meta_ui
+import menubar_data
 import race_data
 import popup_ui
 import powerup_data
@@ -331,7 +332,7 @@ def game_scene(level_paths, overrides, name, variation_b):
         builder_data.builder(),
         castle_data.enemy_castle(),
         video_buttons.add_loading_icons(siege_ui.fill(looks_data.hook_ui(shop_ui.hook(builder_data.with_builder_screen(
-            ui_screens.ui_root(menu_children=[editor_data.open_control()], upgrades=[economy_ui.upgrades_panel()],
+            ui_screens.ui_root(menu_children=menubar_data.menu_children(), upgrades=[economy_ui.upgrades_panel()],
                                top_children=[economy_ui.hammer_counter()])))))),
         shop_ui.environment(),
         {"id": "groups", "name": "AlternativeGroups", "components": [
@@ -339,7 +340,8 @@ def game_scene(level_paths, overrides, name, variation_b):
          "children": [{"name": "GroupA"}, {"name": "GroupB", "active": variation_b}]},
         editor_data.editor_root(),
         {"template": "templates/runners/palette.json"},
-    ] + devtools_data.scene_objects()
+    ]
+    objects = devtools_data.decorate(objects)
     return {"name": name, "objects": meta_ui.hook(popup_ui.add_to(island_data.add_to(objects)))}
 
 

@@ -8,6 +8,7 @@ tools).
     objects = meta_ui.hook(objects)    -> fills the hub "ui" and links the managers to the rooms
     main()                             -> meta_ui.write_all(write): box template and animations
 """
+import devtools_data
 from nodes import ref
 from ui_screens import (BLUE, GEM, GOLD, GREEN, GREY, INK, ORANGE, PANEL, RED, SCREENS, WHITE, button,
                         dim_background, full, icon, image, node, panel, rect, rewarded, screen_canvas, sprite,
@@ -457,7 +458,8 @@ def hook(objects):
     videos = _component(_find(objects, "managers"), "RewardedVideoManager")
     videos["giftScreen"] = ref(GIFT)
     videos["_raceChallangeUI"] = ref(RACE)
-    dev = _find(objects, "devTools")
+    # The developer panel sits inside the settings screen.
+    dev = devtools_data.find(objects, lambda n: n.get("id") == devtools_data.CANVAS_ID)
     _find(dev["children"], "Panel")["children"].extend(devtools_buttons())
     objects.append({"name": "KeysManager", "components": [{"type": "KeysManager"}]})
     return objects
