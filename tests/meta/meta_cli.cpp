@@ -123,9 +123,11 @@ TEST(MetaRoomsRun, ASecondStartFiveHoursLaterPaysTheRopeOnItsScreen) {
 TEST(MetaRoomsRun, TheGiftFromTheDeveloperToolsOpensAndPays) {
   TempDir dir;
   auto r =
-      PlayScripted(dir, "8", R"([{"time": 1.0, "type": "click", "target": "DevToolsCanvas/Panel/GiftButton"},
-    {"time": 2.0, "type": "click", "target": "UI/Gift/Panel/Open"},
-    {"time": 4.0, "type": "click", "target": "UI/Gift/Panel/OpenAgain"}])",
+      // The developer panel shows with the settings panel.
+      PlayScripted(dir, "8", R"([{"time": 1.0, "type": "click", "target": "UI/MainMenu/SettingsButton"},
+    {"time": 1.5, "type": "click", "target": "SettingsPanel/DevToolsCanvas/Panel/GiftButton"},
+    {"time": 2.5, "type": "click", "target": "UI/Gift/Panel/Open"},
+    {"time": 4.5, "type": "click", "target": "UI/Gift/Panel/OpenAgain"}])",
                    "--dev");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(ReadStoredInt(dir.str(), "SKIN_24"), 1) << "the list's first item goes out first";

@@ -9,6 +9,7 @@
 #include "app/Registry.h"
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
+#include "customization/VehicleManager.h"
 #include "finishes/FinishHandler.h"
 #include "platform/core/Project.h"
 #include "platform/core/Scene.h"
@@ -219,9 +220,10 @@ TEST_F(RunnerRunTest, ThePillsAppearAheadAndTheBluePillInTheRunnersLaneLaunchesI
 TEST_F(RunnerRunTest, TheMainVehicleLosesItsRopesToObstaclesAndTheRiderIsThrownOff) {
   StartRun("levels/runner_test_obstacles.json");
   game::StringMotocycle* bike = nullptr;
-  for (auto* v :
-       game::GameManager::agent->GetGameObject()->GetComponentsInChildren<game::StringMotocycle>(true))
-    if (v->myID == 5) bike = v;
+  // The manager's list, not its children: the main vehicle may already sit on the runner.
+  ASSERT_TRUE(game::VehicleManager::agent);
+  for (auto& v : game::VehicleManager::agent->_stringMotocycles)
+    if (v && v->myID == 5) bike = v.Get();
   ASSERT_NE(bike, nullptr);
   EXPECT_FALSE(bike->GetGameObject()->ActiveSelf());
   auto* damage = bike->GetComponent<game::BikeHealthListner>();
