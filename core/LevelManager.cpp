@@ -303,7 +303,8 @@ void LevelManager::ShowPickup(engine::Transform* pickup, engine::Transform* pare
   pickup->SetLocalRotation(engine::Quat::Identity());
   // The skin pickup's figure shows the skin on offer, or hides the pickup when none is left.
   if (pickup == RV_Skin.Get())
-    if (auto* puppet = pickup->GetGameObject()->GetComponentInChildren<CostumePuppet>(true)) puppet->GetCurrentSkin();
+    if (auto* puppet = pickup->GetGameObject()->GetComponentInChildren<CostumePuppet>(true))
+      puppet->GetCurrentSkin();
   pickup->SetParent(nullptr, true);
 }
 

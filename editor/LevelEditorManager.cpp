@@ -54,8 +54,7 @@ void LevelEditorManager::Describe(engine::Fields<LevelEditorManager>& f) {
 void LevelEditorManager::Awake() {
   // The newest editor takes over without touching the older one.
   agent.Reset(this);
-  if (GameManager::agent)
-  {
+  if (GameManager::agent) {
     GameManager::agent->onRestartEvent.AddListener(this, [this] { ClearCustomLevel(); });
     // A run started from the design stage is watched through the game's camera, not the editor's.
     GameManager::agent->onGameStart.AddListener(this, [this] { CloseEditor(); });
@@ -133,8 +132,8 @@ engine::GameObject* LevelEditorManager::Place(const LevelObject& object, float p
   x = random.rangeFloat(object.minX, object.maxX);
   engine::SplineSample s = levelSpline->Evaluate(percent);
   try {
-    return engine::InstantiateTemplate(object.levelObjectPrefab, Holder(),
-                                       s.position + s.right * x, engine::Quat::LookRotation(s.forward, s.up));
+    return engine::InstantiateTemplate(object.levelObjectPrefab, Holder(), s.position + s.right * x,
+                                       engine::Quat::LookRotation(s.forward, s.up));
   } catch (const engine::LoadError& e) {
     engine::LogF("level editor: ", e.what());
     return nullptr;

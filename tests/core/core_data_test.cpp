@@ -263,7 +263,8 @@ TEST_F(CoreDataTest, TheRewardedPickupsCarryTheirTagsAndTriggers) {
     EXPECT_TRUE(trigger->IsTrigger());
     EXPECT_GE((*pickup)->ChildCount(), 1) << "the model the placing spins";
   }
-  EXPECT_NE(levels->RV_Skin->GetGameObject()->GetComponentInChildren<CostumePuppet>(true), nullptr) << "on its figure";
+  EXPECT_NE(levels->RV_Skin->GetGameObject()->GetComponentInChildren<CostumePuppet>(true), nullptr)
+      << "on its figure";
 }
 
 }  // namespace

@@ -234,8 +234,7 @@ TEST_F(PowerUpTest, EachPillTakesItsHolderAndGivesItsEffect) {
   const std::vector<Case> cases = {
       {game::PowerUps::Pill_Blue, [this] { return SpeedLines() == 5.0f; }},
       {game::PowerUps::Pill_Red, [this] { return powerUps->isShieldActive; }},
-      {game::PowerUps::Pill_Rainbow,
-       [this, vehicles] { return powerUps->isFever && vehicles->hasTempVeh; }},
+      {game::PowerUps::Pill_Rainbow, [this, vehicles] { return powerUps->isFever && vehicles->hasTempVeh; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(EnumName(c.kind));
