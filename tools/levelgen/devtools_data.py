@@ -85,10 +85,7 @@ def devtools_canvas():
         {"type": "CanvasScaler", "referenceResolution": [1080, 1920]}, {"type": "GraphicRaycaster"},
         {"type": "CheatcodeScript", "_inputField": ref(CANVAS_ID + "/Panel/CheatField")},
         quality_panel_fields(), {"type": "DebugRewards"}, {"type": "DebugViewToggle"},
-        {"type": "EmitterDebugRig", "figure": ref("player"), "percent": 1.0},
-        # Escape quits: a developer's way out of a windowed run (the back key has no meaning for
-        # players yet, and scripted runs press it without meaning to end).
-        {"type": "Quit"}],
+        {"type": "EmitterDebugRig", "figure": ref("player"), "percent": 1.0}],
         "children": [{"name": "Panel", "components": [
             rect((0.1, 0.06), (0.9, 0.29)), {"type": "Image", "color": PANEL_COLOUR}],
             "children": [
@@ -144,6 +141,10 @@ def decorate(objects):
     """Puts the panel into the settings screen and the helpers on their objects."""
     settings = find(objects, lambda n: n.get("id") == SETTINGS)
     settings.setdefault("children", []).append(devtools_canvas())
+    # Escape quits: a developer's way out of a windowed run at any moment, not only while the panel
+    # shows (the back key has no meaning for players yet, and scripted runs press it without
+    # meaning to end).
+    objects.append({"name": "DeveloperQuit", "components": [{"type": "DeveloperOnly"}, {"type": "Quit"}]})
     for hat in find(objects, lambda n: n.get("id") == "hats")["children"]:
         if hat.get("children"):
             hat.setdefault("components", []).append(dict({"type": "ElasticEffect"}, **HAT_SWAY))
