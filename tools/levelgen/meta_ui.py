@@ -450,6 +450,7 @@ def fill_hub(hub):
     views = _component(hub, "UIScreenController")["screenViews"]
     views[SCREENS.index("ChestRoom")]["OnScreenSelected"] = [{"target": ref(CHEST), "method": "InitializeGame"}]
     screens.extend([race_window(), race_reporter(), gift_popup()])
+    _component(hub, "UIManager")["giftRoot"] = ref(GIFT)
 
 
 def hook(objects):
