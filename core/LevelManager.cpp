@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Show.h"
 #include "platform/core/Singleton.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/MeshCollider.h"
@@ -183,9 +184,7 @@ void LevelManager::GetCurrentLevel() {
 }
 
 namespace {
-void SetActive(const engine::Ref<engine::GameObject>& g, bool on) {
-  if (g) g->SetActive(on);
-}
+using engine::Show;
 }  // namespace
 
 void LevelManager::PlaceOnSpline(engine::SplineFollower* follower, engine::SplineComputer* spline) {
@@ -208,18 +207,18 @@ engine::Routine LevelManager::ActivatePlayer(engine::Ref<engine::SplineComputer>
     if (_opponentFollower) _opponentFollower->GetGameObject()->SetActive(true);
     if (_opponent) _opponent->ResetMy();
     PlaceOnSpline(_opponentFollower.Get(), levelSpline.Get());
-    SetActive(chestFinish, true);
-    SetActive(chestLaneFinish, false);
-    SetActive(castleFinish, false);
-    SetActive(bonusTitle, false);
-    SetActive(raceTitle, true);
+    Show(chestFinish, true);
+    Show(chestLaneFinish, false);
+    Show(castleFinish, false);
+    Show(bonusTitle, false);
+    Show(raceTitle, true);
   } else {
     if (_opponentFollower) _opponentFollower->GetGameObject()->SetActive(false);
-    SetActive(chestFinish, false);
-    SetActive(chestLaneFinish, isBonus);
-    SetActive(castleFinish, !isBonus);
-    SetActive(bonusTitle, isBonus);
-    SetActive(raceTitle, false);
+    Show(chestFinish, false);
+    Show(chestLaneFinish, isBonus);
+    Show(castleFinish, !isBonus);
+    Show(bonusTitle, isBonus);
+    Show(raceTitle, false);
   }
   co_await engine::WaitForSeconds(0.5f);
 
@@ -251,8 +250,8 @@ engine::Routine LevelManager::ActivatePlayer(engine::Ref<engine::SplineComputer>
   int shown = (isRaceChallange ? ReadStoredIndex("RACE_STEPS", 0, 0, kMaxLevelIndex) : level) + 1;
   if (UIManager::agent) UIManager::agent->SetLevelText(shown);
   if (player && player->StringCharacter) player->StringCharacter->RebuildCharacter();
-  SetActive(bonusTitle, false);
-  SetActive(raceTitle, false);
+  Show(bonusTitle, false);
+  Show(raceTitle, false);
   co_await engine::WaitForEndOfFrame();
 
   // 2, 3

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/GameManager.h"
+#include "platform/core/Show.h"
 #include "platform/core/Singleton.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
@@ -20,9 +21,7 @@ namespace {
 void SetRenderersLayer(engine::GameObject* root, int layer) {
   for (auto* r : root->GetComponentsInChildren<engine::MeshRenderer>(true)) r->GetGameObject()->layer = layer;
 }
-void Show(const engine::Ref<engine::GameObject>& g, bool on) {
-  if (g) g->SetActive(on);
-}
+using engine::Show;
 void SetFog(const engine::Color& c) {
   engine::RenderSettings::Get().fogColor = c;
 }

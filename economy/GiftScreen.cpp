@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Random.h"
+#include "platform/core/Show.h"
 #include "platform/core/Singleton.h"
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
@@ -13,9 +14,7 @@
 namespace game {
 namespace {
 
-void Show(engine::GameObject* object, bool shown) {
-  if (object) object->SetActive(shown);
-}
+using engine::Show;
 
 template <class T>
 engine::GameObject* ObjectOf(const engine::Ref<T>& ref) {

@@ -4,13 +4,12 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/PlayerPrefs.h"
+#include "platform/core/Show.h"
 
 namespace game {
 namespace {
 
-void Show(engine::GameObject* object, bool shown) {
-  if (object) object->SetActive(shown);
-}
+using engine::Show;
 
 }  // namespace
 

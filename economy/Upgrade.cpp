@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Random.h"
+#include "platform/core/Show.h"
 #include "platform/tween/Shortcuts.h"
 #include "platform/tween/Tween.h"
 #include "runners/CharacterAnimator.h"
@@ -23,9 +24,7 @@ namespace {
 
 namespace tw = engine::tween;
 
-void Show(const engine::Ref<engine::GameObject>& object, bool on) {
-  if (object) object->SetActive(on);
-}
+using engine::Show;
 
 void Show(const engine::Ref<engine::ui::Text>& label, bool on) {
   if (label) label->GetGameObject()->SetActive(on);

@@ -20,6 +20,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Show.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
@@ -61,9 +62,7 @@ namespace {
 constexpr float kNotificationScale = 0.890747f;
 constexpr float kOfferScale = 1.309996f;
 
-void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
-  if (object) object->SetActive(shown);
-}
+using engine::Show;
 
 float XYDistance(const Vector3& a, const Vector3& b) {
   return glm::length(engine::Vector2(a.x - b.x, a.y - b.y));

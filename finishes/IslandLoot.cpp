@@ -14,6 +14,7 @@
 #include "platform/core/Project.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Show.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
@@ -32,9 +33,7 @@ constexpr float kRayLength = 1000.0f;
 constexpr float kMarkPulseScale = 0.42f;
 constexpr float kHandPulseScale = 1.2f;
 
-void Show(engine::GameObject* o, bool on) {
-  if (o) o->SetActive(on);
-}
+using engine::Show;
 
 bool Shown(const engine::Transform* mark) {
   return mark && mark->GetGameObject()->ActiveSelf();

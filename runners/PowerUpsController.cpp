@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "customization/VehicleManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Show.h"
 #include "platform/core/Time.h"
 #include "platform/tween/TweenId.h"
 #include "rope/StringCharacter.h"
@@ -18,6 +19,7 @@
 namespace game {
 
 namespace tw = engine::tween;
+using engine::Show;
 
 namespace {
 // The vehicle manager's list: 1 is the skateboard.
@@ -50,10 +52,6 @@ CharacterManager* PowerUpsController::CharacterController() const {
   GameManager* gm = GameManager::agent.Get();
   if (gm && gm->characterManager) return gm->characterManager.Get();
   return GetComponent<CharacterManager>();
-}
-
-void PowerUpsController::Show(engine::Ref<engine::GameObject>& object, bool shown) {
-  if (object) object->SetActive(shown);
 }
 
 void PowerUpsController::OnTriggerEnter(engine::Collider& other) {
@@ -165,7 +163,7 @@ void PowerUpsController::ActivateSheield(float time) {
   engine::Ref<PowerUpsController> self(this);
   shieldTweenId = tw::DelayedCall(time, [self] {
     if (!self) return;
-    self->Show(self->shield2, false);
+    Show(self->shield2, false);
     self->isShieldActive = false;
     if (CharacterManager* manager = self->CharacterController()) manager->isInvincible = false;
   });

@@ -53,7 +53,6 @@ class PowerUpsController : public engine::Behaviour {
   void FeverOnSkateboard(float time);
   // Eases the time scale from the scale in force to `to`; a pause (scale 0, an ad) is never undone.
   void EaseTimeScale(float to);
-  void Show(engine::Ref<engine::GameObject>& object, bool shown);
 };
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlayerPrefs.h"
+#include "platform/core/Show.h"
 #include "platform/tween/Shortcuts.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Canvas.h"
@@ -28,9 +29,7 @@ constexpr float kTurntableYaw = 140.0f;
 constexpr float kTurntableSwing = 3.0f;
 constexpr float kUnlockCloseDelay = 2.0f;
 
-void Show(engine::GameObject* o, bool on) {
-  if (o) o->SetActive(on);
-}
+using engine::Show;
 
 engine::GameObject* ChildOf(engine::GameObject* o, int index) {
   if (!o || o->GetTransform()->ChildCount() <= index) return nullptr;
