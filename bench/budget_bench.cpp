@@ -167,7 +167,7 @@ struct Row {
 };
 
 struct Headless {
-  double startup = 0, run = 0, reset = 0;
+  double startup = 0, run = 0, reset = 0, resetWorst = 0;
   int runFrames = 0, resetFrames = 0;
 };
 
@@ -208,8 +208,11 @@ bool PlayHeadless(Headless& out, std::string& error) {
   Game()->Restart(false);
   double reset = Ms(Clock::now() - t0);
   int frames = 0;
+  double worst = reset;
   while ((Game()->isRestarting || !Game()->canStartPlaying) && frames < kMaxFrames) {
-    reset += game.Frame();
+    double ms = game.Frame();
+    reset += ms;
+    worst = std::max(worst, ms);
     ++frames;
   }
   if (!Game()->canStartPlaying || game.Failed()) {
@@ -217,6 +220,7 @@ bool PlayHeadless(Headless& out, std::string& error) {
     return false;
   }
   out.reset = reset;
+  out.resetWorst = worst;
   out.resetFrames = frames;
   return true;
 }
@@ -224,6 +228,10 @@ bool PlayHeadless(Headless& out, std::string& error) {
 // Our frame and the plain program's, alternated, each ending on glFinish; the plain side takes the
 // scene as it stands (the logic does not run between the frames).
 bool RenderPairs(const std::string& scene, std::vector<Row>& rows, std::string& error) {
+  // Nothing was drawn since the start: our first frame sets the cameras up for this target (their
+  // aspect), which the peer then takes over.
+  engine::Graphics::RenderFrame();
+  glFinish();
   engine::Camera* cam = engine::Camera::Main();
   bench::PlainGl plain;
   if (!cam || !plain.Init(*cam, kWidth, kHeight, error)) {
@@ -237,7 +245,19 @@ bool RenderPairs(const std::string& scene, std::vector<Row>& rows, std::string& 
     ours.pop_back();
     theirs.pop_back();
   }
-  const long oursTriangles = engine::Graphics::Stats().triangles, plainTriangles = plain.Triangles();
+  const int drawCalls = engine::Graphics::Stats().drawCalls;
+  long oursTriangles = engine::Graphics::Stats().triangles;
+  // Ours draws the screen's UI over the scene, the peer does not: a frame with the cameras off draws
+  // only the UI, and what it draws is left out of the comparison (not out of the time).
+  std::vector<engine::Camera*> on;
+  for (engine::Camera* c : engine::RenderWorld::Get().cameras)
+    if (c->Enabled()) on.push_back(c);
+  for (engine::Camera* c : on) c->SetEnabled(false);
+  engine::Graphics::RenderFrame();
+  const long uiTriangles = engine::Graphics::Stats().triangles;
+  for (engine::Camera* c : on) c->SetEnabled(true);
+  oursTriangles -= uiTriangles;
+  const long plainTriangles = plain.Triangles();
   if (plainTriangles == 0 ||
       std::labs(oursTriangles - plainTriangles) >
           static_cast<long>(kTriangleTolerance * static_cast<double>(plainTriangles))) {
@@ -245,8 +265,8 @@ bool RenderPairs(const std::string& scene, std::vector<Row>& rows, std::string& 
             std::to_string(plainTriangles) + " triangles";
     return false;
   }
-  std::printf("%s: %ld triangles, %d of our draw calls, %zu plain draws\n", scene.c_str(), oursTriangles,
-              engine::Graphics::Stats().drawCalls, plain.Draws());
+  std::printf("%s: %ld scene triangles (and %ld of UI), %d of our draw calls, %zu plain draws\n",
+              scene.c_str(), oursTriangles, uiTriangles, drawCalls, plain.Draws());
   double a = Median(ours), b = Median(theirs);
   rows.push_back({"rendered frame, " + scene + " (ms)", a, b, 16.0});
   rows.push_back({"  ours / plain GL, " + scene, a, b, 1.2, true});
@@ -301,8 +321,8 @@ int main(int argc, char** argv) {
       }
       std::printf(
           "headless run %d: start-up %.1f ms, %d running frames median %.3f ms, soft reset %.1f ms over %d "
-          "frames\n",
-          r + 1, h.startup, h.runFrames, h.run, h.reset, h.resetFrames);
+          "frames (the heaviest %.1f ms)\n",
+          r + 1, h.startup, h.runFrames, h.run, h.reset, h.resetFrames, h.resetWorst);
       startup.push_back(h.startup);
       run.push_back(h.run);
       reset.push_back(h.reset);
@@ -310,7 +330,7 @@ int main(int argc, char** argv) {
     if (failures.empty()) {
       rows.push_back({"start-up to the main menu (ms)", Median(startup), -1, 1000.0});
       rows.push_back({"headless frame, castle level's run (ms)", Median(run), -1, 0.5});
-      rows.push_back({"soft reset of a level (ms)", Median(reset), -1, 50.0});
+      rows.push_back({"soft reset of a level, its frames' work (ms)", Median(reset), -1, 50.0});
     }
 
     app::RegisterAllComponents();
