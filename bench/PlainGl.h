@@ -53,6 +53,9 @@ class PlainGl {
     // The scene stands still: what the camera sees is chosen once, so the peer pays nothing per
     // frame for culling and draws exactly what our renderer draws, particles as the quads they
     // are at this moment.
+    // Meshes made here (particle quads, text) stay alive until the end, so that no later mesh takes
+    // the address, and with it the group, of an earlier one.
+    std::vector<std::shared_ptr<engine::Mesh>> keep;
     for (engine::Renderer* rd : engine::RenderWorld::Get().renderers) {
       if (!rd->IsActiveAndEnabled()) continue;
       const int layer = rd->GetGameObject()->layer;
@@ -81,6 +84,7 @@ class PlainGl {
         model = engine::Matrix4x4(1.0f);
       }
       if (!mesh || materials.empty() || !materials.front()) continue;
+      keep.push_back(mesh);
       engine::Vector4 c = materials.front()->GetVector("_BaseColor");
       auto [it, fresh] =
           index.emplace(std::make_pair(mesh.get(), std::array<float, 4>{c.x, c.y, c.z, c.w}), groups_.size());

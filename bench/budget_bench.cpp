@@ -62,7 +62,6 @@ constexpr int kMaxFrames = 60 * 90;
 // The demo's moments: the run, and the shot's impact on the castle.
 constexpr int kRunFrame = 420, kSiegeFrame = 1260;
 constexpr int kRenderPairs = 40;
-constexpr double kTriangleTolerance = 0.02;
 
 double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
@@ -258,9 +257,7 @@ bool RenderPairs(const std::string& scene, std::vector<Row>& rows, std::string& 
   for (engine::Camera* c : on) c->SetEnabled(true);
   oursTriangles -= uiTriangles;
   const long plainTriangles = plain.Triangles();
-  if (plainTriangles == 0 ||
-      std::labs(oursTriangles - plainTriangles) >
-          static_cast<long>(kTriangleTolerance * static_cast<double>(plainTriangles))) {
+  if (plainTriangles == 0 || oursTriangles != plainTriangles) {
     error = scene + ": the two renderers drew different work: " + std::to_string(oursTriangles) + " vs " +
             std::to_string(plainTriangles) + " triangles";
     return false;
