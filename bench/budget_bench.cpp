@@ -41,6 +41,7 @@
 #include "platform/input/InputScript.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Draw2D.h"
 #include "platform/render/Graphics.h"
 #include "platform/services/Services.h"
 #include "platform/spline/SplineFollower.h"
@@ -224,8 +225,42 @@ bool PlayHeadless(Headless& out, std::string& error) {
   return true;
 }
 
-// Our frame and the plain program's, alternated, each ending on glFinish; the plain side takes the
-// scene as it stands (the logic does not run between the frames).
+// Our frames and the plain program's, alternated (the first two pairs upload what the scene holds).
+void Pairs(bench::PlainGl& plain, std::vector<double>& ours, std::vector<double>& theirs) {
+  for (int i = 0; i < kRenderPairs + 2; ++i) {
+    bench::TimedPair(plain, ours, theirs);
+    if (i >= 2) continue;
+    ours.pop_back();
+    theirs.pop_back();
+  }
+}
+
+// The UI's batches of the last logic frame taken out of our frames (and handed back): without
+// them our frame draws the scene alone.
+std::vector<engine::Draw2DBatch> TakeUi() {
+  std::vector<engine::Draw2DBatch> ui = engine::Draw2D::Submitted();
+  engine::Draw2D::Clear();
+  return ui;
+}
+void GiveBackUi(std::vector<engine::Draw2DBatch> ui) {
+  for (engine::Draw2DBatch& b : ui) engine::Draw2D::Submit(std::move(b));
+}
+
+// Triangles our frame draws with the cameras off (the UI alone).
+long UiTriangles() {
+  std::vector<engine::Camera*> on;
+  for (engine::Camera* c : engine::RenderWorld::Get().cameras)
+    if (c->Enabled()) on.push_back(c);
+  for (engine::Camera* c : on) c->SetEnabled(false);
+  engine::Graphics::RenderFrame();
+  const long ui = engine::Graphics::Stats().triangles;
+  for (engine::Camera* c : on) c->SetEnabled(true);
+  return ui;
+}
+
+// The whole frame, ours with its UI against the plain program's scene (the 16 ms goal); then the
+// same meshes on both sides, our UI off (the 1.2x goal). The plain side takes the scene as it
+// stands: the logic does not run between the frames.
 bool RenderPairs(const std::string& scene, std::vector<Row>& rows, std::string& error) {
   // Nothing was drawn since the start: our first frame sets the cameras up for this target (their
   // aspect), which the peer then takes over.
@@ -237,36 +272,28 @@ bool RenderPairs(const std::string& scene, std::vector<Row>& rows, std::string& 
     if (error.empty()) error = scene + ": no main camera";
     return false;
   }
-  std::vector<double> ours, theirs;
-  for (int i = 0; i < kRenderPairs + 2; ++i) {
-    bench::TimedPair(plain, ours, theirs);
-    if (i >= 2) continue;  // the first frames upload what the scene holds
-    ours.pop_back();
-    theirs.pop_back();
-  }
+  std::vector<double> whole, theirs, sceneOnly, theirs2;
+  Pairs(plain, whole, theirs);
+  const long wholeTriangles = engine::Graphics::Stats().triangles, uiTriangles = UiTriangles();
+  std::vector<engine::Draw2DBatch> ui = TakeUi();
+  const long uiLeft = UiTriangles();
+  Pairs(plain, sceneOnly, theirs2);
   const int drawCalls = engine::Graphics::Stats().drawCalls;
-  long oursTriangles = engine::Graphics::Stats().triangles;
-  // Ours draws the screen's UI over the scene, the peer does not: a frame with the cameras off draws
-  // only the UI, and what it draws is left out of the comparison (not out of the time).
-  std::vector<engine::Camera*> on;
-  for (engine::Camera* c : engine::RenderWorld::Get().cameras)
-    if (c->Enabled()) on.push_back(c);
-  for (engine::Camera* c : on) c->SetEnabled(false);
-  engine::Graphics::RenderFrame();
-  const long uiTriangles = engine::Graphics::Stats().triangles;
-  for (engine::Camera* c : on) c->SetEnabled(true);
-  oursTriangles -= uiTriangles;
+  const long oursTriangles = engine::Graphics::Stats().triangles;
+  GiveBackUi(std::move(ui));
   const long plainTriangles = plain.Triangles();
-  if (plainTriangles == 0 || oursTriangles != plainTriangles) {
+  if (plainTriangles == 0 || oursTriangles != plainTriangles || uiLeft != 0 ||
+      wholeTriangles - uiTriangles != oursTriangles) {
     error = scene + ": the two renderers drew different work: " + std::to_string(oursTriangles) + " vs " +
-            std::to_string(plainTriangles) + " triangles";
+            std::to_string(plainTriangles) + " triangles (" + std::to_string(uiLeft) +
+            " of UI left without its batches)";
     return false;
   }
-  std::printf("%s: %ld scene triangles (and %ld of UI), %d of our draw calls, %zu plain draws\n",
-              scene.c_str(), oursTriangles, uiTriangles, drawCalls, plain.Draws());
-  double a = Median(ours), b = Median(theirs);
-  rows.push_back({"rendered frame, " + scene + " (ms)", a, b, 16.0});
-  rows.push_back({"  ours / plain GL, " + scene, a, b, 1.2, true});
+  std::printf(
+      "%s: %ld scene triangles on both sides (and %ld of our UI), %d of our draw calls, %zu plain draws\n",
+      scene.c_str(), oursTriangles, uiTriangles, drawCalls, plain.Draws());
+  rows.push_back({"rendered frame, " + scene + ", with the UI (ms)", Median(whole), Median(theirs), 16.0});
+  rows.push_back({"  the same meshes: ours / plain GL", Median(sceneOnly), Median(theirs2), 1.2, true});
   return true;
 }
 
