@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/Registry.h"
+#include "bench/CastleScenes.h"
 #include "finishes/CastleModel.h"
 #include "finishes/CastlePiece.h"
 #include "finishes/CastlePools.h"
@@ -40,23 +41,9 @@
 #include "prefs/PlayerPrefsUtility.h"
 
 using namespace engine;
+using namespace bench;
 
 namespace {
-
-constexpr float kStep = 0.02f;
-constexpr int kShotSteps = 150;      // 3 s
-constexpr int kCollapseSteps = 400;  // 8 s: the fall, then the shrink to rest
-constexpr float kShrinkFrom = 5.0f, kShrinkFor = 3.0f;
-constexpr float kMovedDistance = 0.05f;
-const Vector3 kShotAt(-2.0f, 4.0f, -6.0f);  // the keep's face, left of its middle
-constexpr float kShotRadius = 7.5f;
-const Vector3 kShotDirection(0.0f, 0.3f, 1.0f);
-const float kAngularDamping = 1.0f - std::exp(-0.05f);
-constexpr double kWorkTolerance = 0.15;
-
-double Ms(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
 
 struct Result {
   std::string scene, what;
@@ -64,178 +51,6 @@ struct Result {
 };
 std::vector<Result> g_results;
 std::vector<std::string> g_failures;
-
-// ---------------------------------------------------------------- our side: the game's castle
-
-class OurCastle {
- public:
-  OurCastle() {
-    Project::Load(ROPE_DATA_DIR);
-    prefsDir_ = std::filesystem::temp_directory_path() / "bench-castle-prefs";
-    runtime_ = std::make_unique<Runtime>();
-    PlayerPrefs::Open(prefsDir_.string());
-    PlayerPrefs::DeleteAll();
-    GameObject* ground = GameObject::Create("Island");
-    ground->GetTransform()->SetPosition({0, -2, 0});
-    ground->AddComponent<BoxCollider>()->SetSize({80, 4, 80});
-    castle = game::CreateCastleWithPools("EnemyCastle", {2000, 64, 400});
-    castle->castleModels = {AssetCache::Load<game::CastleModel>("castles/castle_10.json")};
-    explosion = castle->GetGameObject()->AddComponent<game::SphereCastExplosion>();
-    explosion->castleBreaker = castle->CastleBreaker;
-    explosion->forcFocusCurve = AnimationCurve::Linear(0, 1, 1, 0.33f);
-  }
-  ~OurCastle() {
-    runtime_.reset();
-    PlayerPrefs::Close();
-    std::filesystem::remove_all(prefsDir_);
-  }
-  void Build() {
-    castle->LoadCastle(0);
-    Step();  // the castle in the world, at rest
-  }
-  void Step() { runtime_->Frame(kStep); }
-  game::CastlePiece& Piece(int i) { return castle->piecesPool[static_cast<size_t>(i)]; }
-  int Pieces() const { return castle->maxPieceIndex; }
-  int Loose() {
-    int n = 0;
-    for (int i = 0; i < Pieces(); ++i) n += !Piece(i).rigidbody->IsKinematic();
-    return n;
-  }
-  int Awake() {
-    int n = 0;
-    for (int i = 0; i < Pieces(); ++i)
-      n += !Piece(i).rigidbody->IsKinematic() && !Piece(i).rigidbody->IsSleeping();
-    return n;
-  }
-
-  game::EnemyCastleManager* castle = nullptr;
-  game::SphereCastExplosion* explosion = nullptr;
-
- private:
-  std::filesystem::path prefsDir_;
-  std::unique_ptr<Runtime> runtime_;
-};
-
-// ---------------------------------------------------------------- plain Bullet
-
-class PlainCastle {
- public:
-  PlainCastle() {
-    world_.setGravity(btVector3(0, -9.81f, 0));
-    AddStatic(std::make_unique<btBoxShape>(btVector3(40, 2, 40)),
-              btTransform(btQuaternion::getIdentity(), btVector3(0, -2, 0)));
-  }
-  ~PlainCastle() {
-    for (auto& b : bodies_) world_.removeRigidBody(b.body.get());
-  }
-
-  // Copies what our side holds: every collider that collides, static or loose as ours is.
-  void CopyFrom(OurCastle& ours, const std::vector<Vector3>& pushes) {
-    for (auto& part : ours.castle->partsPool) {
-      if (!part.gameObject()->ActiveSelf() || !part.collider->Enabled()) continue;
-      Vector3 size = part.collider->Size();
-      Transform* t = part.transform();
-      AddStatic(std::make_unique<btBoxShape>(btVector3(size.x, size.y, size.z) * 0.5f),
-                Pose(t->TransformPoint(part.collider->Center()), t->Rotation()));
-    }
-    for (int i = 0; i < ours.Pieces(); ++i) {
-      game::CastlePiece& p = ours.Piece(i);
-      Collider* c = p.ActiveCollider();
-      if (!c || !c->Enabled()) continue;
-      Transform* t = c->GetTransform();
-      std::unique_ptr<btCollisionShape> shape;
-      Vector3 centre;
-      if (auto* box = dynamic_cast<BoxCollider*>(c)) {
-        shape = std::make_unique<btBoxShape>(Bt(box->Size() * 0.5f));
-        centre = t->TransformPoint(box->Center());
-      } else {
-        auto* cap = p.collider.Get();
-        float r = cap->Radius(), half = std::max(cap->Height() * 0.5f - r, 0.0f);
-        if (cap->Direction() == CapsuleDirection::X)
-          shape = std::make_unique<btCapsuleShapeX>(r, 2 * half);
-        else if (cap->Direction() == CapsuleDirection::Z)
-          shape = std::make_unique<btCapsuleShapeZ>(r, 2 * half);
-        else
-          shape = std::make_unique<btCapsuleShape>(r, 2 * half);
-        centre = t->TransformPoint(cap->Center());
-      }
-      btTransform pose = Pose(centre, t->Rotation());
-      if (p.rigidbody->IsKinematic()) {
-        AddStatic(std::move(shape), pose);
-      } else {
-        AddDynamic(std::move(shape), pose, p.rigidbody->Mass(), pushes[static_cast<size_t>(i)]);
-        starts_.push_back(Vector3(centre));
-      }
-    }
-  }
-
-  void Step() { world_.stepSimulation(kStep, 1, kStep); }
-
-  // Every loose body shrunk to `scale`, as the game shrinks its fragments.
-  void Shrink(float scale) {
-    for (auto& b : bodies_) {
-      if (!b.dynamic) continue;
-      b.shape->setLocalScaling(btVector3(scale, scale, scale));
-      world_.updateSingleAabb(b.body.get());
-    }
-  }
-
-  int Moved() const {
-    int n = 0, k = 0;
-    for (const auto& b : bodies_) {
-      if (!b.dynamic) continue;
-      const btVector3& o = b.body->getWorldTransform().getOrigin();
-      n += Vec3::Distance(Vector3(o.x(), o.y(), o.z()), starts_[static_cast<size_t>(k++)]) > kMovedDistance;
-    }
-    return n;
-  }
-  int Awake() const {
-    int n = 0;
-    for (const auto& b : bodies_) n += b.dynamic && b.body->isActive();
-    return n;
-  }
-  int Loose() const {
-    int n = 0;
-    for (const auto& b : bodies_) n += b.dynamic;
-    return n;
-  }
-
- private:
-  struct Body {
-    std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btRigidBody> body;
-    bool dynamic = false;
-  };
-  static btVector3 Bt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
-  static btTransform Pose(const Vector3& p, const Quaternion& q) {
-    return btTransform(btQuaternion(q.x, q.y, q.z, q.w), Bt(p));
-  }
-  void AddStatic(std::unique_ptr<btCollisionShape> shape, const btTransform& pose) {
-    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, shape.get());
-    info.m_startWorldTransform = pose;
-    bodies_.push_back({std::move(shape), std::make_unique<btRigidBody>(info), false});
-    world_.addRigidBody(bodies_.back().body.get());
-  }
-  void AddDynamic(std::unique_ptr<btCollisionShape> shape, const btTransform& pose, float mass,
-                  const Vector3& push) {
-    btVector3 inertia;
-    shape->calculateLocalInertia(mass, inertia);
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape.get(), inertia);
-    info.m_startWorldTransform = pose;
-    info.m_angularDamping = kAngularDamping;
-    bodies_.push_back({std::move(shape), std::make_unique<btRigidBody>(info), true});
-    world_.addRigidBody(bodies_.back().body.get());
-    bodies_.back().body->applyCentralImpulse(Bt(push));
-  }
-
-  btDefaultCollisionConfiguration config_;
-  btCollisionDispatcher dispatcher_{&config_};
-  btDbvtBroadphase broadphase_;
-  btSequentialImpulseConstraintSolver solver_;
-  btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
-  std::vector<Body> bodies_;
-  std::vector<Vector3> starts_;
-};
 
 // The push ApplyExplosionForce gives each loose piece (none for the ones that fall by
 // connectivity), recomputed from the same terms for the plain side.
@@ -255,68 +70,18 @@ std::vector<Vector3> Pushes(OurCastle& ours, const Vector3& at, float radius) {
 
 bool SameWork(benchmark::State& state, const std::string& name, int oursMoved, int plainMoved,
               int64_t oursAwake, int64_t plainAwake) {
-  auto agree = [](int64_t a, int64_t b) {
-    return std::llabs(a - b) <= static_cast<int64_t>(kWorkTolerance * static_cast<double>(std::max(a, b)));
-  };
   state.counters["ours_moved"] = oursMoved;
   state.counters["bullet_moved"] = plainMoved;
   state.counters["ours_awake_steps"] = static_cast<double>(oursAwake);
   state.counters["bullet_awake_steps"] = static_cast<double>(plainAwake);
-  if (oursMoved > 0 && agree(oursMoved, plainMoved) && agree(oursAwake, plainAwake)) return true;
+  if (oursMoved > 0 && bench::WorkAgrees(oursMoved, plainMoved) && bench::WorkAgrees(oursAwake, plainAwake))
+    return true;
   std::string message = name + ": the two sides did different work: moved " + std::to_string(oursMoved) +
                         " vs " + std::to_string(plainMoved) + ", awake body-steps " +
                         std::to_string(oursAwake) + " vs " + std::to_string(plainAwake);
   state.SkipWithError(message.c_str());
   g_failures.push_back(message);
   return false;
-}
-
-int Moved(OurCastle& ours, const std::vector<Vector3>& starts, const std::vector<int>& loose) {
-  int n = 0;
-  for (size_t k = 0; k < loose.size(); ++k) {
-    Collider* c = ours.Piece(loose[k]).ActiveCollider();
-    Vector3 at = c == ours.Piece(loose[k]).collider.Get()
-                     ? c->GetTransform()->TransformPoint(ours.Piece(loose[k]).collider->Center())
-                     : c->GetTransform()->Position();
-    n += Vec3::Distance(at, starts[k]) > kMovedDistance;
-  }
-  return n;
-}
-
-std::vector<Vector3> Starts(OurCastle& ours, std::vector<int>& loose) {
-  std::vector<Vector3> out;
-  for (int i = 0; i < ours.Pieces(); ++i) {
-    game::CastlePiece& p = ours.Piece(i);
-    if (p.rigidbody->IsKinematic()) continue;
-    loose.push_back(i);
-    Collider* c = p.ActiveCollider();
-    out.push_back(c == p.collider.Get() ? c->GetTransform()->TransformPoint(p.collider->Center())
-                                        : c->GetTransform()->Position());
-  }
-  return out;
-}
-
-// One step of each side, timed apart; the order alternates so neither always finds the caches
-// the other left.
-template <class A, class B>
-void TimedSteps(int i, A&& a, B&& b, double& aMs, double& bMs) {
-  auto timed = [](auto&& f) {
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    return Ms(std::chrono::steady_clock::now() - t0);
-  };
-  if (i % 2 == 0) {
-    aMs = timed(a);
-    bMs = timed(b);
-  } else {
-    bMs = timed(b);
-    aMs = timed(a);
-  }
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
 void BM_Shot300(benchmark::State& state) {
@@ -356,36 +121,10 @@ void BM_Shot300(benchmark::State& state) {
 
 void BM_Collapse(benchmark::State& state) {
   for (auto _ : state) {
-    OurCastle ours;
-    ours.Build();
-    ours.castle->CastleBreaker->DestroyAllPieces();
-    PlainCastle plain;
-    plain.CopyFrom(ours, std::vector<Vector3>(static_cast<size_t>(ours.Pieces()), Vector3(0.0f)));
-    std::vector<int> loose;
-    const auto starts = Starts(ours, loose);
-    std::vector<double> oursSteps, plainSteps;
-    int64_t oursAwake = 0, plainAwake = 0;
-    // The game's shrink runs in its frames; the plain side scales its bodies the same way.
-    for (int i = 0; i < kCollapseSteps; ++i) {
-      const float t = (i + 1) * kStep;
-      double o, p;
-      TimedSteps(
-          i, [&] { ours.Step(); },
-          [&] {
-            if (t > kShrinkFrom) plain.Shrink(std::max(0.0f, 1.0f - (t - kShrinkFrom) / kShrinkFor));
-            plain.Step();
-          },
-          o, p);
-      oursSteps.push_back(o);
-      plainSteps.push_back(p);
-      if (t <= kShrinkFrom) {
-        oursAwake += ours.Awake();
-        plainAwake += plain.Awake();
-      }
-    }
-    const int oursMoved = Moved(ours, starts, loose);
-    // Work is compared over the fall (before the shrink and the rest change the bodies).
-    if (!SameWork(state, "collapse", oursMoved, plain.Moved(), oursAwake, plainAwake)) break;
+    const bench::CollapseRun run = bench::RunCollapse();
+    if (!SameWork(state, "collapse", run.oursMoved, run.plainMoved, run.oursAwake, run.plainAwake)) break;
+    const auto& oursSteps = run.oursMs;
+    const auto& plainSteps = run.plainMs;
     const double oursWorst = *std::max_element(oursSteps.begin(), oursSteps.end());
     const double plainWorst = *std::max_element(plainSteps.begin(), plainSteps.end());
     state.counters["ours_worst_ms"] = oursWorst;
@@ -396,7 +135,7 @@ void BM_Collapse(benchmark::State& state) {
     state.counters["bullet_worst_ms"] = plainWorst;
     state.counters["ours_median_ms"] = Median(oursSteps);
     state.counters["bullet_median_ms"] = Median(plainSteps);
-    const std::string name = "collapse (" + std::to_string(ours.Pieces()) + ")";
+    const std::string name = "collapse (" + std::to_string(run.pieces) + ")";
     g_results.push_back({name + " worst", "ms/step", oursWorst, plainWorst});
     g_results.push_back({name + " median", "ms/step", Median(oursSteps), Median(plainSteps)});
   }

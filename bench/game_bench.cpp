@@ -43,7 +43,8 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kMaxBootFrames = 600;
 constexpr int kMaxRunFrames = 60 * 180;
-const engine::Vector2 kTap{270.0f, 40.0f};
+// On the play strip above the menu bar.
+const engine::Vector2 kTap{270.0f, 250.0f};
 
 struct Phase {
   std::vector<double> ms;

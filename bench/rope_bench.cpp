@@ -1,8 +1,9 @@
 // The rope tube rebuild: one tube of 75 samples through 25 trail nodes, inline (no workers) and on
 // the job pool, and the 47 pooled tubes all rebuilt in one frame, one after another (each rebuild
 // waits for its own jobs, as the swing rope does) and together (queued and built in one go, as the
-// trails are), also at the low quality setting's 25 samples. Goals: one tube under 20 us, 47 tubes
-// under 1 ms. Times print in microseconds.
+// trails are), also at the low quality setting's 25 samples; the builds together also with the
+// workers taking every build, however small. Goals: one tube under 20 us, 47 tubes under 1 ms.
+// Times print in microseconds.
 
 #include <benchmark/benchmark.h>
 
@@ -72,10 +73,15 @@ void BM_RopeRenderer_UpdateMesh_JobPool(benchmark::State& state) {
 
 // One by one, or together as a frame's emitters hand them over: queued, then built in one go with
 // the two jobs spanning every tube's samples.
-void FortySevenTubes(benchmark::State& state, int workers, int samples = 75, bool together = false) {
+// `alwaysPooled`: the workers take every build, however small (below the size the game keeps for
+// them), to hold the game's choice against.
+void FortySevenTubes(benchmark::State& state, int workers, int samples = 75, bool together = false,
+                     bool alwaysPooled = false) {
   engine::Runtime runtime;
   int before = engine::Jobs::WorkerCount();
   engine::Jobs::SetWorkerCount(workers);
+  const int minPooled = game::RopeRenderer::MIN_POOLED_SAMPLES;
+  if (alwaysPooled) game::RopeRenderer::MIN_POOLED_SAMPLES = 0;
   game::RopeRenderer::SAMPLE_COUNT = samples;
   std::vector<game::RopeRenderer*> tubes;
   std::vector<std::vector<Vector3>> points;
@@ -99,6 +105,7 @@ void FortySevenTubes(benchmark::State& state, int workers, int samples = 75, boo
     benchmark::ClobberMemory();
   }
   game::RopeRenderer::SAMPLE_COUNT = 75;
+  game::RopeRenderer::MIN_POOLED_SAMPLES = minPooled;
   engine::Jobs::SetWorkerCount(before);
 }
 
@@ -128,6 +135,13 @@ void BM_RopeRenderer_47TubesTogether_LowQuality_JobPool(benchmark::State& state)
   FortySevenTubes(state, engine::JobSystem::DefaultWorkerCount(), 25, true);
 }
 
+void BM_RopeRenderer_47TubesTogether_AlwaysPooled(benchmark::State& state) {
+  FortySevenTubes(state, engine::JobSystem::DefaultWorkerCount(), 75, true, true);
+}
+void BM_RopeRenderer_47TubesTogether_LowQuality_AlwaysPooled(benchmark::State& state) {
+  FortySevenTubes(state, engine::JobSystem::DefaultWorkerCount(), 25, true, true);
+}
+
 }  // namespace
 
 BENCHMARK(BM_RopeRenderer_UpdateMesh_Inline)->Unit(benchmark::kMicrosecond);
@@ -140,4 +154,6 @@ BENCHMARK(BM_RopeRenderer_47TubesTogether_Inline)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_RopeRenderer_47TubesTogether_JobPool)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RopeRenderer_47TubesTogether_LowQuality_Inline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RopeRenderer_47TubesTogether_LowQuality_JobPool)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RopeRenderer_47TubesTogether_AlwaysPooled)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RopeRenderer_47TubesTogether_LowQuality_AlwaysPooled)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

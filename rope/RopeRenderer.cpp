@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <type_traits>
 
 #include "platform/core/Runtime.h"
 #include "platform/jobs/JobSystem.h"
@@ -54,6 +55,17 @@ Vector3 CatmullRomDerivative(const RopeSegment& g) {
 // Samples per batch of a job: a ring is a few dozen operations, so a batch needs a good share of
 // the tube before handing it to another thread pays for the hand-over.
 constexpr int kSamplesPerBatch = 16;
+
+// fn(i) for i in [0, count): on the job pool, or at once on this thread (the handle then complete).
+template <class F>
+JobHandle SampleLoop(bool pooled, int count, F&& fn, JobHandle dependency = {}) {
+  if (pooled) return Jobs::ParallelFor(count, kSamplesPerBatch, std::forward<F>(fn), std::move(dependency));
+  // A copy of its own, as the job would hold: through a reference every store into the meshes could
+  // alias the captures, and each vertex would reload them.
+  std::decay_t<F> body(std::forward<F>(fn));
+  for (int i = 0; i < count; ++i) body(i);
+  return {};
+}
 
 }  // namespace
 
@@ -191,7 +203,8 @@ void RopeRenderer::BuildTubes(const std::vector<Tube>& tubes) {
   std::vector<TubeSample> frames(static_cast<size_t>(total));
   const TubeOut* tube = out.data();
   TubeSample* frame = frames.data();
-  JobHandle sampled = Jobs::ParallelFor(total, kSamplesPerBatch, [tube, frame, samples, last](int g) {
+  const bool pooled = total >= MIN_POOLED_SAMPLES;
+  JobHandle sampled = SampleLoop(pooled, total, [tube, frame, samples, last](int g) {
     const TubeOut& t = tube[g / samples];
     RopeSegment seg = SegmentAt(*t.points, static_cast<float>(g % samples) / last);
     Vector3 tangent = SafeNormalize(CatmullRomDerivative(seg), Vec3::forward);
@@ -202,8 +215,8 @@ void RopeRenderer::BuildTubes(const std::vector<Tube>& tubes) {
   });
   // The lambda holds copies, as the stores into the meshes could otherwise alias them and every
   // vertex would reload the pointers and the angles.
-  JobHandle rings = Jobs::ParallelFor(
-      total, kSamplesPerBatch,
+  JobHandle rings = SampleLoop(
+      pooled, total,
       [tube, frame, samples, last, cosines, sines](int g) {
         const TubeOut& t = tube[g / samples];
         const int i = g % samples;

@@ -20,6 +20,10 @@ class RopeRenderer : public engine::Behaviour {
  public:
   // Samples along every tube; the low quality setting lowers it. Read at each rebuild.
   static inline int SAMPLE_COUNT = 75;
+  // A joint build of fewer samples than this runs inline: a sample is a few dozen operations, and
+  // up to a few thousand of them (a frame's 47 trails at either quality) the pool's hand-off and
+  // the threads' cache misses on each other's writes cost more than the split gains.
+  static inline int MIN_POOLED_SAMPLES = 8192;
   static constexpr int SIDES = 6;
 
   float radius = 0.0f;
@@ -44,8 +48,8 @@ class RopeRenderer : public engine::Behaviour {
     float radius;
   };
   // Rebuilds every tube together: one sampling job over the samples of all of them, then one ring
-  // job depending on it, waited for here. A tube alone is a few microseconds of work, less than
-  // handing it to workers costs; a frame's tubes together are worth it. Each renderer at most once.
+  // job depending on it, waited for here; inline below MIN_POOLED_SAMPLES samples in all. Each
+  // renderer at most once.
   static void BuildTubes(const std::vector<Tube>& tubes);
   // Empties the tube and frees its memory; a rebuild queued for it this frame is dropped.
   void Dispose();

@@ -1,8 +1,8 @@
 #pragma once
 // The rope trails' tube rebuilds of one frame, built together just before the frame is drawn: a
-// tube alone is too little work to hand to the job pool, the frame's tubes together are not. A
-// per-runtime service (`Runtime::Service<TubeQueue>()`); its rebuilds are done by the frame's
-// layout phase, so nothing is left for the workers between frames.
+// tube alone is too little work to hand to the job pool, and so is a frame's trails in all (see
+// RopeRenderer::MIN_POOLED_SAMPLES). A per-runtime service (`Runtime::Service<TubeQueue>()`); its
+// rebuilds are done by the frame's layout phase, so nothing is left for the workers between frames.
 
 #include <vector>
 

@@ -217,7 +217,8 @@ TEST_F(RopeRendererTest, RebuildsMatchAFreshTubeAsTheSampleCountChanges) {
 }
 
 // Tubes built in one joint build share the two jobs' index ranges: each must come out exactly as
-// it does built alone, whatever its neighbours' point counts and radii, inline or on workers.
+// it does built alone, whatever its neighbours' point counts and radii, inline or on workers, and
+// however large a build the pool is kept for.
 TEST_F(RopeRendererTest, TubesBuiltTogetherMatchTubesBuiltAlone) {
   struct Case {
     int points;
@@ -262,9 +263,16 @@ TEST_F(RopeRendererTest, TubesBuiltTogetherMatchTubesBuiltAlone) {
       ropes[k]->UpdateMesh(p, c);
       alone.push_back(read(*ropes[k]->targetMesh));
     }
-    for (int threads : {0, std::max(3, workers)}) {
-      SCOPED_TRACE(testing::Message() << samples << " samples, " << threads << " workers");
-      Jobs::SetWorkerCount(threads);
+    // Inline with no workers; inline with workers, the build being small; on the workers.
+    struct Run {
+      int threads, minPooled;
+    };
+    const int defaultMinPooled = game::RopeRenderer::MIN_POOLED_SAMPLES;
+    for (Run run : {Run{0, 0}, Run{std::max(3, workers), defaultMinPooled}, Run{std::max(3, workers), 0}}) {
+      SCOPED_TRACE(testing::Message()
+                   << samples << " samples, " << run.threads << " workers, pooled from " << run.minPooled);
+      Jobs::SetWorkerCount(run.threads);
+      game::RopeRenderer::MIN_POOLED_SAMPLES = run.minPooled;
       std::vector<NativeArray<Vector3>> p;
       std::vector<NativeArray<Vector4>> c;
       for (size_t k = 0; k < cases.size(); ++k) {
@@ -286,6 +294,7 @@ TEST_F(RopeRendererTest, TubesBuiltTogetherMatchTubesBuiltAlone) {
         EXPECT_EQ(m.colors, alone[k].colors);
         EXPECT_EQ(m.min, alone[k].min);
       }
+      game::RopeRenderer::MIN_POOLED_SAMPLES = defaultMinPooled;
     }
   }
   Jobs::SetWorkerCount(workers);
