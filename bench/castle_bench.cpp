@@ -36,6 +36,7 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "prefs/PlayerPrefsUtility.h"
 
@@ -101,6 +102,9 @@ class OurCastle {
     for (int i = 0; i < Pieces(); ++i) n += !Piece(i).rigidbody->IsKinematic();
     return n;
   }
+  // What Bullet holds for our side: objects in its broadphase, and the pairs it keeps.
+  int Objects() { return Physics::World().CollisionObjectCount(); }
+  int Pairs() { return Physics::World().GetBullet().getPairCache()->getNumOverlappingPairs(); }
   int Awake() {
     int n = 0;
     for (int i = 0; i < Pieces(); ++i)
@@ -199,6 +203,8 @@ class PlainCastle {
     for (const auto& b : bodies_) n += b.dynamic;
     return n;
   }
+  int Objects() const { return world_.getNumCollisionObjects(); }
+  int Pairs() { return world_.getPairCache()->getNumOverlappingPairs(); }
 
  private:
   struct Body {
@@ -346,6 +352,10 @@ void BM_Shot300(benchmark::State& state) {
       oursAwake += ours.Awake();
       plainAwake += plain.Awake();
     }
+    state.counters["ours_objects"] = ours.Objects();
+    state.counters["bullet_objects"] = plain.Objects();
+    state.counters["ours_pairs"] = ours.Pairs();
+    state.counters["bullet_pairs"] = plain.Pairs();
     if (!SameWork(state, "shot300", Moved(ours, starts, loose), plain.Moved(), oursAwake, plainAwake)) break;
     state.counters["ours_ms_per_step"] = oursMs / kShotSteps;
     state.counters["bullet_ms_per_step"] = plainMs / kShotSteps;
