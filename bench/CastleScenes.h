@@ -28,6 +28,7 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
 #ifndef ROPE_DATA_DIR
@@ -89,6 +90,9 @@ class OurCastle {
     for (int i = 0; i < Pieces(); ++i) n += !Piece(i).rigidbody->IsKinematic();
     return n;
   }
+  // What Bullet holds for our side: objects in its broadphase, and the pairs it keeps.
+  int Objects() { return Physics::World().CollisionObjectCount(); }
+  int Pairs() { return Physics::World().GetBullet().getPairCache()->getNumOverlappingPairs(); }
   int Awake() {
     int n = 0;
     for (int i = 0; i < Pieces(); ++i)
@@ -187,6 +191,8 @@ class PlainCastle {
     for (const auto& b : bodies_) n += b.dynamic;
     return n;
   }
+  int Objects() const { return world_.getNumCollisionObjects(); }
+  int Pairs() { return world_.getPairCache()->getNumOverlappingPairs(); }
 
  private:
   struct Body {

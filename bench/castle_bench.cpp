@@ -111,6 +111,10 @@ void BM_Shot300(benchmark::State& state) {
       oursAwake += ours.Awake();
       plainAwake += plain.Awake();
     }
+    state.counters["ours_objects"] = ours.Objects();
+    state.counters["bullet_objects"] = plain.Objects();
+    state.counters["ours_pairs"] = ours.Pairs();
+    state.counters["bullet_pairs"] = plain.Pairs();
     if (!SameWork(state, "shot300", Moved(ours, starts, loose), plain.Moved(), oursAwake, plainAwake)) break;
     state.counters["ours_ms_per_step"] = oursMs / kShotSteps;
     state.counters["bullet_ms_per_step"] = plainMs / kShotSteps;

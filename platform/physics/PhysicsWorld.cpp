@@ -61,8 +61,7 @@ PhysicsWorld::~PhysicsWorld() {
   // Bullet never holds an object it did not outlive.
   FlushLeaving();
   for (Rigidbody* b : bodies_) {
-    if (b->inBullet_) world_->removeRigidBody(b->body_.get());
-    b->inBullet_ = false;
+    RemoveFromBullet(*b);
     b->world_ = nullptr;
   }
   for (Collider* c : standalone_) {

@@ -141,6 +141,8 @@ class PhysicsWorld {
   // of those flushes first).
   void LeaveBullet(Rigidbody& b);
   void FlushLeaving();
+  // Out of Bullet's world at once (nothing to do for a parked body).
+  void RemoveFromBullet(Rigidbody& b);
 
   std::unique_ptr<Bullet> bt_;
   btDiscreteDynamicsWorld* world_ = nullptr;

@@ -51,8 +51,7 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
 
 void PhysicsWorld::RemoveBody(Rigidbody& b) {
   FlushLeaving();
-  if (b.inBullet_) world_->removeRigidBody(b.body_.get());
-  b.inBullet_ = false;
+  RemoveFromBullet(b);
   b.body_->setCollisionShape(b.placeholder_.get());
   b.compound_.reset();
   for (Collider* c : b.solids_) {
@@ -85,9 +84,16 @@ void PhysicsWorld::ReinsertBody(Rigidbody& b) {
 }
 
 void PhysicsWorld::LeaveBullet(Rigidbody& b) {
-  if (b.inBullet_) leaving_.push_back(b.body_.get());
+  if (b.inBullet_ && !b.parked_) leaving_.push_back(b.body_.get());
   b.inBullet_ = false;
+  b.parked_ = false;
   dirty_ = true;
+}
+
+void PhysicsWorld::RemoveFromBullet(Rigidbody& b) {
+  if (b.inBullet_ && !b.parked_) world_->removeRigidBody(b.body_.get());
+  b.inBullet_ = false;
+  b.parked_ = false;
 }
 
 void PhysicsWorld::FlushLeaving() {
@@ -126,8 +132,7 @@ void PhysicsWorld::Detach(Collider& c) {
   if (c.standalone_) {
     RemoveStandaloneObject(c);
   } else if (Rigidbody* b = c.attached_) {
-    if (b->inBullet_) world_->removeRigidBody(b->body_.get());
-    b->inBullet_ = false;
+    RemoveFromBullet(*b);
     b->body_->setCollisionShape(b->placeholder_.get());
     b->compound_.reset();
     b->shapeDirty_ = true;

@@ -152,8 +152,7 @@ void PhysicsWorld::FilterFor(const std::vector<Collider*>& colliders, int fallba
 void PhysicsWorld::RebuildBody(Rigidbody& b) {
   FlushLeaving();
   btRigidBody& rb = *b.body_;
-  if (b.inBullet_) world_->removeRigidBody(&rb);
-  b.inBullet_ = false;
+  RemoveFromBullet(b);
   rb.setCollisionShape(b.placeholder_.get());
   b.compound_.reset();
   bool dynamic = !b.isKinematic_;
@@ -212,12 +211,14 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   b.ApplyMassProperties();
   PlaceBodyFromTransform(b, true);
   b.seenVersion_ = bt->WorldVersion();
+  b.inBullet_ = true;
+  b.shapeDirty_ = false;
+  b.parked_ = b.isKinematic_ && b.children_.empty();
+  if (b.parked_) return;
   int group, mask;
   FilterFor(b.children_, b.GetGameObject()->layer, group, mask);
   world_->addRigidBody(&rb, group, mask);
   if (b.isKinematic_) rb.setActivationState(ACTIVE_TAG);
-  b.inBullet_ = true;
-  b.shapeDirty_ = false;
 }
 
 void PhysicsWorld::SyncAll(bool forStep) {

@@ -119,6 +119,9 @@ class Rigidbody : public Behaviour {
   std::vector<Collider*> solids_;    // colliders that make up the body's shape
   std::vector<Collider*> children_;  // solids_ that have a shape, in compound order
   bool inBullet_ = false;
+  // Built, but kept out of Bullet's world: a kinematic body without a shape touches nothing, and
+  // a castle's hidden pieces by the thousand would only crowd the broadphase.
+  bool parked_ = false;
   bool shapeDirty_ = true;
   size_t index_ = 0;
   uint64_t seenVersion_ = 0;

@@ -156,9 +156,11 @@ TEST_F(BodiesTest, KinematicSwitchAtRunTime) {
 }
 
 // A castle's fragments put to rest in one frame: kinematic, their colliders off. They leave the
-// simulation together; a query in that same frame no longer finds them, the body left on the
-// ground stays on it, and switched back they collide with the ground again.
+// simulation together (Bullet holds nothing for them, not even an empty shape); a query in that
+// same frame no longer finds them, the body left on the ground stays on it, one moved while at
+// rest comes back where it was put, and switched back they collide with the ground again.
 TEST_F(BodiesTest, ManyBodiesPutToRestInOneFrameLeaveTogetherAndComeBack) {
+  PhysicsWorld& world = Physics::World();
   MakeBox("Ground", {0, -0.5f, 0}, Body::Static, false, {100, 1, 100});
   std::vector<GameObject*> pieces;
   for (int i = 0; i < 40; ++i)
@@ -174,6 +176,12 @@ TEST_F(BodiesTest, ManyBodiesPutToRestInOneFrameLeaveTogetherAndComeBack) {
   EXPECT_EQ(hit.collider->GetGameObject()->name, "Ground");
   Steps(rt(), 10);
   EXPECT_NEAR(keeper->GetTransform()->Position().y, 0.5f, 0.02f);
+  EXPECT_EQ(world.CollisionObjectCount(), 2);  // the ground and the keeper
+  EXPECT_EQ(world.BodyCount(), 41);
+  GameObject* moved = pieces.back();
+  moved->GetTransform()->SetPosition({40.0f, 0.5f, 0});
+  Steps(rt(), 1);
+  EXPECT_EQ(moved->GetComponent<Rigidbody>()->Position(), Vector3(40.0f, 0.5f, 0));
 
   for (GameObject* p : pieces) {
     p->GetComponent<BoxCollider>()->SetEnabled(true);
@@ -181,9 +189,12 @@ TEST_F(BodiesTest, ManyBodiesPutToRestInOneFrameLeaveTogetherAndComeBack) {
     p->GetTransform()->SetPosition(p->GetTransform()->Position() + Vector3(0, 2, 0));
   }
   Steps(rt(), 60);
+  EXPECT_EQ(world.CollisionObjectCount(), 42);
   for (GameObject* p : pieces) EXPECT_NEAR(p->GetTransform()->Position().y, 0.5f, 0.02f);
   ASSERT_TRUE(Physics::Raycast({-30.0f, 5, 0}, Vec3::down, hit, 10.0f));
   EXPECT_EQ(hit.collider->GetGameObject(), pieces.front());
+  ASSERT_TRUE(Physics::Raycast({40.0f, 5, 0}, Vec3::down, hit, 10.0f));
+  EXPECT_EQ(hit.collider->GetGameObject(), moved);
 }
 
 // A castle piece is made dynamic and blown away in one frame: the push must land with the body's
