@@ -79,6 +79,7 @@ engine::GameObject* FXManager::TakeFromFront(std::vector<engine::Ref<engine::Gam
 
 void FXManager::ThrowObject(ObstacleData* obsData) {
   if (!obsData || !obsData->Enabled()) return;
+  engine::LogF("FX: obstacle '", obsData->GetGameObject()->name, "' knocked away");
   AudioController::PlaySFX(SFX_Type::ObstacleThrow);
   const engine::SplineSample track = PlayerTrackSample();
   const engine::Vector3 impulse = track.up * 15.0f - track.forward * 30.0f;

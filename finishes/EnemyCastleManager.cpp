@@ -17,6 +17,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Text.h"
 #include "prefs/PlayerPrefsUtility.h"
+#include "runners/WorldManager.h"
 
 namespace game {
 
@@ -225,6 +226,9 @@ bool EnemyCastleManager::LoadCastle(int castleIndex) {
   if (CastleBreaker) CastleBreaker->Initialize();
   SetOwnerLabels();
   LoadProgress();
+  // The castle's island shows the world its model names.
+  if (GameManager* gm = GameManager::agent.Get(); gm && gm->WorldManager)
+    gm->WorldManager->SetWorld(model->worldID);
   return true;
 }
 

@@ -85,6 +85,14 @@ void BikeHealthListner::DestroyPart() {
       delay += kUnwindTime;
     }
     if (!found) continue;
+    int left = 0;
+    for (size_t k = g + 1; k < motocycleGroups.size(); ++k)
+      for (auto& limb : motocycleGroups[k].myParts)
+        if (limb && !limb->isDead) {
+          ++left;
+          break;
+        }
+    engine::LogF("Vehicle: part lost (", left, " left)");
     GameManager* gm = GameManager::agent.Get();
     CharacterManager* player = gm ? gm->characterManager.Get() : nullptr;
     if (static_cast<int>(g) >= dieTarget && !isWitingForRid) {
@@ -92,6 +100,7 @@ void BikeHealthListner::DestroyPart() {
       tw::DelayedCall(kThrowOffDelay, [self] {
         if (!self) return;
         self->isWitingForRid = false;
+        engine::LogF("Vehicle: rider thrown off");
         GameManager* gm = GameManager::agent.Get();
         CharacterManager* player = gm ? gm->characterManager.Get() : nullptr;
         if (player && player->CharacterAnimator) player->CharacterAnimator->GetRidOfBike(true);

@@ -6,6 +6,7 @@
 #include "core/AudioController.h"
 #include "core/CameraMan.h"
 #include "core/FXManager.h"
+#include "platform/core/Log.h"
 #include "platform/render/Material.h"
 #include "platform/tween/Tween.h"
 #include "rope/LimbState.h"
@@ -114,7 +115,10 @@ void CharacterAnimator::UpdateAnimation(const LimbState& limbs) {
   // have let their bones go, not while they are still unwinding.
   bool legsGone = limbs.leftKneeReleased && limbs.rightKneeReleased;
   bool handsGone = limbs.leftForearmReleased && limbs.rightForearmReleased;
-  if (movement && movement->isOnBike && (legsGone || handsGone)) GetRidOfBike(true);
+  if (movement && movement->isOnBike && (legsGone || handsGone)) {
+    engine::LogF("Vehicle: the rider lost its ", legsGone ? "legs" : "hands", " and falls off");
+    GetRidOfBike(true);
+  }
 }
 
 void CharacterAnimator::GetOnBike() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 
@@ -27,6 +28,7 @@ void MagnetPowerup::OnTriggerEnter(engine::Collider& other) {
   for (const auto& listed : attractedObjects)
     if (listed.Get() == t) return;
   attractedObjects.emplace_back(t);
+  engine::LogF("Magnet: '", g->name, "' in range");
 }
 
 void MagnetPowerup::_Update() {
@@ -37,6 +39,9 @@ void MagnetPowerup::_Update() {
     return !t || !t->GetGameObject()->ActiveInHierarchy();
   });
   if (!attractionPoint) return;
+  if (attractedObjects.size() > pullsLogged_)
+    engine::LogF("Magnet: pulling ", attractedObjects.size(), " objects toward the runner");
+  pullsLogged_ = attractedObjects.size();
   engine::Vector3 target = attractionPoint->Position();
   for (auto& t : attractedObjects) {
     engine::Vector3 p = t->Position();

@@ -20,9 +20,15 @@ class MagnetPowerup : public engine::Behaviour {
   void OnTriggerEnter(engine::Collider& other) override;
   // Called every frame by the update dispatcher.
   virtual void _Update();
-  void ResetRange() { attractedObjects.clear(); }
+  void ResetRange() {
+    attractedObjects.clear();
+    pullsLogged_ = 0;
+  }
 
   static void Describe(engine::Fields<MagnetPowerup>& f);
+
+ private:
+  size_t pullsLogged_ = 0;  // a log line only when more objects are pulled than before
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "customization/VehicleManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Show.h"
 #include "platform/core/Time.h"
 #include "platform/tween/TweenId.h"
@@ -124,9 +125,14 @@ void PowerUpsController::ActivateFever(float time) {
   if (manager && manager->StringCharacter) manager->StringCharacter->ForcedRestoreCharacter();
   if (manager && manager->CharacterAnimator) manager->CharacterAnimator->SetFeverRunStyle(true);
   Show(feverLine, true);
+  int looks = 0;
   if (feverMaterial)
     for (auto& r : characterRenderers)
-      if (r) r->SetSharedMaterial(feverMaterial);
+      if (r) {
+        r->SetSharedMaterial(feverMaterial);
+        ++looks;
+      }
+  engine::LogF("PowerUps: fever for ", time, " s, ", looks, " limbs in the fever look");
   // Kept as designed: a second fever does not extend the first, whose timer ends both.
   engine::Ref<PowerUpsController> self(this);
   tw::DelayedCall(time, [self] {
@@ -136,6 +142,7 @@ void PowerUpsController::ActivateFever(float time) {
 }
 
 void PowerUpsController::DisableFever() {
+  if (isFever) engine::LogF("PowerUps: fever over");
   CharacterManager* manager = CharacterController();
   if (manager && manager->CharacterAnimator) manager->CharacterAnimator->SetFeverRunStyle(false);
   isFever = false;
@@ -146,6 +153,7 @@ void PowerUpsController::DisableFever() {
 }
 
 void PowerUpsController::ActivateMagnet(float time) {
+  engine::LogF("PowerUps: magnet for ", time, " s");
   Show(magnetRange, true);
   ShowIcon(time, PowerUps::Magnet);
   engine::Ref<engine::GameObject> range = magnetRange;
@@ -188,8 +196,14 @@ void PowerUpsController::ActivateSlowMo(float time) {
   if (!Ads_Manager::isPlayingAd && engine::Time::TimeScale() != 0.0f) engine::Time::SetTimeScale(0.5f);
   EaseTimeScale(0.5f);
   engine::Ref<PowerUpsController> self(this);
+  engine::LogF("PowerUps: slow motion, time scale ", engine::Time::TimeScale(), " for ", real, " s");
   tw::DelayedCall(real, [self] {
-    if (self) self->EaseTimeScale(1.0f);
+    if (!self) return;
+    if (Ads_Manager::isPlayingAd || engine::Time::TimeScale() == 0.0f)
+      engine::LogF("PowerUps: slow motion over during a pause; the game stays paused");
+    else
+      engine::LogF("PowerUps: slow motion over, easing back to time scale 1");
+    self->EaseTimeScale(1.0f);
   }).SetId(kSlowMoId);
   ShowIcon(real, PowerUps::Slowmo);
 }

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "platform/anim/Animator.h"
+#include "platform/core/Project.h"
 #include "platform/core/SceneEvent.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -87,6 +89,22 @@ TEST_F(RunnerTest, ASpiralTurnsItsPivotAndAScrollSlidesItsOwnMaterial) {
   EXPECT_NEAR(g->GetTransform()->LocalEulerAngles().y, 89.75f, 1.0f);
   EXPECT_NEAR(r->GetMaterial()->GetVector("_BaseMap_ST").w, -0.5f, 0.02f);
   EXPECT_FALSE(shared->HasProperty("_BaseMap_ST")) << "the shared material keeps still";
+}
+
+TEST_F(RunnerTest, ASpiralMadeFromATemplateTurnsItsOwnPivot) {
+  testing_support::TempDir data;
+  data.Write("templates/spiral.json", R"({"id": "spiral", "name": "Spiral",
+    "components": [{"type": "RoundSpiral", "rotationSpeed": 0.5, "pivot": {"ref": "spiral/Pivot"}}],
+    "children": [{"name": "Pivot", "rotation": [0, 10, 0]}]})");
+  Project::SetDataRoot(data.str());
+  GameObject* a = InstantiateTemplate("templates/spiral.json");
+  GameObject* b = InstantiateTemplate("templates/spiral.json");
+  Project::SetDataRoot(testing_support::DataRoot());
+  ASSERT_TRUE(a && b);
+  Run(0.5f);
+  for (GameObject* g : {a, b})
+    // Half of 359 degrees a second for half a second, on top of the authored 10.
+    EXPECT_NEAR(g->GetTransform()->Find("Pivot")->LocalEulerAngles().y, 10.0f + 89.75f, 1.0f) << g->name;
 }
 
 TEST_F(RunnerTest, ATriggerEventAnswersOnlyThePlayer) {

@@ -25,6 +25,7 @@ import popup_ui
 import powerup_data
 import vehicle_data
 import runner_data
+import scene_behaviours_data
 import shop_ui
 import siege_ui
 import ui_screens
@@ -342,6 +343,7 @@ def game_scene(level_paths, overrides, name, variation_b):
         {"template": "templates/runners/palette.json"},
     ]
     objects = devtools_data.decorate(objects)
+    objects = scene_behaviours_data.add_to(objects)
     return {"name": name, "objects": meta_ui.hook(popup_ui.add_to(island_data.add_to(objects)))}
 
 
@@ -396,6 +398,7 @@ def main():
     island_data.write_all(write)
     popup_ui.write_all(write)
     builder_data.write_materials(write)
+    scene_behaviours_data.write_all(write, DATA)
     level_paths, overrides = levels()
     write("scenes/boot.json", boot_scene())
     write("scenes/game.json", game_scene(level_paths, overrides, "Game", False))

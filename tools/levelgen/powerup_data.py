@@ -58,11 +58,16 @@ def runner_parts():
     return [
         mesh("FeverLine", "cube", "materials/fever_line.json", position=(0, 1, 1.2), scale=(0.25, 0.25, 2.4),
              active=False),
+        # The range and the shield are bodies of their own: on the runner's body their reach would
+        # be the runner's, which takes every pickup the range touches and meets every obstacle the
+        # bubble touches.
         {"id": "magnetRange", "name": "MagnetRange", "active": False, "components": [
+            {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
             {"type": "SphereCollider", "isTrigger": True, "center": [0, 1, 0], "radius": MAGNET_RADIUS},
             {"type": "MagnetPowerup", "attractionPoint": ref("player/MagnetRange/Point")}],
          "children": [{"name": "Point", "position": [0, 1, 0]}]},
         {"name": "Shield", "active": False, "components": [
+            {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
             {"type": "SphereCollider", "isTrigger": True, "center": [0, 1, 0], "radius": 1.5},
             {"type": "ShieldPowerup", "shouldRotate": True}],
          "children": [mesh("Bubble", "sphere", "materials/shield.json", position=(0, 1, 0), scale=(2.6, 2.6, 2.6))]},

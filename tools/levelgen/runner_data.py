@@ -344,10 +344,10 @@ def station_templates():
             {"type": "BrickCluster", "bodies": bodies, "myColor": "Red",
              "colorMaterials": ["materials/brick.json", "materials/brick.json", "materials/brick.json"]}],
             "children": bricks},
-        "obstacle": {"id": "obstacle", "name": "Obstacle", "tag": "Obstacle", "layer": "Obstacle", "components": [
-            {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.6, 0], "size": [2, 1.2, 0.6]},
-            {"type": "ObstacleData", "myRoot": ref("obstacle"), "myFilters": [ref("obstacle/Block")]}],
-            "children": [mesh("Block", "cube", "materials/wall.json", position=(0, 0.6, 0), scale=(2, 1.2, 0.6))]},
+        "obstacle": obstacle(1.2),
+        # A bar on two posts at a vehicle's handlebar height: it strikes the vehicle and passes
+        # between a figure's legs and its body.
+        "bar_obstacle": obstacle(BAR_HEIGHT, BAR_BASE),
         "deadly_obstacle": deadly_obstacle(),
         "barrels": barrels(),
         "theme_gate": theme_gate(),
@@ -358,6 +358,18 @@ def station_templates():
         **{name: pickup_row(name) for name in ROWS},
         "yarn_group": yarn_group(),
     }
+
+
+def obstacle(height, base=0.0):
+    """A block across a lane from `base` up to `base` + `height`."""
+    centre = round(base + height / 2, 3)
+    return {"id": "obstacle", "name": "Obstacle", "tag": "Obstacle", "layer": "Obstacle", "components": [
+        {"type": "BoxCollider", "isTrigger": True, "center": [0, centre, 0], "size": [2, height, 0.6]},
+        {"type": "ObstacleData", "myRoot": ref("obstacle"), "myFilters": [ref("obstacle/Block")]}],
+        "children": [mesh("Block", "cube", "materials/wall.json", position=(0, centre, 0),
+                          scale=(2, height, 0.6))] + [
+            mesh("Post%s" % side, "cube", "materials/wall.json", position=((-0.9 if side == "L" else 0.9), base / 2, 0),
+                 scale=(0.12, base, 0.12)) for side in ("LR" if base else "")]}
 
 
 def deadly_obstacle():
@@ -462,16 +474,22 @@ def station_materials(write):
 # portals, deadly obstacles, pills, the rewarded-video spots); the later ones mix them. Every
 # blocking station leaves a lane of the road free (it stands on one side), and only the gap of a
 # gapped road is carried over by a jump.
+MAGNET_GEMS_SIDE = 2.3
 FIRST_LEVELS = {
     0: [("gem_row", -1.6), ("yarn_row", 1.6), ("gem_row", -1.6), ("yarn_row", 1.6), ("gem_row", 0.0),
         ("yarn_group", 0.0)],
-    1: [("yarn_row", 0.0), ("jump_pad", 0.0), ("gem_row", 1.5), ("jump_pad", 0.0), ("yarn_group", -1.2)],
+    # The gems stand by the right wall, out of the runner's way: the magnet met at the start pulls them in.
+    1: [("yarn_row", 0.0), ("jump_pad", 0.0), ("gem_row", MAGNET_GEMS_SIDE), ("jump_pad", 0.0), ("yarn_group", -1.2)],
     2: [("yarn_row", -1.5), ("swing_rope", 0.0), ("gem_row", 1.5), ("obstacle", -1.5), ("moving_gem_row", 0.0),
         ("yarn_group", 1.2)],
 }
 # The stations a level adds to its mix, from the level it is first met on. The rewarded-video spots
 # take turns, one a level: the level manager has one pickup of each.
 RV_SPOTS = ["rv_bike", "rv_skin", "rv_skate"]
+BIKE_LANE_OBSTACLES = 2
+SLOWMO_VIDEO_AFTER = 1
+BAR_BASE = 0.72
+BAR_HEIGHT = 0.1
 
 
 def level_extras(index):
@@ -498,8 +516,15 @@ def layout_items(index, gap):
     extras = level_extras(index)
     rv = [e for e in extras if e[0] in RV_SPOTS]
     rest = [e for e in extras if e[0] not in RV_SPOTS]
-    items = rv + [("yarn_row", 1.5 if odd else -1.5), ("gem_row", 0.0), ("obstacle", -1.5 if odd else 1.5),
-                  ("scissors_row", 1.6)]
+    # A rider who took the bike meets obstacles in its lane: enough hits to throw the rider off
+    # before the level is out.
+    hits = [("bar_obstacle", side) for name, side in rv if name == "rv_bike" for _ in range(BIKE_LANE_OBSTACLES)]
+    items = rv + hits + [("yarn_row", 1.5 if odd else -1.5), ("gem_row", 0.0), ("obstacle", -1.5 if odd else 1.5),
+                         ("scissors_row", 1.6)]
+    import powerup_data  # here: it builds on this module
+    if rv and powerup_data.kind_for_level(index) == "Slowmo":
+        # Taken a little into the slow motion met at the start, the video's pause outlasts it.
+        items.insert(SLOWMO_VIDEO_AFTER, items.pop(0))
     if gap:
         items.append(("gap_jump", 0.0))
     elif index % 3 == 0:
@@ -512,7 +537,7 @@ def layout_items(index, gap):
 
 
 # Track units each station takes from its origin onward, and the room left after it.
-SPAN = {"jump_pad": 12.0, "swing_rope": 16.0, "brick_wall": 1.0, "obstacle": 1.0, "deadly_obstacle": 1.5,
+SPAN = {"jump_pad": 12.0, "swing_rope": 16.0, "brick_wall": 1.0, "obstacle": 1.0, "bar_obstacle": 1.0, "deadly_obstacle": 1.5,
         "barrels": 3.5, "theme_gate": 10.0, "pills": 1.0, "rv_bike": 1.0, "rv_skin": 1.0, "rv_skate": 1.0}
 ROOM = 5.0
 START = 0.95    # the runners start at 0.991; the first station stands a little ahead

@@ -15,9 +15,9 @@ import generate_looks  # noqa: E402  (the vehicles' models)
 
 # The looks' vehicle ids and the kinds they ride as; 5 is the main vehicle.
 KINDS = {1: "Skateboard", 2: "Scooter", 3: "MotoScooter", 4: "Hoverboard", 5: "Motocycle"}
-WHEELIE = {3, 5}
+WHEELIE = {3}
 ROPE_MARGIN = 0.03     # the rope coils this far out from the part it is wound round
-MOST_GROUPS_KEPT = 2   # losing the third group (or the last, on smaller vehicles) throws the rider off
+MOST_GROUPS_KEPT = 1   # losing the second group throws the rider off
 WHEEL_MATERIAL = "looks/materials/vehicle_wheel.json"
 
 
