@@ -1,6 +1,7 @@
 """The scene's small behaviours where they fit: the islands' worlds round the enemy castle, of which
 the world switcher shows the one the castle's model names; a windmill on every island whose sails
-the spinning pivot turns; a stream whose stripes the scrolling material slides."""
+the spinning pivot turns; a stream whose stripes the scrolling material slides; cottages whose
+roofs take fresh colours each time a siege begins."""
 import os
 
 import images
@@ -13,6 +14,10 @@ STREAM_TEXTURE = "textures/stream.png"
 LOOKS = [("#8CCB6A", "#F4F1E8"), ("#E3C98A", "#D9534F"), ("#A7D8E8", "#4F6D7A")]
 SAIL_SPEED = 0.25        # turns a second
 STREAM_SPEED = 0.35      # texture lengths a second
+ROOF_COLOURS = ["#C0392B", "#2E86C1", "#27AE60", "#F39C12", "#8E44AD"]
+# Where each world's cottages stand on the island (x, z, turn about y): two behind the castle, clear
+# of the largest one (x within ±20, z within ±10 plus its parts), one by the stream.
+COTTAGES = [(-13, 19, 15), (14, 22, -20), (-30, -12, 20)]
 
 
 def material_path(world, what):
@@ -43,22 +48,52 @@ def stream(world):
                      "speed": STREAM_SPEED}])
 
 
+def roof_material(k):
+    return "materials/roof_%d.json" % k
+
+
+def cottage(world, k):
+    x, z, turn = COTTAGES[k]
+    return {"name": "Cottage%d" % k, "position": [x, 0, z], "rotation": [0, turn, 0], "children": [
+        mesh("Walls", "cube", material_path(world, "tower"), position=(0, 1.5, 0), scale=(4, 3, 3)),
+        # A ridge roof: a cube turned 45 degrees about the cottage's long axis, half sunk in the walls.
+        mesh("Roof", "cube", roof_material(k % len(ROOF_COLOURS)), position=(0, 3, 0), rotation=(45, 0, 0),
+             scale=(4.4, 2.3, 2.3))]}
+
+
+def roofs():
+    return [ref("world%d/Cottage%d/Roof" % (w, k)) for w in range(WORLD_COUNT) for k in range(len(COTTAGES))]
+
+
 def world(index):
     return {"id": "world%d" % index, "name": "World%d" % index, "active": index == 0, "children": [
         mesh("Meadow", "cylinder", material_path(index, "ground"), position=(0, 0.01, 0), scale=(78, 0.02, 78)),
-        windmill(index), stream(index)]}
+        windmill(index), stream(index)] + [cottage(index, k) for k in range(len(COTTAGES))]}
 
 
 def worlds():
     """The worlds round the enemy castle, placed under it so they stand on its island."""
     return {"id": WORLDS, "name": "Worlds", "components": [
-        {"type": "WorldManager", "worlds": [ref("world%d" % i) for i in range(WORLD_COUNT)]}],
+        {"type": "WorldManager", "worlds": [ref("world%d" % i) for i in range(WORLD_COUNT)]},
+        {"type": "RandomColorSetter", "renderers": roofs(),
+         "materials": [roof_material(k) for k in range(len(ROOF_COLOURS))]}],
         "children": [world(i) for i in range(WORLD_COUNT)]}
 
 
+def repaint_on_siege(node):
+    """Binds the castle finish's engage to the roofs' colour draw, wherever the finish sits."""
+    for c in node.get("components", []):
+        if c.get("type") == "FinishCastleAttack":
+            c.setdefault("onEngage", []).append({"target": ref(WORLDS), "method": "DOIT"})
+    for child in node.get("children", []):
+        repaint_on_siege(child)
+
+
 def add_to(objects):
-    """Puts the worlds on the enemy castle and tells the game manager where they are."""
+    """Puts the worlds on the enemy castle, tells the game manager where they are and lets each
+    siege repaint the cottages' roofs."""
     for o in objects:
+        repaint_on_siege(o)
         if o.get("id") == "enemyCastle":
             o["children"].append(worlds())
         if o.get("id") == "managers":
@@ -81,3 +116,5 @@ def write_all(write, data_root):
         write(material_path(i, "tower"), lit("#B08968"))
         write(material_path(i, "stream"), {"shader": "Lit", "properties": {
             "_BaseColor": [1, 1, 1, 1], "_BaseMap": STREAM_TEXTURE}})
+    for k, colour in enumerate(ROOF_COLOURS):
+        write(roof_material(k), lit(colour))
