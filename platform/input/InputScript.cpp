@@ -144,6 +144,11 @@ ScreenRectResolver& Resolver() {
   return resolver;
 }
 
+ShownResolver& Shown() {
+  static ShownResolver shown;
+  return shown;
+}
+
 // Replays one script, frame by frame, ahead of the input state's own update.
 class ScriptPlayer {
  public:
@@ -212,7 +217,7 @@ class ScriptPlayer {
            "': no object has that path in the loaded scenes");
       return false;
     }
-    return shown->ActiveInHierarchy();
+    return Shown() ? Shown()(*shown) : shown->ActiveInHierarchy();
   }
 
   void StepDrags(double now) {
@@ -312,6 +317,10 @@ InputScript InputScript::Load(const std::string& path) {
 
 void SetScreenRectResolver(ScreenRectResolver resolver) {
   Resolver() = std::move(resolver);
+}
+
+void SetShownResolver(ShownResolver resolver) {
+  Shown() = std::move(resolver);
 }
 
 void PlayInputScript(InputScript script, std::function<void(const std::string&)> onError) {

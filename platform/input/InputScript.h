@@ -19,7 +19,7 @@
 // in one frame, as the keyboard's text input would (Input::inputString).
 //
 // Any event may carry a guard, "when": "<object path>": when the event comes due it happens only if
-// that object is shown (active in the hierarchy) and is dropped otherwise, so one cyclic script can
+// that object is shown (see SetShownResolver) and is dropped otherwise, so one cyclic script can
 // press each screen's control only while that screen shows. A move with a duration is guarded at
 // its start. A guard naming no object stops the run like an unresolved click.
 //
@@ -71,6 +71,11 @@ struct InputScript {
 // module sets it; until then a click finds no rect.
 using ScreenRectResolver = std::function<std::optional<Rect>(GameObject&)>;
 void SetScreenRectResolver(ScreenRectResolver resolver);
+
+// Whether an object is shown, for the "when" guard. The UI module sets it (a screen hidden by its
+// disabled canvas is not shown); until then an object active in the hierarchy is.
+using ShownResolver = std::function<bool(GameObject&)>;
+void SetShownResolver(ShownResolver resolver);
 
 // Replays `script` into the current runtime from its next frame on. A click that cannot be resolved
 // goes to `onError` (by default Application::Fail, which ends the run with a non-zero exit).

@@ -41,6 +41,7 @@ class InputTest : public testing_support::EngineTest {
   }
   void TearDown() override {
     input::SetScreenRectResolver(nullptr);
+    input::SetShownResolver(nullptr);
     EngineTest::TearDown();
   }
   void Play(const std::string& json) {
