@@ -35,7 +35,8 @@ constexpr double kMaxSeconds = 86400.0;
 
 const char* Usage() {
   static const std::string usage =
-      "usage: rope-run [--headless] [--dev] [--frames N | --seconds S] [--dt S] [--seed N] [--data DIR]\n"
+      "usage: rope-run [--headless] [--dev] [--frames N | --seconds S] [--until-level N] [--dt S] [--seed N] "
+      "[--data DIR]\n"
       "                [--user-data DIR] [--input FILE] [--screenshot FILE [--screenshot-at FRAME]]...\n"
       "                [--size WxH] [--remote KEY=VALUE]... [--ads " +
       engine::EnumNameList<engine::AdsMode>("|", "|") +
@@ -77,6 +78,14 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       if (!ParseDouble(v, 0.0, kMaxSeconds, s) || s == 0.0)
         return error = "--seconds takes a number of seconds above 0 and up to 86400, not '" + v + "'", false;
       o.seconds = s;
+    } else if (flag == "--until-level") {
+      long long n;
+      if (!value(v)) return false;
+      if (!ParseInt(v, 1, kIntMax, n))
+        return error = "--until-level takes a whole level number from 1 to " + std::to_string(kIntMax) +
+                       ", not '" + v + "'",
+               false;
+      o.untilLevel = static_cast<int>(n);
     } else if (flag == "--dt") {
       double s;
       if (!value(v)) return false;

@@ -39,6 +39,8 @@
 namespace {
 
 bool ReachedLimit(const app::Options& o, int frames, double seconds) {
+  // A long scripted run ends where a player would put the phone down: the next level stored.
+  if (o.untilLevel && engine::PlayerPrefs::GetInt("LEVEL", 0) >= *o.untilLevel) return true;
   if (o.frames) return frames >= *o.frames;
   if (o.seconds) return seconds + 1e-9 >= *o.seconds;
   return false;
