@@ -260,6 +260,8 @@ def check_store_and_continue(args, user_data, env, last, problems):
     last level played."""
     for key, value in (("LEVEL", args.levels), ("GEMS", last.get("gems")), ("KEYS_COUNT", last.get("keys"))):
         got = stored(user_data, key)
+        if got is None and key != "LEVEL":
+            got = 0  # never stored: the game reads its default, 0
         ok = value is None or got == value
         print("store: %s = %s%s" % (key, got, "" if ok else " (the run left %s)" % value))
         if not ok:
