@@ -62,8 +62,8 @@ TEST(CommandLine, NonFiniteAndOutOfRangeNumbersExitTwo) {
       {"--frames 1 --screenshot a.png --screenshot-at 4294967297", "--screenshot-at takes a frame number"},
       {"--frames 1 --user-data ''", "--user-data needs a value, not an empty string"},
       {"--frames 1 --data ''", "--data needs a value, not an empty string"},
-      {"--frames 1 --until-level 0", "--until-level takes a whole level number from 1 to 2147483647"},
-      {"--frames 1 --until-level next", "--until-level takes a whole level number"},
+      {"--frames 1 --until-level 0", "--until-level takes a whole number of levels from 1 to 2147483647"},
+      {"--frames 1 --until-level next", "--until-level takes a whole number of levels"},
   };
   for (const auto& c : cases) {
     auto r = RunGame("--headless " + c.args + " --user-data " + user.str());
