@@ -73,7 +73,7 @@ DRAG_FROM = (270, 400)
 # strike parts the earlier ones left standing. The aim point is at mid-height of a low castle: the
 # drags go sideways and down, never up, where a shot flies over.
 TURN_PERIOD, REACH_PERIOD = 37.0, 23.0
-DRAG_PIXELS = (3.0, 8.0)  # per half-second drag; six to ten land in one flight, some 2 to 6 units
+DRAG_PIXELS = (1.5, 5.0)  # per half-second drag; six to ten land in one flight, some 1 to 4 units
 
 
 def drag_at(t):
