@@ -68,18 +68,16 @@ PROPER = {"castle": {"CastleAttack", "CastleRaid"}, "bonus": {"Win"}, "race": {"
 IN_FLIGHT = "Finish/CastleFinish/InFlight"
 DRAG_FROM = (270, 400)
 # While the ball flies the player drags a little every half second, always the same way within one
-# flight, so the shot lands that far off the aim point. The way and the length turn with the game
-# clock (periods prime to each other and to a level's length), so successive sieges on one castle
-# strike parts the earlier ones left standing. The aim point is at mid-height of a low castle: the
-# drags go sideways and down, never up, where a shot flies over.
-TURN_PERIOD, REACH_PERIOD = 37.0, 23.0
-DRAG_PIXELS = (1.5, 5.0)  # per half-second drag; six to ten land in one flight, some 1 to 4 units
+# flight, so the shot lands that far off the aim point. The aim point is at mid-height of a low
+# castle and a shot far above it flies over. The way changes with the game clock, one of AIMS for
+# each AIM_PERIOD seconds (about a level's length, and prime to it), so successive sieges on one
+# castle strike its foot, its sides and its middle, parts the earlier ones left standing.
+AIM_PERIOD = 31.0
+AIMS = [(0, -9), (6, -5), (-6, -5), (0, 0), (9, -2), (-9, -2), (4, 2), (-4, 2)]  # pixels a drag
 
 
 def drag_at(t):
-    angle = 2.0 * math.pi * t / TURN_PERIOD
-    reach = DRAG_PIXELS[0] + (DRAG_PIXELS[1] - DRAG_PIXELS[0]) * ((t / REACH_PERIOD) % 1.0)
-    return reach * math.cos(angle), -abs(reach * math.sin(angle))
+    return AIMS[int(t // AIM_PERIOD) % len(AIMS)]
 
 
 def presses(seconds):
