@@ -1,7 +1,7 @@
 # The three commands of this project. Everything else is CMake.
 JOBS ?= $(shell nproc)
 
-.PHONY: play test bench deps fuzz clean
+.PHONY: play test bench soak deps fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -20,6 +20,15 @@ bench: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
 	@bash scripts/run-benches.sh build/release
+
+# Fifty levels from a fresh store in one release run by the scripted player, with its table; fails
+# on a level not finished, an error logged, a store not as the run left it or memory that grows.
+soak: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target rope-run
+	rm -rf build/release/soak-user-data
+	python3 scripts/playthrough.py --rope-run build/release/app/rope-run --levels 50 --ads available \
+	  --seed 1 --memory --user-data build/release/soak-user-data --log build/release/soak.log
 
 # The preference-store fuzzer: its own clang + libFuzzer build in build/fuzz, outside the normal
 # one; runs FUZZ_SECONDS (crash inputs land in build/fuzz/crash-*).

@@ -35,7 +35,8 @@ constexpr double kMaxSeconds = 86400.0;
 
 const char* Usage() {
   static const std::string usage =
-      "usage: rope-run [--headless] [--dev] [--frames N | --seconds S] [--dt S] [--seed N] [--data DIR]\n"
+      "usage: rope-run [--headless] [--dev] [--frames N | --seconds S] [--until-level N] [--dt S] [--seed N] "
+      "[--data DIR]\n"
       "                [--user-data DIR] [--input FILE] [--screenshot FILE [--screenshot-at FRAME]]...\n"
       "                [--size WxH] [--remote KEY=VALUE]... [--ads " +
       engine::EnumNameList<engine::AdsMode>("|", "|") +
@@ -56,6 +57,18 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       if (v.empty()) return error = flag + " needs a value, not an empty string", false;
       return true;
     };
+    // A count from 1 up, as --frames and --until-level take it.
+    auto positive = [&](const char* what, std::optional<int>& out) -> bool {
+      std::string v;
+      long long n;
+      if (!value(v)) return false;
+      if (!ParseInt(v, 1, kIntMax, n))
+        return error = flag + " takes a whole number of " + what + " from 1 to " + std::to_string(kIntMax) +
+                       ", not '" + v + "'",
+               false;
+      out = static_cast<int>(n);
+      return true;
+    };
     std::string v;
     if (flag == "--help" || flag == "-h") {
       o.help = true;
@@ -64,19 +77,15 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     } else if (flag == "--dev") {
       o.dev = true;
     } else if (flag == "--frames") {
-      long long n;
-      if (!value(v)) return false;
-      if (!ParseInt(v, 1, kIntMax, n))
-        return error = "--frames takes a whole number of frames from 1 to " + std::to_string(kIntMax) +
-                       ", not '" + v + "'",
-               false;
-      o.frames = static_cast<int>(n);
+      if (!positive("frames", o.frames)) return false;
     } else if (flag == "--seconds") {
       double s;
       if (!value(v)) return false;
       if (!ParseDouble(v, 0.0, kMaxSeconds, s) || s == 0.0)
         return error = "--seconds takes a number of seconds above 0 and up to 86400, not '" + v + "'", false;
       o.seconds = s;
+    } else if (flag == "--until-level") {
+      if (!positive("levels", o.untilLevel)) return false;
     } else if (flag == "--dt") {
       double s;
       if (!value(v)) return false;

@@ -17,6 +17,7 @@ struct Options {
   bool headless = false;
   std::optional<int> frames;
   std::optional<double> seconds;
+  std::optional<int> untilLevel;  // stop once the store's LEVEL reaches it and the main menu shows
   double dt = 1.0 / 60.0;
   std::optional<unsigned long long> seed;
   std::string dataDir;

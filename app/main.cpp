@@ -31,6 +31,8 @@
 #include "platform/services/RemoteConfig.h"
 #include "platform/services/Services.h"
 #include "services/RewardedVideoPanel.h"
+#include "ui/UIManager.h"
+#include "ui/UIScreenController.h"
 
 #ifndef ROPE_DATA_DIR
 #define ROPE_DATA_DIR "data"
@@ -38,7 +40,15 @@
 
 namespace {
 
+bool AtMainMenu() {
+  game::UIManager* ui = game::UIManager::agent.Get();
+  return !ui || !ui->screenController || ui->screenController->currentScreen == game::ScreenType::MainMenu;
+}
+
 bool ReachedLimit(const app::Options& o, int frames, double seconds) {
+  // A long scripted run ends where a player would put the phone down: the next level stored and
+  // the main menu back, past the last level's results.
+  if (o.untilLevel && engine::PlayerPrefs::GetInt("LEVEL", 0) >= *o.untilLevel && AtMainMenu()) return true;
   if (o.frames) return frames >= *o.frames;
   if (o.seconds) return seconds + 1e-9 >= *o.seconds;
   return false;

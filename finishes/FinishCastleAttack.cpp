@@ -95,6 +95,7 @@ void FinishCastleAttack::Describe(engine::Fields<FinishCastleAttack>& f) {
       .Field("healthBar", &FinishCastleAttack::healthBar)
       .Field("castleBreakSFX", &FinishCastleAttack::castleBreakSFX)
       .Field("buyUpgradesNotification", &FinishCastleAttack::buyUpgradesNotification)
+      .Field("flightSignal", &FinishCastleAttack::flightSignal)
       .Field("emojis", &FinishCastleAttack::emojis)
       .Field("hammerParticles", &FinishCastleAttack::hammerParticles)
       .Field("rv_scale", &FinishCastleAttack::rv_scale)
@@ -343,6 +344,7 @@ FinishCastleAttack::RampHeight FinishCastleAttack::RampHeightStep(float y, float
 
 void FinishCastleAttack::Launch(CharacterManager& manager) {
   shouldShoot = true;
+  Show(flightSignal, true);
   if (CameraMovement* camera = CameraMovement::agent.Get()) {
     camera->isOnRamp = false;
     camera->isSmootingBall = true;
@@ -370,6 +372,7 @@ void FinishCastleAttack::OnArcEnd() {
     ExplodeCastle(manager->GetTransform()->Position(), score);
   }
   reachedEnd = true;
+  Show(flightSignal, false);
 }
 
 void FinishCastleAttack::FlightStep(CharacterManager& manager, const engine::Bounds& b, float dt) {
@@ -398,6 +401,7 @@ void FinishCastleAttack::FlightStep(CharacterManager& manager, const engine::Bou
     float score = manager.StringCharacter ? manager.StringCharacter->CalculateBodyScore() : 1.0f;
     ExplodeCastle(b.center, score);
     reachedEnd = true;
+    Show(flightSignal, false);
   }
 }
 
@@ -700,6 +704,7 @@ void FinishCastleAttack::OnReset() {
   FinishHandler::OnReset();
   settedUpCollider = exploded = shouldShoot = reachedEnd = false;
   offset = smoothOffset = Vector3(0.0f);
+  Show(flightSignal, false);
   Show(castleViewCamera, false);
   Show(raidViewCamera, false);
   Show(castlePlayerCanvas, true);

@@ -61,6 +61,8 @@ class FinishCastleAttack : public FinishHandler {
   engine::Ref<engine::ui::Slider> healthBar;
   engine::Ref<engine::AudioSource> castleBreakSFX;
   engine::Ref<engine::GameObject> buyUpgradesNotification;  // a popup with a text below it
+  // Shown exactly while the ball flies and a drag steers it, so scripted players know when to drag.
+  engine::Ref<engine::GameObject> flightSignal;
   std::vector<engine::Ref<engine::ParticleSystem>> emojis;  // 0..3 by damage, 4 for a fall
   engine::Ref<engine::ui::UIParticleImage> hammerParticles;
   engine::Ref<engine::ui::Text> rv_scale;

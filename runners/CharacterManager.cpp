@@ -164,6 +164,7 @@ void CharacterManager::ResetMy() {
   engine::Transform* followerT = follower ? follower->GetTransform() : nullptr;
   // The runner sits on the follower's second child; a fall death had detached it.
   if (followerT && followerT->ChildCount() > 1) {
+    followerT->GetChild(1)->SetLocalPosition(engine::Vector3(0.0f));
     GetTransform()->SetParent(followerT->GetChild(1), false);
     GetTransform()->SetLocalPosition(engine::Vector3(0.0f));
     GetTransform()->SetLocalEulerAngles(engine::Vector3(0.0f, 180.0f, 0.0f));

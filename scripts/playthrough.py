@@ -3,35 +3,57 @@
 checks that every level ended on its proper screen with the gem and hammer balances rising.
 
     scripts/playthrough.py --rope-run build/test/app/rope-run --levels 20
+    scripts/playthrough.py --rope-run build/release/app/rope-run --levels 50 --ads available --memory
 
-The script keeps pressing, in turn, the controls a player presses as the screens come: the main
-menu's play control (the castle builder's full-screen build tap when the builder opened first), the
-siege's continues, a popup's close, the results' next, the loss's retry and the builder's next
-castle. A press on a control that is not shown lands on whatever is shown there, which in the
-shipped screens is nothing or a plain tap of the track.
+The script keeps pressing, in turn, the controls a player presses as the screens come (the main
+menu's play control, the builder's build tap, the siege's continues, the popups' closes, the
+results' next, the loss's retry, a shop now and then), each only while it is shown. While a
+siege's ball flies it drags to steer the shot, a different way each siege. The run stops once the
+store holds the level after the last one asked for (rope-run --until-level).
 
 The run logs every level it builds ("Level N ready") and every screen switch with the balances
-("Screen: Win (gems 504, hammers 39)"); the levels' screens are read back from that log.
+("Screen: Win (gems 504, hammers 39)", then "Progress: keys 0, castle level 1, at 63.2 s"); the
+levels' screens are read back from that log into a table, one row an attempt. The memory is read
+from /proc as each level starts; --memory fails the run when the peak at the last level is more
+than 10 % above level 5's. After the run the store must hold the level, gems and keys the run
+left, and a second start on the same user data must build the next level.
 Proper screens: a castle level ends on CastleAttack or CastleRaid, a bonus level (numbers 5, 15,
 ...) and a race level (10, 20, ...) on Win. A lost attempt (Lose) is retried. A siege's hit pays
 hammers; a miss (the ball flies through a gap an earlier siege left) pays none.
 
 Exit status 0 when every level up to --levels was played to its proper screen with the balances
-rising, no line mentioned an error and rope-run exited 0; 1 otherwise. Under the sanitiser build
-the run takes about its game time: some twenty minutes for twenty levels.
+rising, no line mentioned an error, rope-run exited 0 and the store and the restart agree; 1
+otherwise. A level built seven times in a row stops the run. Under the sanitiser build the run
+takes about its game time; the release build plays some 25 times faster.
 """
 import argparse
 import json
+import math
 import os
 import re
+import sqlite3
 import subprocess
 import sys
 import tempfile
+import threading
 
-CYCLE = ["UI/MainMenu/PlayButton", "UI/CastleAttack/Panel/Continue", "UI/CastleRaid/Panel/Continue",
-         "UI/NewCharacterOffer/Panel/Close", "UI/Win/NextRoot/Next", "UI/Lose/Retry",
-         "UI/CastleBuilder/Content/Graphics/NextCastle"]
-FIRST_PRESS, STEP = 2.0, 0.5
+# The controls a player presses as screens come, in turn, each only while it is shown: a popup's
+# close before the screen under it and every screen's way on. No video control is pressed: a
+# stand-in video lasts seconds of real time, which a fast headless run spends as minutes of game
+# time, and a cycle that pressed a video offer on every round would never get on.
+B = "UI/CastleBuilder/Content/Graphics/"
+CYCLE = ["UI/NewCharacterOffer/Panel/Close", "UI/CharacterOffer/Panel/Close", "UI/HatOffer/HatOfferUI/Close",
+         "UI/NewVeh/VehNRV/Card/Next", "UI/NewVeh/VehRV/Card/Next", "UI/Gift/Panel/Open", "UI/Gift/Panel/Close",
+         "UI/OfflineEarnings/Panel/Close", "UI/SpoolHouse/Panel/Close", "UI/Leaderboard/Panel/Close",
+         "UI/RaceChallenge/VictoryWindow/Collect", "UI/RaceChallenge/MainWindow/Close", "UI/ShopRoom/Page/Close",
+         "UI/ShopV2/Page/Close", "UI/ChestRoom/Boxes/Slot0", "UI/ChestRoom/Boxes/Slot4",
+         "UI/ChestRoom/Boxes/Slot8", B + "BuildTap", B + "NextCastle", B + "Close",
+         "UI/MainMenu/PlayButton", "UI/CastleAttack/Panel/Continue", "UI/CastleRaid/Panel/Continue",
+         "UI/Win/NextRoot/Next", "UI/Lose/Retry"]
+# Every so many rounds the player looks into a shop from the main menu before playing on.
+SHOP_EVERY = 7
+SHOPS = ["UI/MainMenu/ShopButton", "UI/MainMenu/GridShopButton"]
+FIRST_PRESS, STEP = 2.0, 0.25
 
 
 def level_kind(index):
@@ -42,32 +64,76 @@ def level_kind(index):
 PROPER = {"castle": {"CastleAttack", "CastleRaid"}, "bonus": {"Win"}, "race": {"Win"}}
 
 
+# Shown exactly while the siege's ball flies; drags then steer it.
+IN_FLIGHT = "Finish/CastleFinish/InFlight"
+DRAG_FROM = (270, 400)
+# While the ball flies the player drags a little every half second, always the same way within one
+# flight, so the shot lands that far off the aim point. The aim point is at mid-height of a low
+# castle and a shot far above it flies over. The way changes with the game clock, one of AIMS for
+# each AIM_PERIOD seconds (about a level's length, and prime to it), so successive sieges on one
+# castle strike its foot, its sides and its middle, parts the earlier ones left standing.
+AIM_PERIOD = 31.0
+AIMS = [(0, -9), (6, -5), (-6, -5), (0, 0), (9, -2), (-9, -2), (4, 2), (-4, 2)]  # pixels a drag
+
+
+def drag_at(t):
+    return AIMS[int(t // AIM_PERIOD) % len(AIMS)]
+
+
+def presses(seconds):
+    """The controls pressed, in order: the cycle, with a shop's button before a round now and then."""
+    rounds = 0
+    while True:
+        if rounds % SHOP_EVERY == SHOP_EVERY - 1:
+            yield SHOPS[(rounds // SHOP_EVERY) % len(SHOPS)]
+        yield from CYCLE
+        rounds += 1
+
+
 def script(seconds):
-    events, t, i = [], FIRST_PRESS, 0
+    """Every quarter second the next control is pressed if it is shown; every half second a short
+    drag is made if the ball flies."""
+    events, t = [], FIRST_PRESS
+    controls = presses(seconds)
+    drag = FIRST_PRESS + STEP / 2
     while t < seconds - 1.0:
-        events.append({"time": round(t, 3), "type": "click", "target": CYCLE[i % len(CYCLE)]})
+        target = next(controls)
+        events.append({"time": round(t, 3), "type": "click", "target": target, "when": target})
         t += STEP
-        i += 1
+    while drag < seconds - 1.0:
+        dx, dy = drag_at(drag)
+        x, y = DRAG_FROM
+        events += [{"time": round(drag, 3), "type": "down", "x": x, "y": y, "when": IN_FLIGHT},
+                   {"time": round(drag + 0.02, 3), "type": "move", "x": round(x + dx, 1), "y": round(y + dy, 1),
+                    "duration": 0.15, "when": IN_FLIGHT},
+                   # Unguarded: a finger that went down is lifted even when the flight ended meanwhile.
+                   {"time": round(drag + 0.2, 3), "type": "up", "x": round(x + dx, 1), "y": round(y + dy, 1)}]
+        drag += 2 * STEP
     return events
 
 
 READY = re.compile(r"^Level (\d+) ready")
 SCREEN = re.compile(r"^Screen: (\w+) \(gems (-?\d+), hammers (-?\d+)\)")
+PROGRESS = re.compile(r"^Progress: keys (-?\d+), castle level (-?\d+), at ([0-9.e+-]+) s")
 CREDIT = re.compile(r"^Siege: (\d+) hammers credited")
 HIT = re.compile(r"^Siege: explosion radius [0-9.]+, castle health ([0-9.e-]+) -> ([0-9.e-]+)")
 FELL = re.compile(r"^Siege: the castle fell; castle level (\d+)")
+RSS = re.compile(r"^playthrough-rss: level (\d+) rss (\d+) kB peak (\d+) kB")
 
 
 def attempts(log):
-    """Each built level with what followed until the next one: (index, screens, balances, credited,
-    fell)."""
+    """Each built level with what followed until the next one: (index, screens, balances, keys,
+    castle levels, times, credited, fell, damage, memory at its start)."""
     out = []
     for line in log.splitlines():
         m = READY.match(line)
         if m:
-            out.append({"index": int(m.group(1)) - 1, "screens": [], "gems": [], "hammers": [], "credited": 0,
-                        "fell": None, "damage": None})
+            out.append({"index": int(m.group(1)) - 1, "screens": [], "gems": [], "hammers": [], "keys": [],
+                        "castle": [], "times": [], "credited": 0, "fell": None, "damage": None, "rss": None})
             continue
+        m = RSS.match(line)
+        if m and out and out[-1]["index"] == int(m.group(1)) - 1:
+            out[-1]["rss"] = (int(m.group(2)), int(m.group(3)))
         if not out:
             continue
         a = out[-1]
@@ -76,6 +142,11 @@ def attempts(log):
             a["screens"].append(m.group(1))
             a["gems"].append(int(m.group(2)))
             a["hammers"].append(int(m.group(3)))
+        m = PROGRESS.match(line)
+        if m:
+            a["keys"].append(int(m.group(1)))
+            a["castle"].append(int(m.group(2)))
+            a["times"].append(float(m.group(3)))
         m = CREDIT.match(line)
         if m:
             a["credited"] += int(m.group(1))
@@ -88,45 +159,132 @@ def attempts(log):
     return out
 
 
+def status_kb(pid, field):
+    try:
+        with open("/proc/%d/status" % pid, encoding="utf-8") as f:
+            for line in f:
+                if line.startswith(field + ":"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+# A level built this often in a row is one the player cannot finish: the run is stopped there
+# rather than retried for the rest of its time.
+MAX_TRIES = 6
+
+
+def play(cmd, env):
+    """Runs rope-run, reading its log as it comes so that the memory is sampled at each level's
+    start (VmRSS now, VmHWM the peak so far); the samples join the log as playthrough-rss lines."""
+    proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
+    lines = []
+
+    def read_out():
+        lines_out.append(proc.stdout.read())
+
+    lines_out = []
+    reader = threading.Thread(target=read_out)
+    reader.start()
+    tries = {}
+    for line in proc.stderr:
+        lines.append(line)
+        m = READY.match(line)
+        if m:
+            tries[m.group(1)] = tries.get(m.group(1), 0) + 1
+            if tries[m.group(1)] > MAX_TRIES:
+                lines.append("playthrough: level %s built %d times; the run is stopped\n" % (m.group(1), MAX_TRIES + 1))
+                proc.kill()
+                break
+            lines.append("playthrough-rss: level %s rss %d kB peak %d kB\n" % (
+                m.group(1), status_kb(proc.pid, "VmRSS"), status_kb(proc.pid, "VmHWM")))
+    proc.wait()
+    proc.stderr.close()
+    reader.join()
+    return subprocess.CompletedProcess(cmd, proc.returncode, "".join(lines_out), "".join(lines))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--rope-run", default="build/test/app/rope-run")
     parser.add_argument("--levels", type=int, default=20, help="levels to play from level index 0")
     parser.add_argument("--seconds", type=float, default=None,
-                        help="game seconds of the run (default: 60 per level)")
+                        help="game seconds of the run at most (default: 75 per level)")
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--ads", default="unavailable", help="rope-run's --ads mode")
     parser.add_argument("--user-data", help="a folder to keep (default: a temporary one)")
     parser.add_argument("--log", help="where to keep rope-run's log")
     parser.add_argument("--from-log", help="read the log of an earlier run instead of playing")
+    parser.add_argument("--memory", action="store_true",
+                        help="also check that the peak RSS at the last level is within 10%% of level 5's")
     args = parser.parse_args()
     if args.from_log:
         with open(args.from_log, encoding="utf-8") as f:
-            return report(args, subprocess.CompletedProcess([], 0, "", f.read()))
-    seconds = args.seconds or 60.0 * args.levels
+            return report(args, subprocess.CompletedProcess([], 0, "", f.read()), None)
+    seconds = args.seconds or 75.0 * args.levels
     user_data = args.user_data or tempfile.mkdtemp(prefix="playthrough-")
     os.makedirs(user_data, exist_ok=True)
     with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as f:
         json.dump(script(seconds), f)
         input_file = f.name
     env = dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "detect_leaks=0"))
-    cmd = [args.rope_run, "--headless", "--seed", str(args.seed), "--seconds", str(seconds), "--ads",
-           "unavailable", "--user-data", user_data, "--input", input_file]
+    # The run stops once the store holds the level after the last one asked for.
+    cmd = [args.rope_run, "--headless", "--seed", str(args.seed), "--seconds", str(seconds), "--until-level",
+           str(args.levels), "--ads", args.ads, "--user-data", user_data, "--input", input_file]
     print(" ".join(cmd))
     sys.stdout.flush()
-    run = subprocess.run(cmd, capture_output=True, text=True, env=env)
+    run = play(cmd, env)
     os.unlink(input_file)
     if args.log:
         with open(args.log, "w", encoding="utf-8") as f:
             f.write(run.stderr)
-    return report(args, run)
+    return report(args, run, (user_data, env))
 
 
-def report(args, run):
+def stored(user_data, key):
+    """An unencrypted int the store holds, or None."""
+    try:
+        db = sqlite3.connect("file:%s?mode=ro" % os.path.join(user_data, "prefs.sqlite3"), uri=True)
+        row = db.execute("SELECT value FROM prefs WHERE key = ?", (key,)).fetchone()
+        db.close()
+        return int(row[0]) if row else None
+    except (sqlite3.Error, ValueError, TypeError):
+        return None
+
+
+def check_store_and_continue(args, user_data, env, last, problems):
+    """The store holds what the run's last screen showed, and a second start continues after the
+    last level played."""
+    for key, value in (("LEVEL", args.levels), ("GEMS", last.get("gems")), ("KEYS_COUNT", last.get("keys"))):
+        got = stored(user_data, key)
+        if got is None and key != "LEVEL":
+            got = 0  # never stored: the game reads its default, 0
+        ok = value is None or got == value
+        print("store: %s = %s%s" % (key, got, "" if ok else " (the run left %s)" % value))
+        if not ok:
+            problems.append("the store holds %s = %s, not %s" % (key, got, value))
+    cmd = [args.rope_run, "--headless", "--seed", str(args.seed), "--seconds", "3", "--ads", args.ads,
+           "--user-data", user_data]
+    again = subprocess.run(cmd, capture_output=True, text=True, env=env)
+    ready = [m.group(1) for m in map(READY.match, again.stderr.splitlines()) if m]
+    print("second start: %s -> %s" % (" ".join(cmd), "Level %s ready" % ready[0] if ready else "no level built"))
+    if ready != [str(args.levels + 1)] or again.returncode != 0:
+        problems.append("a second start built %s, not level %d" % (ready or "nothing", args.levels + 1))
+
+
+def report(args, run, restart):
     problems = []
     played = {}
     gems = hammers = None
+    last = {}
+    memory = {}
+    print("%-5s %-6s %-28s %6s %7s %4s %6s %7s  %s" % ("level", "kind", "end screens", "gems", "hammers", "keys",
+                                                        "castle", "time s", "siege"))
     for a in attempts(run.stderr):
         i = a["index"]
+        if a["rss"]:
+            memory[i + 1] = a["rss"]
         if i >= args.levels:
             break
         kind = level_kind(i)
@@ -134,39 +292,58 @@ def report(args, run):
         proper = any(s in PROPER[kind] for s in ended)
         siege = ""
         if a["damage"] is not None:
-            siege = "  siege: %s, +%d hammers" % (
-                "damage %.3f" % a["damage"] if a["damage"] > 0 else "missed", a["credited"])
-        line = "level %2d %-6s %-30s gems %s  hammers %s%s%s" % (
-            i, kind, "ended on " + (">".join(ended) or "-"),
-            "%d -> %d" % (a["gems"][0], a["gems"][-1]) if a["gems"] else "-",
-            "%d -> %d" % (a["hammers"][0], a["hammers"][-1]) if a["hammers"] else "-", siege,
-            ", castle level %d next" % a["fell"] if a["fell"] is not None else "")
+            siege = "%s, +%d hammers" % ("damage %.3f" % a["damage"] if a["damage"] > 0 else "missed", a["credited"])
+        if a["fell"] is not None:
+            siege += "; the castle fell, castle level %d next" % a["fell"]
+        took = a["times"][-1] - a["times"][0] if len(a["times"]) > 1 else 0.0
+        line = "%-5d %-6s %-28s %6s %7s %4s %6s %7.1f  %s" % (
+            i + 1, kind, ">".join(ended) or "-", a["gems"][-1] if a["gems"] else "-",
+            a["hammers"][-1] if a["hammers"] else "-", a["keys"][-1] if a["keys"] else "-",
+            a["castle"][-1] if a["castle"] else "-", took, siege)
         if ended and ended[-1] == "Lose" and not proper:
             print(line + "  (lost; retried)")
             continue
         print(line)
         played[i] = proper
+        if a["gems"]:
+            last = {"gems": a["gems"][-1], "keys": a["keys"][-1] if a["keys"] else None}
         if not proper:
-            problems.append("level %d never reached %s" % (i, "/".join(sorted(PROPER[kind]))))
+            problems.append("level %d never reached %s" % (i + 1, "/".join(sorted(PROPER[kind]))))
         # A miss pays nothing; a hit pays at least 15.
         if kind == "castle" and (a["damage"] is None or (a["damage"] > 0 and a["credited"] < 15)):
-            problems.append("level %d: the siege did not explode or its hit paid no hammers" % i)
+            problems.append("level %d: the siege did not explode or its hit paid no hammers" % (i + 1))
         if a["gems"]:
             if gems is not None and a["gems"][-1] <= gems:
-                problems.append("level %d: the gems did not rise" % i)
+                problems.append("level %d: the gems did not rise" % (i + 1))
             gems = a["gems"][-1]
         if a["hammers"]:
             hammers = a["hammers"][-1]
-    missing = [i for i in range(args.levels) if i not in played]
+    missing = [i + 1 for i in range(args.levels) if i not in played]
     if missing:
         problems.append("levels never finished: %s" % missing)
+    stopped = [line for line in run.stderr.splitlines() if line.startswith("playthrough: level ")]
+    if stopped:
+        problems.append(stopped[0][len("playthrough: "):])
     errors = [line for line in run.stderr.splitlines() if "error" in line.lower()]
     if errors:
         problems.append("logged: " + errors[0])
     if run.returncode != 0:
         problems.append("rope-run exited %d" % run.returncode)
+    if memory:
+        print("memory at level start (rss / peak kB): " +
+              ", ".join("%d: %d / %d" % (n, r, p) for n, (r, p) in sorted(memory.items()) if n in (1, 5, 10, 20, 30,
+                                                                                                   40, 50, 51)))
+    if args.memory:
+        # The peak so far, sampled as each level starts.
+        end = memory.get(args.levels)
+        if 5 not in memory or not end:
+            problems.append("no memory samples at level 5 and the last level")
+        elif end[1] > 1.1 * memory[5][1]:
+            problems.append("peak RSS grew from %d kB at level 5 to %d kB" % (memory[5][1], end[1]))
     summary = run.stdout.strip().splitlines()[-1] if run.stdout.strip() else "(no summary)"
     print(summary)
+    if restart and not missing:
+        check_store_and_continue(args, restart[0], restart[1], last, problems)
     print("playthrough: %d of %d levels on their proper screens; final gems %s, hammers %s; %s" % (
         sum(played.values()), args.levels, gems, hammers, "; ".join(problems) if problems else "no problems"))
     return 1 if problems else 0

@@ -1,8 +1,10 @@
 #include "ui/UIScreenController.h"
 
+#include "core/GameManager.h"
 #include "economy/CurrencyManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlayerPrefs.h"
+#include "platform/core/Time.h"
 #include "ui/UIManager.h"
 
 namespace game {
@@ -59,6 +61,9 @@ void UIScreenController::SetScreen(ScreenType type, bool shouldShowRvButtons, bo
   // One line per switch, with the balances: end-to-end runs read which screen each level ended on.
   engine::LogF("Screen: ", engine::EnumName(type), " (gems ", engine::PlayerPrefs::GetInt("GEMS", 0),
                ", hammers ", CurrencyManager::HammerCount(), ")");
+  // What the line above leaves out, and when: a long run's table reads each level's end from both.
+  engine::LogF("Progress: keys ", engine::PlayerPrefs::GetInt("KEYS_COUNT", 0), ", castle level ",
+               GameManager::CastlLevel(), ", at ", engine::Time::UnscaledTime(), " s");
   if (old) old->SetMyGraphics(false);
   currentScreen = type;
   if (!shouldShowRvButtons) return;

@@ -24,7 +24,7 @@ const std::map<std::string, Type>& TypeNames() {
 }
 
 std::vector<std::string> AllowedFields(Type t) {
-  std::vector<std::string> f = {"frame", "time", "type"};
+  std::vector<std::string> f = {"frame", "time", "type", "when"};
   switch (t) {
     case Type::Down:
     case Type::Up:
@@ -104,6 +104,7 @@ ScriptEvent ParseEvent(const Json& j, const std::string& file, int index) {
     e.time = r.Number("time");
     if (e.time < 0.0) r.Fail("\"time\" cannot be negative");
   }
+  if (r.Has("when")) e.when = r.Text("when");
   switch (e.type) {
     case Type::Down:
     case Type::Move:
@@ -141,6 +142,11 @@ ScriptEvent ParseEvent(const Json& j, const std::string& file, int index) {
 ScreenRectResolver& Resolver() {
   static ScreenRectResolver resolver;
   return resolver;
+}
+
+ShownResolver& Shown() {
+  static ShownResolver shown;
+  return shown;
 }
 
 // Replays one script, frame by frame, ahead of the input state's own update.
@@ -197,7 +203,21 @@ class ScriptPlayer {
       due_.push_back(byTime_[nextByTime_++]);
     // Events due together happen in file order, whichever clock they go by.
     std::sort(due_.begin(), due_.end());
-    for (size_t i = 0; i < due_.size() && !stopped_; ++i) Deliver(script_.events[due_[i]], now);
+    for (size_t i = 0; i < due_.size() && !stopped_; ++i)
+      if (Guarded(script_.events[due_[i]])) Deliver(script_.events[due_[i]], now);
+  }
+
+  // Whether a due event's guard lets it through: no guard, or its object shown right now. A guard
+  // naming no object stops the run, since a mistyped path would otherwise drop its events unseen.
+  bool Guarded(const ScriptEvent& e) {
+    if (e.when.empty()) return true;
+    GameObject* shown = FindByPath(e.when);
+    if (!shown) {
+      Stop(script_.file + ": event " + std::to_string(e.index) + ": \"when\" '" + e.when +
+           "': no object has that path in the loaded scenes");
+      return false;
+    }
+    return Shown() ? Shown()(*shown) : shown->ActiveInHierarchy();
   }
 
   void StepDrags(double now) {
@@ -297,6 +317,10 @@ InputScript InputScript::Load(const std::string& path) {
 
 void SetScreenRectResolver(ScreenRectResolver resolver) {
   Resolver() = std::move(resolver);
+}
+
+void SetShownResolver(ShownResolver resolver) {
+  Shown() = std::move(resolver);
 }
 
 void PlayInputScript(InputScript script, std::function<void(const std::string&)> onError) {

@@ -18,6 +18,11 @@
 // object names from a scene root), looked up when the click is due. `text` types its UTF-8 string
 // in one frame, as the keyboard's text input would (Input::inputString).
 //
+// Any event may carry a guard, "when": "<object path>": when the event comes due it happens only if
+// that object is shown (see SetShownResolver) and is dropped otherwise, so one cyclic script can
+// press each screen's control only while that screen shows. A move with a duration is guarded at
+// its start. A guard naming no object stops the run like an unresolved click.
+//
 // A malformed file is a LoadError naming the file and the event index. A click whose object does
 // not exist, or has no screen rect, stops the run the same way when it comes due.
 
@@ -50,6 +55,7 @@ struct ScriptEvent {
   bool release = true;
   std::string target;
   std::string text;
+  std::string when;  // an object path; empty: unguarded
 };
 
 struct InputScript {
@@ -65,6 +71,11 @@ struct InputScript {
 // module sets it; until then a click finds no rect.
 using ScreenRectResolver = std::function<std::optional<Rect>(GameObject&)>;
 void SetScreenRectResolver(ScreenRectResolver resolver);
+
+// Whether an object is shown, for the "when" guard. The UI module sets it (a screen hidden by its
+// disabled canvas is not shown); until then an object active in the hierarchy is.
+using ShownResolver = std::function<bool(GameObject&)>;
+void SetShownResolver(ShownResolver resolver);
 
 // Replays `script` into the current runtime from its next frame on. A click that cannot be resolved
 // goes to `onError` (by default Application::Fail, which ends the run with a non-zero exit).

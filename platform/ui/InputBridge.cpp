@@ -5,6 +5,7 @@
 #ifdef ROPE_UI_WITH_INPUT
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UISystem.h"
 
@@ -50,10 +51,21 @@ void Forward(BridgeState& s) {
     for (const auto& [code, edit] : keys)
       if (Input::GetKeyDown(code)) es.Key(edit);
 }
+
+// Screens hide by disabling their canvas, not by deactivating: an object is shown when it is active
+// and no canvas on it or above it is disabled.
+bool ShownOnScreen(GameObject& g) {
+  if (!g.ActiveInHierarchy()) return false;
+  for (Transform* t = g.GetTransform(); t; t = t->Parent())
+    for (Canvas* c : t->GetGameObject()->GetComponents<Canvas>())
+      if (!c->Enabled()) return false;
+  return true;
+}
 }  // namespace
 
 void InstallInputBridge(Runtime& rt) {
   input::SetScreenRectResolver([](GameObject& g) { return ScreenRectOf(&g); });
+  input::SetShownResolver(ShownOnScreen);
   // After the input module has applied this frame's events (its hook runs at order 0).
   rt.AddHook(
       Phase::Input, [] { Forward(Runtime::Get().Service<BridgeState>()); }, 100);

@@ -62,6 +62,8 @@ TEST(CommandLine, NonFiniteAndOutOfRangeNumbersExitTwo) {
       {"--frames 1 --screenshot a.png --screenshot-at 4294967297", "--screenshot-at takes a frame number"},
       {"--frames 1 --user-data ''", "--user-data needs a value, not an empty string"},
       {"--frames 1 --data ''", "--data needs a value, not an empty string"},
+      {"--frames 1 --until-level 0", "--until-level takes a whole number of levels from 1 to 2147483647"},
+      {"--frames 1 --until-level next", "--until-level takes a whole number of levels"},
   };
   for (const auto& c : cases) {
     auto r = RunGame("--headless " + c.args + " --user-data " + user.str());
@@ -75,6 +77,22 @@ TEST(CommandLine, TheEndsOfTheRangesAreAccepted) {
   for (std::string args : {"--frames 3 --dt 1", "--frames 3 --dt 0.0001", "--seconds 0.05 --dt 0.05"}) {
     auto r = RunGame("--headless " + args + " --user-data " + user.str());
     EXPECT_EQ(r.exitCode, 0) << args << "\n" << r.err;
+  }
+}
+
+// A run stops, with exit 0, once the stored level reaches --until-level, and plays on below it.
+TEST(CommandLine, UntilLevelStopsOnceTheStoredLevelReachesIt) {
+  struct Case {
+    int until;
+    const char* summary;
+  };
+  for (const Case& c : {Case{3, "rope-run: frames=0 level=3"}, Case{4, "rope-run: frames=20 level=3"}}) {
+    TempDir user;
+    ASSERT_TRUE(testing_support::WriteStoredInt(user.str(), "LEVEL", 3));
+    auto r = RunGame("--headless --frames 20 --until-level " + std::to_string(c.until) + " --user-data " +
+                     user.str());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find(c.summary), std::string::npos) << c.until << "\n" << r.out;
   }
 }
 

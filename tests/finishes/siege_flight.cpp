@@ -25,7 +25,7 @@ const Vector3 kTarget(0.0f, 4.0f, 40.0f);
 // Where the ball and the arc's travelling point stand at the end of every physics step.
 struct StepRecord {
   Vector3 ball, aux;
-  bool shot, ended;
+  bool shot, ended, signal;
 };
 
 class SiegeFlightTest : public runner_test::RunnerTest {
@@ -51,16 +51,21 @@ class SiegeFlightTest : public runner_test::RunnerTest {
     siege->finishLaneSpline = spline;
     siege->shootPoint = shoot->GetTransform();
     siege->shootTarget = target->GetTransform();
+    signal = Child(finish, "InFlight");
+    signal->SetActive(false);
+    siege->flightSignal = signal;
     Frames(1);
 
     // Recorded after each physics step, once the path and the ball have both moved.
     GameObject::Create("Probe")->AddComponent<ProbeHost>()->StartCoroutine(
-        [](FinishCastleAttack* s, engine::Transform* ball, std::vector<StepRecord>* out) -> engine::Routine {
+        [](FinishCastleAttack* s, engine::Transform* ball, GameObject* shown,
+           std::vector<StepRecord>* out) -> engine::Routine {
           for (;;) {
             co_await engine::WaitForFixedUpdate();
-            out->push_back({ball->Position(), s->auxTransform->Position(), s->shouldShoot, s->reachedEnd});
+            out->push_back({ball->Position(), s->auxTransform->Position(), s->shouldShoot, s->reachedEnd,
+                            shown->ActiveInHierarchy()});
           }
-        }(siege, runner->GetTransform(), &steps));
+        }(siege, runner->GetTransform(), signal, &steps));
   }
 
   struct ProbeHost : engine::Behaviour {};
@@ -86,6 +91,7 @@ class SiegeFlightTest : public runner_test::RunnerTest {
   }
 
   FinishCastleAttack* siege = nullptr;
+  GameObject* signal = nullptr;
   std::vector<StepRecord> steps;
 };
 
@@ -127,6 +133,31 @@ TEST_F(SiegeFlightTest, EachStepTheBallTakesThePointThePathReachedTheStepBeforeT
   EXPECT_TRUE(siege->reachedEnd);
   EXPECT_TRUE(siege->exploded);
   EXPECT_LT(glm::length(siege->auxTransform->Position() - siege->arc.back()), 1e-3f);
+}
+
+// Scripted players drag only while the signal shows, so it shows exactly while a drag steers.
+TEST_F(SiegeFlightTest, TheFlightSignalShowsFromTheLaunchUntilTheShotEnds) {
+  Fly();
+  ASSERT_TRUE(siege->reachedEnd);
+  for (int i = 0; i < 5; ++i) Frames(1);
+  size_t flying = 0, after = 0;
+  for (size_t k = 0; k < steps.size(); ++k) {
+    bool steering = steps[k].shot && !steps[k].ended;
+    EXPECT_EQ(steps[k].signal, steering) << "step " << k;
+    flying += steering;
+    after += steps[k].ended;
+  }
+  EXPECT_GT(flying, 100u);
+  EXPECT_GT(after, 0u);
+}
+
+TEST_F(SiegeFlightTest, AResetInFlightHidesTheFlightSignal) {
+  siege->Engage();
+  for (int i = 0; i < 12 * 60 && !siege->shouldShoot; ++i) Frames(1);
+  Frames(2);
+  ASSERT_TRUE(signal->ActiveInHierarchy());
+  siege->Reset();
+  EXPECT_FALSE(signal->ActiveInHierarchy());
 }
 
 }  // namespace

@@ -104,6 +104,18 @@ TEST_F(RunnerTest, ResetAfterAFallPutsTheRunnerBackOnItsMount) {
   EXPECT_NEAR(runner->GetTransform()->LocalScale().x, 0.74f, 1e-5f);
 }
 
+// A siege leaves the follower's mount where the ball was shot from, a track's length away; the next
+// level's runner stood on nothing there and fell at its start.
+TEST_F(RunnerTest, ResetBringsAMountCarriedOffByAFinishBackOnTheFollower) {
+  Transform* mount = follower->GetTransform()->GetChild(1);
+  ASSERT_NEAR(Vec3::Distance(mount->LocalPosition(), Vec3::zero), 0.0f, 1e-5f);
+  mount->SetLocalPosition(Vector3(0.0f, 0.0f, -156.9f));
+  manager->ResetMy();
+  EXPECT_NEAR(Vec3::Distance(mount->LocalPosition(), Vec3::zero), 0.0f, 1e-5f);
+  EXPECT_NEAR(Vec3::Distance(runner->GetTransform()->Position(), follower->GetTransform()->Position()), 0.0f,
+              1e-4f);
+}
+
 TEST_F(RunnerTest, TheRollFinishWinsWithTheLanesReward) {
   GameObject* scene = GameObject::Create("PlayScene");
   auto* lanes = scene->AddComponent<game::FinishLineRun>();

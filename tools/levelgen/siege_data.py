@@ -110,6 +110,7 @@ def siege(road_width):
             "healthBar": ref(PATH + "CastlePlayerCanvas/HealthBar"),
             "castleBreakSFX": ref(PATH + "BreakSound"),
             "buyUpgradesNotification": ref(PATH + "CastlePlayerCanvas/Notification"),
+            "flightSignal": ref(PATH + "InFlight"),
             "emojis": [ref(PATH + "Emoji%d" % i) for i in range(len(EMOJI_COLOURS))],
             # The hammer counter's own burst: its hammers fly into the counter.
             "hammerParticles": ref(economy_ui.COUNTER_PATH + "/HammersBurst"),
@@ -125,5 +126,6 @@ def castle_finish(road_width, trigger):
             "components": [trigger, siege(road_width)],
             "children": [mesh("Gate", "cube", "materials/marker.json", position=(0, 2, 0),
                               scale=(road_width, 0.4, 0.4))] + ramp(road_width) + cameras() +
-                        [player_canvas(), sound, {"name": "IslandLoot", "components": [{"type": "IslandLoot"}]}] +
+                        [player_canvas(), sound, {"name": "IslandLoot", "components": [{"type": "IslandLoot"}]},
+                         {"name": "InFlight", "active": False}] +
                         emojis() + boost_targets()}

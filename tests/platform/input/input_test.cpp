@@ -41,6 +41,7 @@ class InputTest : public testing_support::EngineTest {
   }
   void TearDown() override {
     input::SetScreenRectResolver(nullptr);
+    input::SetShownResolver(nullptr);
     EngineTest::TearDown();
   }
   void Play(const std::string& json) {
@@ -295,6 +296,57 @@ TEST_F(InputTest, ClickThatCannotBeResolvedStopsTheScript) {
   }
 }
 
+TEST_F(InputTest, GuardedEventsHappenOnlyWhileTheirObjectShows) {
+  GameObject* ui = GameObject::Create("UI");
+  GameObject* screen = GameObject::Create("Screen");
+  screen->GetTransform()->SetParent(ui->GetTransform());
+  GameObject* button = GameObject::Create("Button");
+  button->GetTransform()->SetParent(screen->GetTransform());
+  input::SetScreenRectResolver([](GameObject&) -> std::optional<Rect> { return Rect(100, 200, 50, 20); });
+  struct Case {
+    const char* name;
+    bool screenActive, buttonActive;
+    bool pressed;
+  };
+  // The guard reads the hierarchy: a shown button under a hidden screen is not shown.
+  const std::vector<Case> cases = {{"shown", true, true, true},
+                                   {"hidden itself", true, false, false},
+                                   {"under a hidden parent", false, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen->SetActive(c.screenActive);
+    button->SetActive(c.buttonActive);
+    errors.clear();
+    probe->frames.clear();
+    int start = Time::FrameCount();
+    Play("[ {\"frame\": " + std::to_string(start + 1) +
+         R"(, "type": "click", "target": "UI/Screen/Button", "when": "UI/Screen/Button"},)"
+         "  {\"frame\": " +
+         std::to_string(start + 3) + R"(, "type": "key", "key": "B", "down": true, "when": "UI"} ])");
+    Frames(3);
+    ASSERT_EQ(probe->frames.size(), 3u);
+    EXPECT_EQ(probe->frames[0].touches.size(), c.pressed ? 1u : 0u);
+    EXPECT_TRUE(Input::GetKey(KeyCode::B));  // a dropped event does not hold up the next
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(input::InputScriptFinished());
+    Play(R"([ {"frame": 0, "type": "key", "key": "B", "up": true} ])");
+    Frames(1);
+  }
+}
+
+TEST_F(InputTest, AGuardNamingNoObjectStopsTheScript) {
+  GameObject::Create("UI");
+  Play(R"([ {"frame": 1, "type": "key", "key": "A", "down": true, "when": "UI/Gone"},
+            {"frame": 1, "type": "key", "key": "B", "down": true} ])");
+  Frames(2);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0],
+            "script.json: event 0: \"when\" 'UI/Gone': no object has that path in the loaded scenes");
+  EXPECT_FALSE(Input::GetKey(KeyCode::A));
+  EXPECT_FALSE(Input::GetKey(KeyCode::B));
+  EXPECT_TRUE(input::InputScriptFinished());
+}
+
 TEST_F(InputTest, MalformedScriptsNameTheFileAndEvent) {
   struct Case {
     const char* json;
@@ -323,6 +375,10 @@ TEST_F(InputTest, MalformedScriptsNameTheFileAndEvent) {
       {R"([ {"frame": 1, "type": "text"} ])", "event 0: needs \"text\" as a non-empty string"},
       {R"([ {"frame": 1, "type": "text", "text": "a", "key": "A"} ])",
        "unknown field 'key' for a 'text' event"},
+      {R"([ {"frame": 1, "type": "key", "key": "A"}, {"frame": 2, "type": "key", "key": "A", "when": 3} ])",
+       "bad.json: event 1: needs \"when\" as a non-empty string"},
+      {R"([ {"frame": 1, "type": "click", "target": "UI/Play", "when": ""} ])",
+       "bad.json: event 0: needs \"when\" as a non-empty string"},
   };
   for (const Case& c : cases) EXPECT_THAT(ParseErrorOf(c.json), testing::HasSubstr(c.expected)) << c.json;
 }

@@ -1,6 +1,7 @@
 // Built only when the input module exists (see CMakeLists.txt).
 #include <gtest/gtest.h>
 
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputSystem.h"
@@ -43,6 +44,53 @@ TEST_F(InputBridgeTest, ScriptedClicksAndPointersReachButtons) {
   input::PointerUp(0, {270, 80});
   Frames(1);
   EXPECT_EQ(clicks, 2);
+}
+
+// Screens hide by disabling their canvas: a guard on a control under a disabled canvas, its own or
+// the root's, drops the click.
+TEST_F(InputBridgeTest, GuardedClicksLandOnlyWhileNoCanvasAboveIsDisabled) {
+  ui::Canvas* root = MakeCanvas("UI");
+  GameObject* screen = GameObject::Create("Screen");
+  screen->GetTransform()->SetParent(root->GetTransform(), false);
+  auto* screenCanvas = screen->AddComponent<ui::Canvas>();
+  RectTransform* r =
+      MakeRect(screen->GetTransform(), "Play", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 100}, {400, 150}});
+  r->GetGameObject()->AddComponent<ui::Image>();
+  auto* button = r->GetGameObject()->AddComponent<ui::Button>();
+  int clicks = 0;
+  button->AddListener([&] { ++clicks; });
+  Screen(540, 960);
+  struct Case {
+    const char* name;
+    bool rootOn, screenOn;
+    int clicks;
+  };
+  const Case cases[] = {
+      {"shown", true, true, 1}, {"screen hidden", true, false, 0}, {"root hidden", false, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    root->SetEnabled(c.rootOn);
+    screenCanvas->SetEnabled(c.screenOn);
+    clicks = 0;
+    input::MouseMove({1, 1});
+    Frames(1);
+    std::vector<std::string> errors;
+    int at = Time::FrameCount() + 2;
+    input::PlayInputScript(
+        input::InputScript::Parse(ParseJson("[{\"frame\": " + std::to_string(at) +
+                                                R"(, "type": "click", "target": "UI/Screen/Play",
+                                                "when": "UI/Screen/Play"}])",
+                                            "guarded.json"),
+                                  "guarded.json"),
+        [&](const std::string& e) { errors.push_back(e); });
+    Frames(4);
+    root->SetEnabled(true);
+    screenCanvas->SetEnabled(true);
+    EXPECT_EQ(clicks, c.clicks);
+    // A dropped click presses nowhere at all: the pointer never left where it was.
+    EXPECT_EQ(Vector2(Input::MousePosition()) == Vector2(1, 1), c.clicks == 0);
+    EXPECT_TRUE(errors.empty());
+  }
 }
 
 TEST_F(InputBridgeTest, TypedTextAndEditKeysReachTheFocusedField) {
