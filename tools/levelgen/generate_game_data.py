@@ -17,6 +17,7 @@ import editor_data
 import finish_data
 import images
 import island_data
+import look_polish_data
 import looks_data
 import meta_ui
 import menubar_data
@@ -35,7 +36,6 @@ DATA = os.path.join(os.path.dirname(__file__), "..", "..", "data")
 
 LEVEL_COUNT = 25          # the list loops over entries 20 and up, so it must hold more than 20
 ROAD_WIDTH = 6.0
-WALL_OFFSET = ROAD_WIDTH / 2 + 0.25
 
 
 def write(path, value):
@@ -129,7 +129,7 @@ def road_mesh():
 
 
 def level(index, shape, length, gap=None, tag=""):
-    points = track_points(shape, length)
+    points = look_polish_data.straight_run_out(track_points(shape, length))
     channels = [{"clipFrom": 0.0, "clipTo": 1.0}] if gap is None else [
         {"clipFrom": 0.0, "clipTo": gap[0]}, {"clipFrom": gap[1], "clipTo": 1.0}]
     road_channels = []
@@ -139,9 +139,8 @@ def level(index, shape, length, gap=None, tag=""):
                                               "offset": ROAD_FRAME_OFFSET}], autoCount=True))
         # One channel per side: the meshes of one channel take turns along it.
         for side in (-1, 1):
-            wall_channels.append(dict(c, meshes=[
-                {"mesh": "primitive:cube", "scale": [0.3, 1.2, 1.0], "offset": [side * WALL_OFFSET, 0.6, 0]}],
-                autoCount=True))
+            wall_channels.append(dict(c, meshes=look_polish_data.wall_meshes(ROAD_WIDTH, ROAD_THICKNESS, side),
+                                      autoCount=True))
     return {
         "id": "track", "name": "Level_%02d%s" % (index, tag), "layer": "Ground",
         "components": [
@@ -341,7 +340,7 @@ def game_scene(level_paths, overrides, name, variation_b):
         editor_data.editor_root(),
         {"template": "templates/runners/palette.json"},
     ]
-    objects = devtools_data.decorate(objects)
+    objects = devtools_data.decorate(objects + look_polish_data.blob_shadows())
     return {"name": name, "objects": meta_ui.hook(popup_ui.add_to(island_data.add_to(objects)))}
 
 
@@ -381,7 +380,8 @@ def boot_scene():
 
 def main():
     materials()
-    core_templates.write_all(write, [name for name, _ in sky_looks()])
+    core_templates.write_all(write, sky_looks())
+    look_polish_data.write_all(write)
     runner_data.station_materials(write)
     runner_data.write_all(write)
     powerup_data.write_all(write)
