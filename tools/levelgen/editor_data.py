@@ -23,8 +23,8 @@ END = (8.0, 0.0, 40.0)
 CIRCLE_RADIUS = 5.0
 DRAW_CAMERA_HEIGHT = 100.0
 
-# The shipped levels' road (see generate_game_data.road_mesh).
-ROAD_WIDTH, ROAD_THICKNESS = 6.0, 0.4
+# The shipped levels' road width (see generate_game_data.road_mesh).
+ROAD_WIDTH = 6.0
 ROAD = {"mesh": "meshes/road.mesh.json", "scale": [1, 3, 1], "offset": [0, -0.5, 0]}
 
 # (template, minX, maxX): obstacles may be any entry; a collectable only one of the first three.
@@ -111,7 +111,7 @@ def track():
     """The final spline: the custom level's track, with the road and its collider on layer Ground
     and the side walls, as a normal level's track has."""
     walls = [{"clipFrom": 0.0, "clipTo": 1.0, "autoCount": True,
-              "meshes": look_polish_data.wall_meshes(ROAD_WIDTH, ROAD_THICKNESS, side)} for side in (-1, 1)]
+              "meshes": look_polish_data.wall_meshes(ROAD_WIDTH, side)} for side in (-1, 1)]
     return {"id": "track", "name": "Track", "layer": "Ground", "active": False, "components": [
         {"type": "SplineComputer", "splineType": "CatmullRom"},
         {"type": "SplineMesh", "spline": ref(TRACK), "channels": [

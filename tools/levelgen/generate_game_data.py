@@ -104,11 +104,13 @@ ROAD_MESH = "meshes/road.mesh.json"
 
 
 def road_mesh():
-    """A box ROAD_WIDTH wide and one unit long whose top, in the road frame, is at the track line."""
+    """A box one unit long, ROAD_WIDTH wide and reaching under the walls, whose top, in the road
+    frame, is at the track line."""
     top = (0 - ROAD_FRAME_OFFSET[1]) / ROAD_FRAME_SCALE[1]
     bottom = (-ROAD_THICKNESS - ROAD_FRAME_OFFSET[1]) / ROAD_FRAME_SCALE[1]
-    lo = [-ROAD_WIDTH / 2, bottom, -0.5]
-    hi = [ROAD_WIDTH / 2, top, 0.5]
+    half = look_polish_data.road_slab_width(ROAD_WIDTH) / 2
+    lo = [-half, bottom, -0.5]
+    hi = [half, top, 0.5]
     vertices, normals, uv, triangles = [], [], [], []
     # Each face: its normal and two edge axes with cross(u, v) = normal, so the faces point out.
     faces = [((0, 1, 0), 2, 0), ((0, -1, 0), 0, 2), ((1, 0, 0), 1, 2), ((-1, 0, 0), 2, 1),
@@ -129,7 +131,7 @@ def road_mesh():
 
 
 def level(index, shape, length, gap=None, tag=""):
-    points = look_polish_data.straight_run_out(track_points(shape, length))
+    points = track_points(shape, length)
     channels = [{"clipFrom": 0.0, "clipTo": 1.0}] if gap is None else [
         {"clipFrom": 0.0, "clipTo": gap[0]}, {"clipFrom": gap[1], "clipTo": 1.0}]
     road_channels = []
@@ -139,7 +141,7 @@ def level(index, shape, length, gap=None, tag=""):
                                               "offset": ROAD_FRAME_OFFSET}], autoCount=True))
         # One channel per side: the meshes of one channel take turns along it.
         for side in (-1, 1):
-            wall_channels.append(dict(c, meshes=look_polish_data.wall_meshes(ROAD_WIDTH, ROAD_THICKNESS, side),
+            wall_channels.append(dict(c, meshes=look_polish_data.wall_meshes(ROAD_WIDTH, side),
                                       autoCount=True))
     return {
         "id": "track", "name": "Level_%02d%s" % (index, tag), "layer": "Ground",

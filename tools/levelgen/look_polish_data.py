@@ -1,37 +1,28 @@
-"""The finishing touches of how the game looks: side walls that meet the road, a straight run into
-the finish, blob shadows under what runs and lies on the road, and each theme's sky gradient for
-the cameras that see the sky behind the sky plane. Called by generate_game_data.py."""
+"""The finishing touches of how the game looks: a road that reaches under its side walls, blob
+shadows under the runners, and each theme's sky gradient for the cameras that see the sky behind
+the sky plane. Called by generate_game_data.py."""
 
 from nodes import ref
 
-# The road slab is ROAD_WIDTH wide and ROAD_THICKNESS deep below the track line (see
-# generate_game_data.road_mesh). A wall overlaps the road's edge by WALL_OVERLAP and reaches down
-# to the slab's bottom, so no sky shows between the two from any camera above or beside the road.
+# The side walls stand WALL_GAP beyond the road's edge (their inner faces are where the runner's
+# steering stops, half a unit short of them), so the road slab reaches under them by WALL_OVERLAP
+# more: no sky shows between the two from any camera above or beside the road.
 WALL_THICKNESS = 0.3
 WALL_HEIGHT = 1.2
-WALL_OVERLAP = 0.02
+WALL_GAP = 0.1
+WALL_OVERLAP = 0.05
 
 
-def wall_meshes(road_width, road_thickness, side):
+def road_slab_width(road_width):
+    """How wide the road mesh is: the road and the strips under its walls."""
+    return road_width + 2 * (WALL_GAP + WALL_OVERLAP)
+
+
+def wall_meshes(road_width, side):
     """The mesh definition of one side's wall along a track channel."""
-    inner = road_width / 2 - WALL_OVERLAP
-    height = WALL_HEIGHT + road_thickness
-    return [{"mesh": "primitive:cube", "scale": [WALL_THICKNESS, height, 1.0],
-             "offset": [round(side * (inner + WALL_THICKNESS / 2), 4), round(WALL_HEIGHT - height / 2, 4), 0]}]
-
-
-# The finish gate and the finish areas behind it face +z. The road's last stretch runs straight
-# and level along +z into it: the finish end point and two more behind it share x and y, so the
-# spline's first piece (its ends' tangents lie along that line; the end point is mirrored past the
-# end) is a straight line of RUN_OUT / 2, and the road bends only beyond it.
-RUN_OUT = 10.0
-
-
-def straight_run_out(points):
-    """The track points with a straight, level run into the finish."""
-    x, y, z = points[0]["position"]
-    run_out = [{"position": [x, y, round(z - d, 3)]} for d in (RUN_OUT / 2, RUN_OUT)]
-    return [points[0]] + run_out + points[1:]
+    inner = road_width / 2 + WALL_GAP
+    return [{"mesh": "primitive:cube", "scale": [WALL_THICKNESS, WALL_HEIGHT, 1.0],
+             "offset": [round(side * (inner + WALL_THICKNESS / 2), 4), WALL_HEIGHT / 2, 0]}]
 
 
 # ---------------------------------------------------------------- blob shadows
