@@ -1,7 +1,7 @@
 # The three commands of this project. Everything else is CMake.
 JOBS ?= $(shell nproc)
 
-.PHONY: play test bench soak deps fuzz clean
+.PHONY: play test bench soak screenshots deps fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -15,6 +15,12 @@ test: deps
 	cmake --preset test >/dev/null
 	cmake --build --preset test -j $(JOBS)
 	ctest --preset test -j $(JOBS)
+
+# The README's pictures (docs/*.png), from a headless run of the release build.
+screenshots: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target rope-run
+	@bash scripts/screenshots.sh build/release/app/rope-run
 
 bench: deps
 	cmake --preset release >/dev/null

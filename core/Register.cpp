@@ -1,6 +1,7 @@
 #include "core/Register.h"
 
 #include "core/AudioController.h"
+#include "core/BlobShadow.h"
 #include "core/CameraMan.h"
 #include "core/CheatcodeScript.h"
 #include "core/DeveloperAids.h"
@@ -27,6 +28,7 @@ void RegisterCoreComponents() {
   r.Register<GameManager>("GameManager");
   r.Register<LevelManager>("LevelManager");
   r.Register<ThemeManager>("ThemeManager");
+  r.Register<BlobShadow>("BlobShadow");
   r.Register<PlaySceneManager>("PlaySceneManager");
   r.Register<GlobalUpdateManager>("GlobalUpdateManager");
   r.Register<LoadingUI>("LoadingUI");

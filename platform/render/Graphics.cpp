@@ -16,6 +16,7 @@
 #include "platform/render/DebugLinePass.h"
 #include "platform/render/DebugOverlay.h"
 #include "platform/render/Draw2D.h"
+#include "platform/render/EdgeSmoothPass.h"
 #include "platform/render/GraphicsInternal.h"
 #include "platform/render/Window.h"
 
@@ -37,6 +38,7 @@ class Device {
     if (!cache_.Init(error)) return false;
     ui_.Init();
     scene_.Init();
+    smooth_.Init();
     return lines_.Init(error);
   }
 
@@ -58,6 +60,7 @@ class Device {
         scene_.Render(*c, stats_);
         lines_.Render(*c, stats_);
       }
+    Smooth();
     ui_.Render(size_, stats_);
     ++stats_.framesDrawn;
     cache_.CollectMeshes();
@@ -65,7 +68,7 @@ class Device {
 
   std::shared_ptr<Texture2D> ReadPixels() {
     if (!fbo_) return nullptr;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_.Id());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, Shown());
     std::vector<Color32> px(static_cast<size_t>(size_.x) * static_cast<size_t>(size_.y));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     // GL rows start at the bottom, as Texture2D's do.
@@ -78,7 +81,7 @@ class Device {
   void Present(Window& w) {
     if (!fbo_ || w.Mode() != WindowMode::Window) return;
     Vector2Int d = w.DrawableSize();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_.Id());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, Shown());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, d.x, d.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     w.SwapBuffers();
@@ -91,25 +94,49 @@ class Device {
     if (fbo_ && targetSize_ == size_) return;
     if (!fbo_) {
       fbo_ = gl::NewFramebuffer();
-      colorRb_ = gl::NewRenderbuffer();
       depthRb_ = gl::NewRenderbuffer();
+      if (smooth_.On()) {
+        sceneTex_ = gl::NewTexture();
+        outFbo_ = gl::NewFramebuffer();
+      }
+      colorRb_ = gl::NewRenderbuffer();
     }
     glBindRenderbuffer(GL_RENDERBUFFER, colorRb_.Id());
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size_.x, size_.y);
     glBindRenderbuffer(GL_RENDERBUFFER, depthRb_.Id());
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size_.x, size_.y);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_.Id());
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_.Id());
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb_.Id());
+    if (smooth_.On()) {
+      // The cameras draw into a texture the smoothing pass reads; it and the UI draw into the
+      // plain colour buffer that screenshots and the window read.
+      smooth_.Allocate(sceneTex_.Id(), size_);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTex_.Id(), 0);
+      glBindFramebuffer(GL_FRAMEBUFFER, outFbo_.Id());
+    }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_.Id());
     targetSize_ = size_;
   }
+
+  // The cameras' frame, edges smoothed, into the shown target (nothing to do with smoothing off).
+  void Smooth() {
+    if (!outFbo_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, outFbo_.Id());
+    glViewport(0, 0, size_.x, size_.y);
+    smooth_.Render(sceneTex_.Id(), size_);
+  }
+
+  // The target holding the finished frame.
+  GLuint Shown() const { return outFbo_ ? outFbo_.Id() : fbo_.Id(); }
 
   GpuCache cache_;
   ScenePass scene_{cache_};
   UiPass ui_{cache_};
   render_detail::DebugLinePass lines_;
-  gl::Framebuffer fbo_;
+  render_detail::EdgeSmoothPass smooth_{cache_};
+  gl::Framebuffer fbo_, outFbo_;
   gl::Renderbuffer colorRb_, depthRb_;
+  gl::Texture sceneTex_;
   Vector2Int size_{1, 1}, targetSize_{0, 0};
 };
 

@@ -59,6 +59,10 @@ struct GpuMesh {
   int triangles = 0;
 };
 
+// One triangle covering the screen (positions at location 0), for the full-screen passes: the sky
+// and the edge smoothing.
+void MakeScreenTriangle(gl::VertexArray& vao, gl::Buffer& vbo);
+
 // What the passes draw with: the built-in programs, meshes and textures uploaded on first use
 // (and again when they change), and the per-instance buffer every mesh's layout reads.
 class GpuCache {

@@ -30,6 +30,18 @@ gl::Shader Compile(GLenum kind, const std::string& text, const std::string& name
 
 }  // namespace
 
+void MakeScreenTriangle(gl::VertexArray& vao, gl::Buffer& vbo) {
+  const float tri[] = {-1, -1, 0, 3, -1, 0, -1, 3, 0};
+  vao = gl::NewVertexArray();
+  vbo = gl::NewBuffer();
+  glBindVertexArray(vao.Id());
+  glBindBuffer(GL_ARRAY_BUFFER, vbo.Id());
+  glBufferData(GL_ARRAY_BUFFER, sizeof(tri), tri, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+  glBindVertexArray(0);
+}
+
 bool GpuCache::Init(std::string& error) {
   for (const auto& src : Shader::BuiltIns()) {
     Program p;

@@ -211,16 +211,7 @@ void ScenePass::SetFrameValues(const RenderSettingsState& rs) {
 }
 
 void ScenePass::Init() {
-  // One triangle covering the screen.
-  const float tri[] = {-1, -1, 0, 3, -1, 0, -1, 3, 0};
-  skyVao_ = gl::NewVertexArray();
-  skyVbo_ = gl::NewBuffer();
-  glBindVertexArray(skyVao_.Id());
-  glBindBuffer(GL_ARRAY_BUFFER, skyVbo_.Id());
-  glBufferData(GL_ARRAY_BUFFER, sizeof(tri), tri, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
-  glBindVertexArray(0);
+  MakeScreenTriangle(skyVao_, skyVbo_);
 }
 
 void ScenePass::DrawSky(const Material& sky, const Matrix4x4& viewProj, RenderStats& stats) {

@@ -5,6 +5,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/SkyGradient.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/render/WorldText.h"
 
@@ -20,6 +21,7 @@ void RegisterRenderComponents() {
   r.Register<CameraBrain>("CameraBrain");
   r.Register<ParticleSystem>("ParticleSystem");
   r.Register<SceneRenderSettings>("RenderSettings");
+  r.Register<SkyGradient>("SkyGradient");
   r.Register<WorldText>("WorldText");
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Shaders by name and shader properties by id. A material names one of the built-in shaders
 // ("Lit", "Unlit", "Rope", "CastleReveal", "VerticalFog", "Particles", "Sprite", "WorldText", "Skybox",
-// "UI", "UIText"); every property name maps to one id for the life of the process.
+// "UI", "UIText"; "EdgeSmooth" is the renderer's own full-screen pass); every property name maps to
+// one id for the life of the process.
 // Global properties ("_GlobalFog", ...) are read by every shader that declares them, unless a
 // material sets its own value.
 

@@ -144,12 +144,30 @@ void main() {
 }
 )";
 
-const char* kParticleFragment = R"(
+// Sprites and billboards: the texture (white for none) tinted by the vertex and base colours.
+const char* kSpriteFragment = R"(
 uniform vec4 _BaseColor;
 uniform sampler2D _MainTex;
 void main() {
   vec4 c = vColor * _BaseColor * texture(_MainTex, vUv0);
   fragColor = vec4(Fog(c.rgb), c.a);
+}
+)";
+
+// Particles: a soft round sprite on each billboard, whatever its texture. The quad's uv runs 0..1,
+// so the distance from its middle gives the disc; the edge fades over its outer half so a puff
+// overlapping its neighbours reads as one cloud rather than a heap of coins. Fully clear corners
+// are dropped so they cost no blending.
+const char* kParticleFragment = R"(
+uniform vec4 _BaseColor;
+uniform sampler2D _MainTex;
+void main() {
+  float r = length(vUv0 * 2.0 - 1.0);
+  float disc = 1.0 - smoothstep(0.45, 1.0, r);
+  vec4 c = vColor * _BaseColor * texture(_MainTex, vUv0);
+  float a = c.a * disc;
+  if (a < 0.004) discard;
+  fragColor = vec4(Fog(c.rgb), a);
 }
 )";
 
@@ -186,6 +204,53 @@ void main() {
   float y = normalize(vDirection).y;
   vec3 c = y >= 0.0 ? mix(_HorizonColor.rgb, _SkyColor.rgb, sqrt(y)) : mix(_HorizonColor.rgb, _GroundColor.rgb, sqrt(-y));
   fragColor = vec4(c, 1.0);
+}
+)";
+
+// Edge smoothing, after the cameras and before the UI: the finished 3D frame (_MainTex) drawn
+// again over the screen, each pixel on a stair-stepped edge blended along the edge's direction
+// (found from the luma of its four diagonal neighbours) with the pixels a third and two thirds of
+// a step either side. Flat areas (most of a frame) leave after five fetches.
+const char* kEdgeSmoothVertex = R"(
+layout(location = 0) in vec3 aPosition;
+out vec2 vUv0;
+void main() {
+  vUv0 = aPosition.xy * 0.5 + 0.5;
+  gl_Position = vec4(aPosition.xy, 0.0, 1.0);
+}
+)";
+
+const char* kEdgeSmoothFragment = R"(
+in vec2 vUv0;
+out vec4 fragColor;
+uniform sampler2D _MainTex;
+uniform vec2 uTexel;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+vec3 At(vec2 uv) { return texture(_MainTex, uv).rgb; }
+// The pixel's own neighbours, unfiltered: the cheap fetch, taken by every pixel.
+float LumaNear(ivec2 p, ivec2 d) { return Luma(texelFetch(_MainTex, p + d, 0).rgb); }
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  vec3 m = texelFetch(_MainTex, p, 0).rgb;
+  float lm = Luma(m);
+  float nw = LumaNear(p, ivec2(-1, 1));
+  float ne = LumaNear(p, ivec2(1, 1));
+  float sw = LumaNear(p, ivec2(-1, -1));
+  float se = LumaNear(p, ivec2(1, -1));
+  float lo = min(lm, min(min(nw, ne), min(sw, se)));
+  float hi = max(lm, max(max(nw, ne), max(sw, se)));
+  if (hi - lo < max(0.0312, hi * 0.125)) {
+    fragColor = vec4(m, 1.0);
+    return;
+  }
+  vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+  float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+  float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+  dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+  vec3 a = 0.5 * (At(vUv0 - dir / 6.0) + At(vUv0 + dir / 6.0));
+  vec3 b = 0.5 * a + 0.25 * (At(vUv0 - dir * 0.5) + At(vUv0 + dir * 0.5));
+  float lb = Luma(b);
+  fragColor = vec4(lb < lo || lb > hi ? a : b, 1.0);
 }
 )";
 
@@ -251,7 +316,7 @@ std::vector<ShaderSource> MakeBuiltIns() {
   ShaderSource particles = Make3D("Particles", kParticleFragment, 3000, true);
   particles.cull = false;
   all.push_back(particles);
-  ShaderSource sprite = Make3D("Sprite", kParticleFragment, 3000, true);
+  ShaderSource sprite = Make3D("Sprite", kSpriteFragment, 3000, true);
   sprite.cull = false;
   all.push_back(sprite);
   ShaderSource text = Make3D("WorldText", kWorldTextFragment, 3000, true);
@@ -264,6 +329,12 @@ std::vector<ShaderSource> MakeBuiltIns() {
   sky.renderQueue = 1000;
   sky.cull = false;
   all.push_back(sky);
+  ShaderSource smooth;
+  smooth.name = "EdgeSmooth";
+  smooth.vertex = std::string(kHeader) + kEdgeSmoothVertex;
+  smooth.fragment = std::string(kHeader) + kEdgeSmoothFragment;
+  smooth.cull = false;
+  all.push_back(smooth);
   all.push_back(MakeUI("UI", kUIFragment));
   all.push_back(MakeUI("UIText", kUITextFragment));
   return all;

@@ -2,6 +2,7 @@
 and their sources, the settings panel, and the cameras (the main camera with its rig brain, and
 the follow rig with the action cameras). Written by generate_game_data.py."""
 
+import look_polish_data
 from nodes import mesh, ref
 
 NODE_COUNT = 800
@@ -219,7 +220,8 @@ def camera_rig(skies):
     shots[0]["children"] = [{"name": "SkyboxRoot", "layer": 17, "children": [
         {"name": name, "active": False, "layer": 17, "scale": [1, 1, 0.01], "components": [
             {"type": "MeshFilter", "mesh": "primitive:cube"},
-            {"type": "MeshRenderer", "materials": ["materials/%s.json" % name.lower()]}]} for name in skies]}]
+            {"type": "MeshRenderer", "materials": ["materials/%s.json" % name.lower()]},
+            look_polish_data.sky_gradient_component(*gradient)]} for name, gradient in skies]}]
     wall = {"name": "WallCamera", "active": False, "position": [0, 1.0, 2.0], "rotation": [10, 0, 0],
             "components": [{"type": "VirtualCamera", "priority": 14, "fieldOfView": 64, "farClipPlane": 5000}]}
     return {"id": "rig", "name": "CameraRig", "position": [0, 6.5, -8.439857], "rotation": [19.021, 0, 0],

@@ -9,6 +9,7 @@ drawing stage (the manager's parent: circles, drawing camera, hint, palettes); t
 with its design camera, the tile row and the scenery stay until the last tile is placed or the
 run starts, and the final track is taken out of the editor when the runner is put on it.
 """
+import look_polish_data
 from nodes import mesh, ref
 
 ROOT = "editor"
@@ -22,6 +23,8 @@ END = (8.0, 0.0, 40.0)
 CIRCLE_RADIUS = 5.0
 DRAW_CAMERA_HEIGHT = 100.0
 
+# The shipped levels' road width (see generate_game_data.road_mesh).
+ROAD_WIDTH = 6.0
 ROAD = {"mesh": "meshes/road.mesh.json", "scale": [1, 3, 1], "offset": [0, -0.5, 0]}
 
 # (template, minX, maxX): obstacles may be any entry; a collectable only one of the first three.
@@ -108,8 +111,7 @@ def track():
     """The final spline: the custom level's track, with the road and its collider on layer Ground
     and the side walls, as a normal level's track has."""
     walls = [{"clipFrom": 0.0, "clipTo": 1.0, "autoCount": True,
-              "meshes": [{"mesh": "primitive:cube", "scale": [0.3, 1.2, 1.0], "offset": [side, 0.6, 0]}]}
-             for side in (-3.25, 3.25)]
+              "meshes": look_polish_data.wall_meshes(ROAD_WIDTH, side)} for side in (-1, 1)]
     return {"id": "track", "name": "Track", "layer": "Ground", "active": False, "components": [
         {"type": "SplineComputer", "splineType": "CatmullRom"},
         {"type": "SplineMesh", "spline": ref(TRACK), "channels": [

@@ -17,6 +17,7 @@ import editor_data
 import finish_data
 import images
 import island_data
+import look_polish_data
 import looks_data
 import meta_ui
 import menubar_data
@@ -36,7 +37,6 @@ DATA = os.path.join(os.path.dirname(__file__), "..", "..", "data")
 
 LEVEL_COUNT = 25          # the list loops over entries 20 and up, so it must hold more than 20
 ROAD_WIDTH = 6.0
-WALL_OFFSET = ROAD_WIDTH / 2 + 0.25
 
 
 def write(path, value):
@@ -105,11 +105,13 @@ ROAD_MESH = "meshes/road.mesh.json"
 
 
 def road_mesh():
-    """A box ROAD_WIDTH wide and one unit long whose top, in the road frame, is at the track line."""
+    """A box one unit long, ROAD_WIDTH wide and reaching under the walls, whose top, in the road
+    frame, is at the track line."""
     top = (0 - ROAD_FRAME_OFFSET[1]) / ROAD_FRAME_SCALE[1]
     bottom = (-ROAD_THICKNESS - ROAD_FRAME_OFFSET[1]) / ROAD_FRAME_SCALE[1]
-    lo = [-ROAD_WIDTH / 2, bottom, -0.5]
-    hi = [ROAD_WIDTH / 2, top, 0.5]
+    half = look_polish_data.road_slab_width(ROAD_WIDTH) / 2
+    lo = [-half, bottom, -0.5]
+    hi = [half, top, 0.5]
     vertices, normals, uv, triangles = [], [], [], []
     # Each face: its normal and two edge axes with cross(u, v) = normal, so the faces point out.
     faces = [((0, 1, 0), 2, 0), ((0, -1, 0), 0, 2), ((1, 0, 0), 1, 2), ((-1, 0, 0), 2, 1),
@@ -140,9 +142,8 @@ def level(index, shape, length, gap=None, tag=""):
                                               "offset": ROAD_FRAME_OFFSET}], autoCount=True))
         # One channel per side: the meshes of one channel take turns along it.
         for side in (-1, 1):
-            wall_channels.append(dict(c, meshes=[
-                {"mesh": "primitive:cube", "scale": [0.3, 1.2, 1.0], "offset": [side * WALL_OFFSET, 0.6, 0]}],
-                autoCount=True))
+            wall_channels.append(dict(c, meshes=look_polish_data.wall_meshes(ROAD_WIDTH, side),
+                                      autoCount=True))
     return {
         "id": "track", "name": "Level_%02d%s" % (index, tag), "layer": "Ground",
         "components": [
@@ -342,7 +343,7 @@ def game_scene(level_paths, overrides, name, variation_b):
         editor_data.editor_root(),
         {"template": "templates/runners/palette.json"},
     ]
-    objects = devtools_data.decorate(objects)
+    objects = devtools_data.decorate(objects + look_polish_data.blob_shadows())
     objects = scene_behaviours_data.add_to(objects)
     return {"name": name, "objects": meta_ui.hook(popup_ui.add_to(island_data.add_to(objects)))}
 
@@ -383,7 +384,8 @@ def boot_scene():
 
 def main():
     materials()
-    core_templates.write_all(write, [name for name, _ in sky_looks()])
+    core_templates.write_all(write, sky_looks())
+    look_polish_data.write_all(write)
     runner_data.station_materials(write)
     runner_data.write_all(write)
     powerup_data.write_all(write)

@@ -1,0 +1,67 @@
+"""The finishing touches of how the game looks: a road that reaches under its side walls, blob
+shadows under the runners, and each theme's sky gradient for the cameras that see the sky behind
+the sky plane. Called by generate_game_data.py."""
+
+from nodes import ref
+
+# The side walls stand WALL_GAP beyond the road's edge (their inner faces are where the runner's
+# steering stops, half a unit short of them), so the road slab reaches under them by WALL_OVERLAP
+# more: no sky shows between the two from any camera above or beside the road.
+WALL_THICKNESS = 0.3
+WALL_HEIGHT = 1.2
+WALL_GAP = 0.1
+WALL_OVERLAP = 0.05
+
+
+def road_slab_width(road_width):
+    """How wide the road mesh is: the road and the strips under its walls."""
+    return road_width + 2 * (WALL_GAP + WALL_OVERLAP)
+
+
+def wall_meshes(road_width, side):
+    """The mesh definition of one side's wall along a track channel."""
+    inner = road_width / 2 + WALL_GAP
+    return [{"mesh": "primitive:cube", "scale": [WALL_THICKNESS, WALL_HEIGHT, 1.0],
+             "offset": [round(side * (inner + WALL_THICKNESS / 2), 4), WALL_HEIGHT / 2, 0]}]
+
+
+# ---------------------------------------------------------------- blob shadows
+
+SHADOW_MESH = "meshes/blob_shadow.mesh.json"
+SHADOW_MATERIAL = "materials/blob_shadow.json"
+# Drawn blended before the other see-through things (they start at 3000), after every opaque one.
+SHADOW_QUEUE = 2600
+
+
+def blob_shadow_mesh():
+    """A unit square on the ground plane (y up, uv across it): the particle shader draws a soft
+    round sprite over its uv, the same soft disc a puff of dust is."""
+    return {"vertices": [[-0.5, 0, -0.5], [0.5, 0, -0.5], [0.5, 0, 0.5], [-0.5, 0, 0.5]],
+            "normals": [[0, 1, 0]] * 4, "uv": [[0, 0], [1, 0], [1, 1], [0, 1]],
+            # Clockwise seen from above (the engine's winding), so it faces up.
+            "triangles": [0, 3, 2, 0, 2, 1]}
+
+
+def write_all(write):
+    write(SHADOW_MESH, blob_shadow_mesh())
+    write(SHADOW_MATERIAL, {"shader": "Particles", "renderQueue": SHADOW_QUEUE,
+                            "properties": {"_BaseColor": [0.05, 0.05, 0.12, 0.45]}})
+
+
+# ---------------------------------------------------------------- skies
+
+def sky_gradient_component(top, horizon, ground):
+    """The theme's sky for every camera clearing to the skybox (the menu, the finishes, the siege):
+    shown with the theme's sky plane, it gives the scene's skybox the plane's colours."""
+    return {"type": "SkyGradient", "skyColor": top, "horizonColor": horizon, "groundColor": ground}
+
+
+def blob_shadows():
+    """The shadows of the player's runner and the race opponent, each following its runner."""
+    def follower(name, target):
+        return {"name": name, "components": [
+            {"type": "MeshFilter", "mesh": SHADOW_MESH}, {"type": "MeshRenderer", "materials": [SHADOW_MATERIAL]},
+            {"type": "BlobShadow", "target": ref(target), "radius": 0.8, "lift": 0.03, "maxHeight": 6.0,
+             "groundLayer": "Ground"}]}
+    return [{"name": "BlobShadows", "children": [follower("PlayerShadow", "player"),
+                                                  follower("OpponentShadow", "opponent")]}]
