@@ -557,7 +557,8 @@ void FinishCastleAttack::ExplodeCastle(const Vector3& contactPoint, float radius
   }
   float after = castleManager ? castleManager->currentCastleHealth() : before;
   damageDone = before - after;
-  engine::LogF("Siege: explosion radius ", radius, ", castle health ", before, " -> ", after);
+  engine::LogF("Siege: explosion radius ", radius, ", castle health ", before, " -> ", after, " at (",
+               contactPoint.x, ", ", contactPoint.y, ", ", contactPoint.z, ")");
   if (damageDone > 0.0f) {
     if (HasFallen(after)) {
       if (castleManager && castleManager->CastleBreaker) castleManager->CastleBreaker->DestroyAllPieces();
@@ -568,6 +569,9 @@ void FinishCastleAttack::ExplodeCastle(const Vector3& contactPoint, float radius
       HitFeedback(before, after, contactPoint, radiusPercent);
     }).SetTarget(this);
   } else {
+    // The next screen is read from the bar, which may still show the castle that fell before this
+    // one; a miss leaves the castle as it stands.
+    if (healthBar) healthBar->SetValue(after);
     ShowNotification("MISSED THE TARGET...");
     tw::DelayedCall(1.0f, [this] { CheckNextScreenAfterCastleHit(); }).SetTarget(this);
   }

@@ -14,6 +14,7 @@
 #include "platform/core/Project.h"
 #include "platform/core/SceneManager.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIParticleImage.h"
 #include "prefs/PlayerPrefsUtility.h"
@@ -176,7 +177,11 @@ TEST_P(SiegeHammersTest, TwoSiegesInARowEachCreditTheirHammersOnce) {
 INSTANTIATE_TEST_SUITE_P(Bursts, SiegeHammersTest,
                          testing::Values(Burst::None, Burst::NoParticles, Burst::Flying));
 
+// The health bar still at 0 from a castle that fell before: a miss on the new castle is no fall.
 TEST_F(SiegeTest, AMissPaysNothingAndSaysSo) {
+  auto* bar = GameObject::Create("HealthBar")->AddComponent<engine::ui::Slider>();
+  bar->SetValue(0.0f);
+  siege->healthBar = bar;
   GameObject* popup = GameObject::Create("Popup");
   GameObject* label = GameObject::Create("Text");
   label->GetTransform()->SetParent(popup->GetTransform(), false);
@@ -191,6 +196,7 @@ TEST_F(SiegeTest, AMissPaysNothingAndSaysSo) {
   EXPECT_EQ(game::CurrencyManager::HammerCount(), 0);
   EXPECT_FALSE(popup->ActiveSelf()) << "the popup goes after four seconds";
   EXPECT_FALSE(siege->shouldRespawnCastle);
+  EXPECT_EQ(bar->Value(), siege->castleManager->currentCastleHealth());
 }
 
 TEST_F(SiegeTest, TheCastlesHealthBarStepsAsideWhileTheCastleBuilderIsOpen) {
