@@ -15,7 +15,8 @@
 // move with a duration goes there in one interpolated step per frame. `key` presses and releases
 // in the same frame unless "down": true or "up": true asks for only one of them. `click` presses in
 // one frame and releases in the next at the centre of the named object's screen rect (a path of
-// object names from a scene root), looked up when the click is due. `text` types its UTF-8 string
+// object names from a scene root; a scene object without one is clicked where the main camera sees
+// its origin), looked up when the click is due. `text` types its UTF-8 string
 // in one frame, as the keyboard's text input would (Input::inputString).
 //
 // Any event may carry a guard, "when": "<object path>": when the event comes due it happens only if

@@ -5,6 +5,7 @@
 #ifdef ROPE_UI_WITH_INPUT
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UISystem.h"
@@ -61,10 +62,21 @@ bool ShownOnScreen(GameObject& g) {
       if (!c->Enabled()) return false;
   return true;
 }
+
+// A UI object's rect; a scene object's point where the main camera sees its origin (a tap on a
+// thing in the world, such as a dig mark), when it is in front of that camera.
+std::optional<Rect> ClickRectOf(GameObject& g) {
+  if (auto rect = ScreenRectOf(&g)) return rect;
+  Camera* camera = Camera::Main();
+  if (!camera) return std::nullopt;
+  Vector3 p = camera->WorldToScreenPoint(g.GetTransform()->Position());
+  if (p.z <= 0.0f) return std::nullopt;
+  return Rect(p.x - 0.5f, p.y - 0.5f, 1.0f, 1.0f);
+}
 }  // namespace
 
 void InstallInputBridge(Runtime& rt) {
-  input::SetScreenRectResolver([](GameObject& g) { return ScreenRectOf(&g); });
+  input::SetScreenRectResolver(ClickRectOf);
   input::SetShownResolver(ShownOnScreen);
   // After the input module has applied this frame's events (its hook runs at order 0).
   rt.AddHook(
