@@ -487,6 +487,9 @@ FIRST_LEVELS = {
 # take turns, one a level: the level manager has one pickup of each.
 RV_SPOTS = ["rv_bike", "rv_skin", "rv_skate"]
 BIKE_LANE_OBSTACLES = 2
+# The bike levels whose lane has bars: there a rider learns that the vehicle loses its ropes to
+# them and throws its rider at the last; on later bike levels the lane is free.
+BIKE_BAR_LEVELS = (7, 13)
 SLOWMO_VIDEO_AFTER = 1
 BAR_BASE = 0.72
 BAR_HEIGHT = 0.1
@@ -518,7 +521,8 @@ def layout_items(index, gap):
     rest = [e for e in extras if e[0] not in RV_SPOTS]
     # A rider who took the bike meets obstacles in its lane: enough hits to throw the rider off
     # before the level is out.
-    hits = [("bar_obstacle", side) for name, side in rv if name == "rv_bike" for _ in range(BIKE_LANE_OBSTACLES)]
+    hits = [("bar_obstacle", side) for name, side in rv if name == "rv_bike" and index in BIKE_BAR_LEVELS
+            for _ in range(BIKE_LANE_OBSTACLES)]
     items = rv + hits + [("yarn_row", 1.5 if odd else -1.5), ("gem_row", 0.0), ("obstacle", -1.5 if odd else 1.5),
                          ("scissors_row", 1.6)]
     import powerup_data  # here: it builds on this module
