@@ -5,6 +5,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -125,4 +126,37 @@ TEST_F(InputBridgeTest, TypedTextAndEditKeysReachTheFocusedField) {
   Frames(1);
   EXPECT_FALSE(field->IsFocused());
   EXPECT_FALSE(Input::TextInputActive());
+}
+
+// A click on a scene object (a dig mark on the ground) lands where the main camera sees it; one
+// behind the camera has no place on the screen and is reported like a missing object.
+TEST_F(InputBridgeTest, ScriptedClicksOnSceneObjectsLandWhereTheCameraSeesThem) {
+  Screen(540, 960);
+  GameObject* eye = GameObject::Create("Eye");
+  eye->tag = "MainCamera";
+  eye->AddComponent<Camera>();
+  GameObject* ahead = GameObject::Create("Ahead");
+  ahead->GetTransform()->SetPosition({0, 0, 10});
+  GameObject* behind = GameObject::Create("Behind");
+  behind->GetTransform()->SetPosition({0, 0, -10});
+  const Vector2 centre =
+      Vector2(Vector3(Camera::Main()->WorldToScreenPoint(ahead->GetTransform()->Position())));
+  ASSERT_NEAR(centre.x, 270.0f, 1.0f);
+
+  std::vector<std::string> errors;
+  int at = Time::FrameCount() + 2;
+  input::PlayInputScript(input::InputScript::Parse(ParseJson("[{\"frame\": " + std::to_string(at) +
+                                                                 R"(, "type": "click", "target": "Ahead"},
+                                              {"frame": )" + std::to_string(at + 3) +
+                                                                 R"(, "type": "click", "target": "Behind"}])",
+                                                             "world.json"),
+                                                   "world.json"),
+                         [&](const std::string& e) { errors.push_back(e); });
+  Frames(2);
+  Vector2 pressed(Input::MousePosition());
+  EXPECT_NEAR(pressed.x, centre.x, 1.0f);
+  EXPECT_NEAR(pressed.y, centre.y, 1.0f);
+  Frames(4);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Behind"), std::string::npos) << errors[0];
 }
