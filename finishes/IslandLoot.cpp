@@ -162,7 +162,8 @@ bool IslandLoot::DigAt(const Vector3& screenPoint) {
 
 void IslandLoot::CreateLootShovel(const Vector3& position, int lootAmount, bool addToTotal, bool hammer) {
   --shovelCount;
-  if (shovelCounter) shovelCounter->text = std::to_string(shovelCount);
+  // The offered digs take the count below zero; the counter a player reads stops at none.
+  if (shovelCounter) shovelCounter->text = std::to_string(std::max(shovelCount, 0));
   if (shovelCount == 0) {
     ShowRVButtons();
     Show(noThanksButton.Get(), true);

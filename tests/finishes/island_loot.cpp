@@ -258,6 +258,7 @@ TEST_F(IslandLootTest, TheSpentShovelsOfferTheTwoMarksLeftForVideosEachTakenOnce
   EXPECT_EQ(game::CurrencyManager::HammerCount(), loot->r2);
   EXPECT_EQ(GameManager::raidLootAmount, dug + loot->r1) << "hammers are not gems";
   EXPECT_EQ(loot->holes.size(), 5u);
+  EXPECT_EQ(loot->shovelCounter->text, "0") << "the counter shows no shovels, not a debt";
 
   Seconds(kDigSeconds);
   EXPECT_EQ(Display(3), "+" + std::to_string(loot->r1) + " <size=22><sprite=0>");
