@@ -147,6 +147,9 @@ void RewardedVideoManager::Revive() {
 }
 
 void RewardedVideoManager::SkipLevel() {
+  // The loss screen stays up while a retry rebuilds the level; a skip then would advance the
+  // stored level under a reset already building the old one, which the next win advances again.
+  if (GameManager::agent && GameManager::agent->isRestarting) return;
   Ads_Manager::ShowRewardedVideo(REWARD_TYPE::Skip_Level,
                                  While(this, [](RewardedVideoManager* m) { m->_SkipLevel(); }));
 }

@@ -202,6 +202,24 @@ TEST_F(PlacementsTest, ASkipInTheRaceChallengeAdvancesTheChallengeAndKeepsTheLev
   EXPECT_TRUE(sdk->reports.empty());
 }
 
+// Retry pressed first: its reset builds the same level again, so a skip pressed during it asks
+// for no video and leaves the level where it is.
+TEST_F(PlacementsTest, ASkipPressedWhileARetryRebuildsTheLevelIsIgnored) {
+  auto* gm = GameObject::Create("Game")->AddComponent<game::GameManager>();
+  Frames(1);
+  PlayerPrefs::SetInt("LEVEL", 19);
+  gm->isRestarting = true;
+  manager->SkipLevel();
+  sdk->Play(true);
+  EXPECT_EQ(PlayerPrefs::GetInt("LEVEL", 0), 19);
+  EXPECT_TRUE(sdk->reports.empty());
+
+  gm->isRestarting = false;
+  manager->SkipLevel();
+  sdk->Play(true);
+  EXPECT_EQ(PlayerPrefs::GetInt("LEVEL", 0), 20) << "once the level stands, the skip works";
+}
+
 TEST_F(PlacementsTest, UpgradeVideosPayTheirCountAndOnlyFiveEndsTheSiege) {
   auto* upgrades = GameObject::Create("Upgrades")->AddComponent<game::UpgradeManager>();
   for (const char* id : {"SCALE", "SPEED", "FORCE"}) {
