@@ -53,6 +53,7 @@ DIGS = [(M + str(k), "UI/CastleRaid/Loot/Shovels") for k in range(5)]
 # stand-in video lasts seconds of real time, which a fast headless run spends as minutes of game
 # time, and a cycle that pressed a video offer on every round would never get on.
 B = "UI/CastleBuilder/Content/Graphics/"
+RETRY = "UI/Lose/Retry"
 CYCLE = ["UI/NewCharacterOffer/Panel/Close", "UI/CharacterOffer/Panel/Close", "UI/HatOffer/HatOfferUI/Close",
          "UI/NewVeh/VehNRV/Card/Next", "UI/NewVeh/VehRV/Card/Next", "UI/Gift/Panel/Open", "UI/Gift/Panel/Close",
          "UI/OfflineEarnings/Panel/Close", "UI/SpoolHouse/Panel/Close", "UI/Leaderboard/Panel/Close",
@@ -60,7 +61,7 @@ CYCLE = ["UI/NewCharacterOffer/Panel/Close", "UI/CharacterOffer/Panel/Close", "U
          "UI/ShopV2/Page/Close", "UI/ChestRoom/Boxes/Slot0", "UI/ChestRoom/Boxes/Slot4",
          "UI/ChestRoom/Boxes/Slot8", B + "BuildTap", B + "NextCastle", B + "Close",
          ] + UPGRADES + ["UI/MainMenu/PlayButton", "UI/CastleAttack/Panel/Continue"] + DIGS + ["UI/CastleRaid/Panel/Continue",
-         "UI/Win/NextRoot/Next", "UI/Lose/Retry"]
+         "UI/Win/NextRoot/Next", RETRY]
 # Every so many rounds the player looks into a shop from the main menu before playing on.
 SHOP_EVERY = 7
 # A level lost again and again is, now and then, skipped by the loss screen's video instead.
@@ -95,14 +96,15 @@ def drag_at(t):
 
 
 def presses(seconds):
-    """The controls pressed, in order: the cycle, with a shop's button before a round now and then."""
+    """The controls pressed, in order: the cycle, with a shop's button before a round now and then
+    and, now and then, the loss screen's skip in the place of its retry (a skip pressed after the
+    retry comes while the retry rebuilds the level, and the game ignores it)."""
     rounds = 0
     while True:
         if rounds % SHOP_EVERY == SHOP_EVERY - 1:
             yield SHOPS[(rounds // SHOP_EVERY) % len(SHOPS)]
-        if rounds % SKIP_EVERY == SKIP_EVERY - 1:
-            yield SKIP
-        yield from CYCLE
+        skip_round = rounds % SKIP_EVERY == SKIP_EVERY - 1
+        yield from (SKIP if skip_round and c == RETRY else c for c in CYCLE)
         rounds += 1
 
 
