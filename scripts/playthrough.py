@@ -83,16 +83,37 @@ PROPER = {"castle": {"CastleAttack", "CastleRaid"}, "bonus": {"Win"}, "race": {"
 IN_FLIGHT = "Finish/CastleFinish/InFlight"
 DRAG_FROM = (270, 400)
 # While the ball flies the player drags a little every half second, always the same way within one
-# flight, so the shot lands that far off the aim point. The aim point is at mid-height of a low
-# castle and a shot far above it flies over. The way changes with the game clock, one of AIMS for
-# each AIM_PERIOD seconds (about a level's length, and prime to it), so successive sieges on one
-# castle strike its foot, its sides and its middle, parts the earlier ones left standing.
+# flight, so that by the time the ball reaches the castle's front it is off the arc by the aim
+# below, in world units. The arc flies straight on from where the runner left the ramp, and passes
+# over a low castle's front towers to end short of its keep, so a shot left alone strikes the
+# keep's face at most. The aims sweep what a player looking at the castle steers at: lanes half a
+# tower's width apart across the castle's front, each at a tower's foot, its middle and its top.
+# More lanes lie to the right: where the road meets the finish at an angle, the runner leaves the
+# ramp up to fifteen units left of the castle's middle. The way changes with the game clock, one
+# aim for each AIM_PERIOD seconds (about a level's length, and prime to it), stepping AIM_STRIDE
+# through the aims so that successive sieges change both lane and height.
 AIM_PERIOD = 31.0
-AIMS = [(0, -9), (6, -5), (-6, -5), (0, 0), (9, -2), (-9, -2), (4, 2), (-4, 2)]  # pixels a drag
+AIM_LANES = [0, 6.75, 13.5, -4.5, 2.25, 9, 15.75, -2.25, 4.5, 11.25, 18, -6.75]
+AIM_HEIGHTS = [-7.5, -4, -0.5]
+AIMS = [(x, y) for y in AIM_HEIGHTS for x in AIM_LANES]
+AIM_STRIDE = 13  # prime to len(AIMS)
+# The drag's gain: the game moves the ball delta / SCREEN_SIZE x SENSITIVITY world units a pixel
+# (the larger side of the default 540x960 window), and the ball meets the castle's front after
+# about DRAGS_TO_CASTLE drags of its flight (five seconds at the first speed level, which the
+# player keeps).
+SCREEN_SIZE, SENSITIVITY, DRAGS_TO_CASTLE = 960.0, 75.0, 9
+
+
+def aim_at(t):
+    """The offset, in world units, that the drags made around game time t steer toward."""
+    return AIMS[int(t // AIM_PERIOD) * AIM_STRIDE % len(AIMS)]
 
 
 def drag_at(t):
-    return AIMS[int(t // AIM_PERIOD) % len(AIMS)]
+    """The pixels of one drag made at game time t."""
+    x, y = aim_at(t)
+    gain = SCREEN_SIZE / SENSITIVITY / DRAGS_TO_CASTLE
+    return round(x * gain, 1), round(y * gain, 1)
 
 
 def presses(seconds):
