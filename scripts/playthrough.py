@@ -64,8 +64,12 @@ CYCLE = ["UI/NewCharacterOffer/Panel/Close", "UI/CharacterOffer/Panel/Close", "U
          "UI/Win/NextRoot/Next", RETRY]
 # Every so many rounds the player looks into a shop from the main menu before playing on.
 SHOP_EVERY = 7
-# A level lost again and again is, now and then, skipped by the loss screen's video instead.
-SKIP_EVERY = 3
+# A level lost again and again is, now and then, skipped by the loss screen's video instead: in
+# the rounds whose number leaves one of SKIP_ROUNDS over SKIP_CYCLE. A lost attempt takes a whole
+# number of rounds, the same for each attempt of a level, so a skip every few rounds could fall
+# between the losses of every attempt; with the cycle prime, six attempts of any length shorter
+# than the cycle meet six different remainders, and so at least one skip.
+SKIP_CYCLE, SKIP_ROUNDS = 7, (2, 4, 6)
 SKIP = "UI/Lose/Skip"
 SHOPS = ["UI/MainMenu/ShopButton", "UI/MainMenu/GridShopButton"]
 FIRST_PRESS, STEP = 2.0, 0.25
@@ -124,7 +128,7 @@ def presses(seconds):
     while True:
         if rounds % SHOP_EVERY == SHOP_EVERY - 1:
             yield SHOPS[(rounds // SHOP_EVERY) % len(SHOPS)]
-        skip_round = rounds % SKIP_EVERY == SKIP_EVERY - 1
+        skip_round = rounds % SKIP_CYCLE in SKIP_ROUNDS
         yield from (SKIP if skip_round and c == RETRY else c for c in CYCLE)
         rounds += 1
 
