@@ -8,23 +8,27 @@ checks that every level ended on its proper screen, each paying gems.
 The script keeps pressing, in turn, the controls a player presses as the screens come (the main
 menu's play control, the builder's build tap, the siege's continues, the popups' closes, the
 results' next, the loss's retry, a shop now and then, the upgrades the gems pay for, a fallen
-castle's dig marks), each only while it is shown. While a siege's ball flies it drags to steer the
-shot, a different way each siege. The run stops once the
-store holds the level after the last one asked for (rope-run --until-level).
+castle's dig marks, the chest room's boxes), each only while it is shown. While a siege's ball
+flies it drags to steer the shot, a different way each siege. The run stops once the store holds
+the level after the last one asked for (rope-run --until-level).
 
 The run logs every level it builds ("Level N ready") and every screen switch with the balances
 ("Screen: Win (gems 504, hammers 39)", then "Progress: keys 0, castle level 1, at 63.2 s"); the
-levels' screens are read back from that log into a table, one row an attempt. The memory is read
-from /proc as each level starts; --memory fails the run when the peak at the last level is more
-than 10 % above level 5's. After the run the store must hold the level, gems and keys the run
-left, and a second start on the same user data must build the next level.
+levels' screens are read back from that log into a table, one row an attempt, with the screens
+beyond the routine ones each attempt showed (shops, the builder, offers, the chest room). The
+memory is read from /proc as each level starts; --memory fails the run when the peak at the last
+level is more than 10 % above level 5's. After the run the store must hold the level, gems and
+keys the run left, and a second start on the same user data must build the next level.
 Proper screens: a castle level ends on CastleAttack or CastleRaid, a bonus level (numbers 5, 15,
 ...) and a race level (10, 20, ...) on Win. A lost attempt (Lose) is retried. A siege's hit pays
-hammers; a miss (the ball flies through a gap an earlier siege left) pays none.
+hammers; a miss (the ball explodes where nothing the earlier sieges left stands within its blast)
+pays none.
 
-Exit status 0 when every level up to --levels was played to its proper screen and paid gems, no line mentioned an error, rope-run exited 0 and the store and the restart agree; 1
-otherwise. A level built seven times in a row stops the run. Under the sanitiser build the run
-takes about its game time; the release build plays some 25 times faster.
+Exit status 0 when every level up to --levels was played to its proper screen and paid gems, no
+line mentioned an error, rope-run exited 0, the store and the restart agree, a run of ten levels or
+more looked into a shop, and three keys held brought the chest room; 1 otherwise. A level built
+seven times in a row stops the run. Under the sanitiser build the run takes about its game time;
+the release build plays some 25 times faster.
 """
 import argparse
 import json
@@ -49,25 +53,35 @@ M = "Finish/CastleFinish/IslandLoot/LootPoints/Mark"
 DIGS = [(M + str(k), "UI/CastleRaid/Loot/Shovels") for k in range(5)]
 
 # The controls a player presses as screens come, in turn, each only while it is shown: a popup's
-# close before the screen under it and every screen's way on. No video control is pressed: a
-# stand-in video lasts seconds of real time, which a fast headless run spends as minutes of game
-# time, and a cycle that pressed a video offer on every round would never get on.
+# close before the screen under it and every screen's way on. Video offers are left alone, but for
+# the chest room's: its room closes only once all nine boxes are open, and the three keys it gives
+# open three, so the player opens boxes while keys last and takes the more-keys video when they
+# run out, twice a visit.
 B = "UI/CastleBuilder/Content/Graphics/"
 RETRY = "UI/Lose/Retry"
+PLAY = "UI/MainMenu/PlayButton"
+CHEST = ["UI/ChestRoom/Boxes/Slot%d" % k for k in range(9)] + ["UI/ChestRoom/MoreKeys"]
 CYCLE = ["UI/NewCharacterOffer/Panel/Close", "UI/CharacterOffer/Panel/Close", "UI/HatOffer/HatOfferUI/Close",
          "UI/NewVeh/VehNRV/Card/Next", "UI/NewVeh/VehRV/Card/Next", "UI/Gift/Panel/Open", "UI/Gift/Panel/Close",
          "UI/OfflineEarnings/Panel/Close", "UI/SpoolHouse/Panel/Close", "UI/Leaderboard/Panel/Close",
          "UI/RaceChallenge/VictoryWindow/Collect", "UI/RaceChallenge/MainWindow/Close", "UI/ShopRoom/Page/Close",
-         "UI/ShopV2/Page/Close", "UI/ChestRoom/Boxes/Slot0", "UI/ChestRoom/Boxes/Slot4",
-         "UI/ChestRoom/Boxes/Slot8", B + "BuildTap", B + "NextCastle", B + "Close",
-         ] + UPGRADES + ["UI/MainMenu/PlayButton", "UI/CastleAttack/Panel/Continue"] + DIGS + ["UI/CastleRaid/Panel/Continue",
+         "UI/ShopV2/Page/Close"] + CHEST + [B + "BuildTap", B + "NextCastle", B + "Close",
+         ] + UPGRADES + [PLAY, "UI/CastleAttack/Panel/Continue"] + DIGS + ["UI/CastleRaid/Panel/Continue",
          "UI/Win/NextRoot/Next", RETRY]
-# Every so many rounds the player looks into a shop from the main menu before playing on.
-SHOP_EVERY = 7
-# A level lost again and again is, now and then, skipped by the loss screen's video instead.
-SKIP_EVERY = 3
-SKIP = "UI/Lose/Skip"
+# Now and then the player looks into a shop before playing on: in the rounds whose number leaves
+# one of SHOP_ROUNDS over SHOP_CYCLE, a shop's button, the two in turn, is pressed just before the
+# play control, the one moment of a round at which the main menu surely shows if it shows at all.
+# The shop's close, early in the next round, brings the menu back and the level starts a round
+# later.
+SHOP_CYCLE, SHOP_ROUNDS = 7, (3, 6)
 SHOPS = ["UI/MainMenu/ShopButton", "UI/MainMenu/GridShopButton"]
+# A level lost again and again is, now and then, skipped by the loss screen's video instead: in
+# the rounds whose number leaves one of SKIP_ROUNDS over SKIP_CYCLE. A lost attempt takes a whole
+# number of rounds, the same for each attempt of a level, so a skip every few rounds could fall
+# between the losses of every attempt; with the cycle prime, six attempts of any length shorter
+# than the cycle meet six different remainders, and so at least one skip.
+SKIP_CYCLE, SKIP_ROUNDS = 7, (2, 4, 6)
+SKIP = "UI/Lose/Skip"
 FIRST_PRESS, STEP = 2.0, 0.25
 
 
@@ -77,34 +91,73 @@ def level_kind(index):
 
 
 PROPER = {"castle": {"CastleAttack", "CastleRaid"}, "bonus": {"Win"}, "race": {"Win"}}
+# The screens every attempt passes through (a siege's screens give way to the results too); the
+# table lists the others an attempt showed (shops, the builder, popups, the chest room) beside its
+# end screens.
+ROUTINE = {"MainMenu", "Gameplay", "Lose", "Win"}
+SHOP_SCREENS = {"ShopRoom", "ShopV2"}
+
+
+def extra_screens(screens, kind):
+    """The screens beyond the routine and the end screens, in order, a screen shown again in a row
+    once."""
+    out = []
+    for s in screens:
+        if s not in ROUTINE and s not in PROPER[kind] and (not out or out[-1] != s):
+            out.append(s)
+    return out
 
 
 # Shown exactly while the siege's ball flies; drags then steer it.
 IN_FLIGHT = "Finish/CastleFinish/InFlight"
 DRAG_FROM = (270, 400)
 # While the ball flies the player drags a little every half second, always the same way within one
-# flight, so the shot lands that far off the aim point. The aim point is at mid-height of a low
-# castle and a shot far above it flies over. The way changes with the game clock, one of AIMS for
-# each AIM_PERIOD seconds (about a level's length, and prime to it), so successive sieges on one
-# castle strike its foot, its sides and its middle, parts the earlier ones left standing.
+# flight, so that by the time the ball reaches the castle's front it is off the arc by the aim
+# below, in world units. The arc flies straight on from where the runner left the ramp, and passes
+# over a low castle's front towers to end short of its keep, so a shot left alone strikes the
+# keep's face at most. The aims sweep what a player looking at the castle steers at: lanes half a
+# tower's width apart across the castle's front, each at a tower's foot, its middle and its top.
+# More lanes lie to the right: where the road meets the finish at an angle, the runner leaves the
+# ramp up to fifteen units left of the castle's middle. The way changes with the game clock, one
+# aim for each AIM_PERIOD seconds (about a level's length, and prime to it), stepping AIM_STRIDE
+# through the aims so that successive sieges change both lane and height.
 AIM_PERIOD = 31.0
-AIMS = [(0, -9), (6, -5), (-6, -5), (0, 0), (9, -2), (-9, -2), (4, 2), (-4, 2)]  # pixels a drag
+AIM_LANES = [0, 6.75, 13.5, -4.5, 2.25, 9, 15.75, -2.25, 4.5, 11.25, 18, -6.75]
+AIM_HEIGHTS = [-7.5, -4, -0.5]
+AIMS = [(x, y) for y in AIM_HEIGHTS for x in AIM_LANES]
+AIM_STRIDE = 13  # prime to len(AIMS)
+# The drag's gain: the game moves the ball delta / SCREEN_SIZE x SENSITIVITY world units a pixel
+# (the larger side of the default 540x960 window), and the ball meets the castle's front after
+# about DRAGS_TO_CASTLE drags of its flight (five seconds at the first speed level, which the
+# player keeps).
+SCREEN_SIZE, SENSITIVITY, DRAGS_TO_CASTLE = 960.0, 75.0, 9
+
+
+def aim_at(t):
+    """The offset, in world units, that the drags made around game time t steer toward."""
+    return AIMS[int(t // AIM_PERIOD) * AIM_STRIDE % len(AIMS)]
 
 
 def drag_at(t):
-    return AIMS[int(t // AIM_PERIOD) % len(AIMS)]
+    """The pixels of one drag made at game time t."""
+    x, y = aim_at(t)
+    gain = SCREEN_SIZE / SENSITIVITY / DRAGS_TO_CASTLE
+    return round(x * gain, 1), round(y * gain, 1)
 
 
 def presses(seconds):
-    """The controls pressed, in order: the cycle, with a shop's button before a round now and then
-    and, now and then, the loss screen's skip in the place of its retry (a skip pressed after the
-    retry comes while the retry rebuilds the level, and the game ignores it)."""
-    rounds = 0
+    """The controls pressed, in order: the cycle, now and then with a shop's button before the
+    play control and, now and then, the loss screen's skip in the place of its retry (a skip pressed
+    after the retry comes while the retry rebuilds the level, and the game ignores it)."""
+    rounds = shops = 0
     while True:
-        if rounds % SHOP_EVERY == SHOP_EVERY - 1:
-            yield SHOPS[(rounds // SHOP_EVERY) % len(SHOPS)]
-        skip_round = rounds % SKIP_EVERY == SKIP_EVERY - 1
-        yield from (SKIP if skip_round and c == RETRY else c for c in CYCLE)
+        shop_round = rounds % SHOP_CYCLE in SHOP_ROUNDS
+        skip_round = rounds % SKIP_CYCLE in SKIP_ROUNDS
+        for c in CYCLE:
+            if c == PLAY and shop_round:
+                yield SHOPS[shops % len(SHOPS)]
+                shops += 1
+            yield SKIP if skip_round and c == RETRY else c
         rounds += 1
 
 
@@ -299,8 +352,8 @@ def report(args, run, restart):
     gems = hammers = None
     last = {}
     memory = {}
-    print("%-5s %-6s %-28s %6s %7s %4s %6s %7s  %s" % ("level", "kind", "end screens", "gems", "hammers", "keys",
-                                                        "castle", "time s", "siege"))
+    print("%-5s %-6s %-28s %6s %7s %4s %6s %7s  %-36s %s" % (
+        "level", "kind", "end screens", "gems", "hammers", "keys", "castle", "time s", "other screens", "siege"))
     tried = attempts(run.stderr)
     for k, a in enumerate(tried):
         i = a["index"]
@@ -318,10 +371,11 @@ def report(args, run, restart):
         if a["fell"] is not None:
             siege += "; the castle fell, castle level %d next" % a["fell"]
         took = a["times"][-1] - a["times"][0] if len(a["times"]) > 1 else 0.0
-        line = "%-5d %-6s %-28s %6s %7s %4s %6s %7.1f  %s" % (
+        line = "%-5d %-6s %-28s %6s %7s %4s %6s %7.1f  %-36s %s" % (
             i + 1, kind, ">".join(ended) or "-", a["gems"][-1] if a["gems"] else "-",
             a["hammers"][-1] if a["hammers"] else "-", a["keys"][-1] if a["keys"] else "-",
-            a["castle"][-1] if a["castle"] else "-", took, siege)
+            a["castle"][-1] if a["castle"] else "-", took, ">".join(extra_screens(a["screens"], kind)) or "-",
+            siege)
         if ended and ended[-1] == "Lose" and not proper:
             if not skipped:
                 print(line + "  (lost; retried)")
@@ -350,6 +404,18 @@ def report(args, run, restart):
     missing = [i + 1 for i in range(args.levels) if i not in played]
     if missing:
         problems.append("levels never finished: %s" % missing)
+    shown = [a for a in tried if a["index"] < args.levels]
+    shops = sum(1 for a in shown for s in extra_screens(a["screens"], level_kind(a["index"])) if s in SHOP_SCREENS)
+    chests = sum(1 for a in shown for s in extra_screens(a["screens"], level_kind(a["index"])) if s == "ChestRoom")
+    # Shops come every few rounds: ten levels without one mean a shop's button is not shown where
+    # the player looks for it.
+    if args.levels >= 10 and not shops:
+        problems.append("no shop opened in %d levels" % args.levels)
+    # Three keys open the chest room at the next level's end.
+    three = next((k for k, a in enumerate(shown) if any(n >= 3 for n in a["keys"])), None)
+    if three is not None and three + 1 < len(shown) and not any("ChestRoom" in a["screens"] for a in shown[three:]):
+        problems.append("three keys held from level %d on, and the chest room never opened" %
+                        (shown[three]["index"] + 1))
     stopped = [line for line in run.stderr.splitlines() if line.startswith("playthrough: level ")]
     if stopped:
         problems.append(stopped[0][len("playthrough: "):])
@@ -373,8 +439,9 @@ def report(args, run, restart):
     print(summary)
     if restart and not missing:
         check_store_and_continue(args, restart[0], restart[1], last, problems)
-    print("playthrough: %d of %d levels on their proper screens; final gems %s, hammers %s; %s" % (
-        sum(played.values()), args.levels, gems, hammers, "; ".join(problems) if problems else "no problems"))
+    print("playthrough: %d of %d levels on their proper screens; final gems %s, hammers %s; shops opened %d "
+          "times, the chest room %d; %s" % (sum(played.values()), args.levels, gems, hammers, shops, chests,
+                                           "; ".join(problems) if problems else "no problems"))
     return 1 if problems else 0
 
 
