@@ -1,15 +1,17 @@
-// How the shipped game looks where a player notices: the road reaches under its side walls, the
-// runners' blob shadows lie on the ground under them, and every theme's sky reaches the cameras
-// that clear to the skybox.
+// How the shipped game looks where a player notices: the road reaches under its side walls and
+// arrives square to the finish gate, the runners' blob shadows lie on the ground under them, and
+// every theme's sky reaches the cameras that clear to the skybox.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "app/Registry.h"
 #include "core/BlobShadow.h"
+#include "core/LevelManager.h"
 #include "core/ThemeManager.h"
 #include "platform/core/AssetCache.h"
 #include "platform/core/GameObject.h"
@@ -23,6 +25,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SkyGradient.h"
 #include "platform/render/Texture2D.h"
+#include "platform/spline/SplineComputer.h"
 #include "tests/support/TestSupport.h"
 
 using namespace engine;
@@ -69,6 +72,54 @@ TEST_F(ShippedLevelsLookTest, TheRoadReachesUnderItsWalls) {
     EXPECT_LE(wallBottom, roadTop + 1e-3f) << "the wall stands on the road, not above it";
   }
   DestroyImmediate(level);
+}
+
+// The shipped scene's finish is moved to each level's track end and never turned, so every shipped
+// road (each level and each replacement level) must arrive heading the way its gate faces, its
+// last metres lined up with it. Heights are left alone: an upright gate stands at
+// the foot or the top of a hill.
+class FinishGateTest : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    app::RegisterAllComponents();
+    ASSERT_NE(SceneManager::LoadScene(1), nullptr);
+    Frames(1);
+  }
+
+  static Vector3 Level(const Vector3& v) { return glm::normalize(Vector3(v.x, 0.0f, v.z)); }
+};
+
+TEST_F(FinishGateTest, EveryShippedRoadArrivesSquareToTheFinishGate) {
+  game::LevelManager* levels = game::LevelManager::agent.Get();
+  ASSERT_NE(levels, nullptr);
+  GameObject* finish = GameObject::Find("Finish");
+  ASSERT_NE(finish, nullptr);
+  Transform* gate = finish->GetTransform()->Find("CastleFinish/Gate");
+  ASSERT_NE(gate, nullptr);
+  const Vector3 facing = Level(gate->Forward());
+  auto offFacing = [&facing](const Vector3& heading) {
+    return glm::degrees(std::acos(std::clamp(glm::dot(Level(heading), facing), -1.0f, 1.0f)));
+  };
+  std::vector<std::string> paths = levels->levelsVariantA;
+  for (const game::LevelOverride& o : levels->levelOverrides2) paths.push_back(o.levelObject);
+  ASSERT_GE(paths.size(), 25u);
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    GameObject* level = InstantiateTemplate(path);
+    ASSERT_NE(level, nullptr);
+    auto* track = level->GetComponent<SplineComputer>();
+    ASSERT_NE(track, nullptr);
+    // The runners run from percent 1 toward 0: at the finish they move against the tangent.
+    const float atTheGate = offFacing(-track->Evaluate(0.0).forward);
+    EXPECT_LT(atTheGate, 1.0f) << "the road arrives " << atTheGate << " degrees off the gate's facing";
+    // And the last stretch a player sees before the gate is already lined up with it.
+    const Vector3 end = track->EvaluatePosition(0.0);
+    const Vector3 before = track->EvaluatePosition(6.0 / track->CalculateLength(0.0, 1.0));
+    const float lastMetres = offFacing(end - before);
+    EXPECT_LT(lastMetres, 3.0f) << "the last 6 m run " << lastMetres << " degrees off the gate's facing";
+    DestroyImmediate(level);
+  }
 }
 
 // A shadow on a ground block under a target that moves, rises and leaves.

@@ -1,6 +1,8 @@
-"""The finishing touches of how the game looks: a road that reaches under its side walls, blob
-shadows under the runners, and each theme's sky gradient for the cameras that see the sky behind
-the sky plane. Called by generate_game_data.py."""
+"""The finishing touches of how the game looks: a road that reaches under its side walls and
+arrives square to the finish gate, blob shadows under the runners, and each theme's sky gradient
+for the cameras that see the sky behind the sky plane. Called by generate_game_data.py."""
+
+import math
 
 from nodes import ref
 
@@ -23,6 +25,27 @@ def wall_meshes(road_width, side):
     inner = road_width / 2 + WALL_GAP
     return [{"mesh": "primitive:cube", "scale": [WALL_THICKNESS, WALL_HEIGHT, 1.0],
              "offset": [round(side * (inner + WALL_THICKNESS / 2), 4), WALL_HEIGHT / 2, 0]}]
+
+
+# The finish (its gate, lanes, ramp and castle island) faces +z wherever the level manager puts
+# it, at the track's end; the siege and the score lanes are built along that axis. So each road is
+# turned, as one piece about its finish end, until it arrives there heading along +z. Turning it
+# whole keeps every station, gap and pickup where it was on the road, and the road's length.
+
+def square_to_finish(points):
+    """The track points (finish first) turned about the finish until the road arrives along +z.
+    The engine's Catmull-Rom leaves the end point along the chord to the next point, so that chord
+    gives the heading; heights stay as they were."""
+    fx, _, fz = points[0]["position"]
+    nx, _, nz = points[1]["position"]
+    heading = math.atan2(fx - nx, fz - nz)
+    c, s = math.cos(heading), math.sin(heading)
+    turned = []
+    for point in points:
+        x, y, z = point["position"]
+        dx, dz = x - fx, z - fz
+        turned.append(dict(point, position=[round(fx + c * dx - s * dz, 3), y, round(fz + s * dx + c * dz, 3)]))
+    return turned
 
 
 # ---------------------------------------------------------------- blob shadows
