@@ -1,6 +1,7 @@
 """The finishing touches of how the game looks: a road that reaches under its side walls and
-arrives square to the finish gate, blob shadows under the runners, and each theme's sky gradient
-for the cameras that see the sky behind the sky plane. Called by generate_game_data.py."""
+arrives square to the finish gate, blob shadows under the runners and the pickups, and each
+theme's sky gradient for the cameras that see the sky behind the sky plane. Called by
+generate_game_data.py."""
 
 import math
 
@@ -63,6 +64,26 @@ def blob_shadow_mesh():
             "normals": [[0, 1, 0]] * 4, "uv": [[0, 0], [1, 0], [1, 1], [0, 1]],
             # Clockwise seen from above (the engine's winding), so it faces up.
             "triangles": [0, 3, 2, 0, 2, 1]}
+
+
+# The pickups (yarn, gems, power-ups and keys) lie still on the road where their row put them (a
+# moving row only slides them across it), so each carries its shadow as a plain disc child laid
+# once at its foot, with no ray cast every frame; it goes and comes with the pickup. The discs
+# share the runners' shadow mesh and material, so one instanced draw takes all a camera sees. A
+# disc lies level while the road may climb 10 degrees under it: its lift keeps the uphill edge
+# out of the road.
+PICKUP_SHADOW_LIFT = 0.1
+PICKUP_SHADOW_NAME = "Shadow"
+
+
+def with_pickup_shadow(node, radius):
+    """The pickup node with its shadow added as its last child (code reads a pickup's first child
+    as its model)."""
+    shadow = {"name": PICKUP_SHADOW_NAME, "position": [0, PICKUP_SHADOW_LIFT, 0],
+              "scale": [round(2 * radius, 3), 1, round(2 * radius, 3)], "components": [
+                  {"type": "MeshFilter", "mesh": SHADOW_MESH},
+                  {"type": "MeshRenderer", "materials": [SHADOW_MATERIAL]}]}
+    return dict(node, children=node.get("children", []) + [shadow])
 
 
 def write_all(write):
