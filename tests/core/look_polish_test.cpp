@@ -1,18 +1,22 @@
-// How the shipped game looks where a player notices: the road reaches under its side walls, the
-// runners' blob shadows lie on the ground under them, and every theme's sky reaches the cameras
-// that clear to the skybox.
+// How the shipped game looks where a player notices: the road reaches under its side walls and
+// arrives square to the finish gate, the runners' blob shadows lie on the ground under them, and
+// every theme's sky reaches the cameras that clear to the skybox.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "app/Registry.h"
 #include "core/BlobShadow.h"
+#include "core/LevelManager.h"
+#include "core/PoolManager.h"
 #include "core/ThemeManager.h"
 #include "platform/core/AssetCache.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/PlayerPrefs.h"
 #include "platform/core/Project.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
@@ -23,6 +27,8 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SkyGradient.h"
 #include "platform/render/Texture2D.h"
+#include "platform/spline/SplineComputer.h"
+#include "runners/PowerUp.h"
 #include "tests/support/TestSupport.h"
 
 using namespace engine;
@@ -69,6 +75,54 @@ TEST_F(ShippedLevelsLookTest, TheRoadReachesUnderItsWalls) {
     EXPECT_LE(wallBottom, roadTop + 1e-3f) << "the wall stands on the road, not above it";
   }
   DestroyImmediate(level);
+}
+
+// The shipped scene's finish is moved to each level's track end and never turned, so every shipped
+// road (each level and each replacement level) must arrive heading the way its gate faces, its
+// last metres lined up with it. Heights are left alone: an upright gate stands at
+// the foot or the top of a hill.
+class FinishGateTest : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    app::RegisterAllComponents();
+    ASSERT_NE(SceneManager::LoadScene(1), nullptr);
+    Frames(1);
+  }
+
+  static Vector3 Level(const Vector3& v) { return glm::normalize(Vector3(v.x, 0.0f, v.z)); }
+};
+
+TEST_F(FinishGateTest, EveryShippedRoadArrivesSquareToTheFinishGate) {
+  game::LevelManager* levels = game::LevelManager::agent.Get();
+  ASSERT_NE(levels, nullptr);
+  GameObject* finish = GameObject::Find("Finish");
+  ASSERT_NE(finish, nullptr);
+  Transform* gate = finish->GetTransform()->Find("CastleFinish/Gate");
+  ASSERT_NE(gate, nullptr);
+  const Vector3 facing = Level(gate->Forward());
+  auto offFacing = [&facing](const Vector3& heading) {
+    return glm::degrees(std::acos(std::clamp(glm::dot(Level(heading), facing), -1.0f, 1.0f)));
+  };
+  std::vector<std::string> paths = levels->levelsVariantA;
+  for (const game::LevelOverride& o : levels->levelOverrides2) paths.push_back(o.levelObject);
+  ASSERT_GE(paths.size(), 25u);
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    GameObject* level = InstantiateTemplate(path);
+    ASSERT_NE(level, nullptr);
+    auto* track = level->GetComponent<SplineComputer>();
+    ASSERT_NE(track, nullptr);
+    // The runners run from percent 1 toward 0: at the finish they move against the tangent.
+    const float atTheGate = offFacing(-track->Evaluate(0.0).forward);
+    EXPECT_LT(atTheGate, 1.0f) << "the road arrives " << atTheGate << " degrees off the gate's facing";
+    // And the last stretch a player sees before the gate is already lined up with it.
+    const Vector3 end = track->EvaluatePosition(0.0);
+    const Vector3 before = track->EvaluatePosition(6.0 / track->CalculateLength(0.0, 1.0));
+    const float lastMetres = offFacing(end - before);
+    EXPECT_LT(lastMetres, 3.0f) << "the last 6 m run " << lastMetres << " degrees off the gate's facing";
+    DestroyImmediate(level);
+  }
 }
 
 // A shadow on a ground block under a target that moves, rises and leaves.
@@ -154,6 +208,73 @@ TEST_F(BlobShadowTest, HidesWhileItsTargetIsAwayOrGone) {
   Frames(1);
   EXPECT_FALSE(disc->Enabled()) << "a destroyed target leaves no shadow behind";
 }
+
+// The shipped game from its first frames on a level: every pickup the level lays out (the pooled
+// yarn and gems its rows take, its power-up) carries a shadow disc that lies on the road under it,
+// edge to edge, and shares the runners' shadow mesh and material, so one draw takes them all.
+// The first level is flat; the third one's hills tilt the road under the level discs.
+class PickupShadowTest : public testing_support::EngineTest, public testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    app::RegisterAllComponents();
+    PlayerPrefs::SetInt("LEVEL", GetParam());
+    ASSERT_NE(SceneManager::LoadScene(1), nullptr);
+    Frames(120);  // the level is built half a second in, then its rows take their pickups
+  }
+};
+
+TEST_P(PickupShadowTest, EveryPickupOnTheLevelHasItsShadowOnTheRoadUnderIt) {
+  game::PoolManager* pools = game::PoolManager::agent.Get();
+  game::LevelManager* levels = game::LevelManager::agent.Get();
+  GameObject* runnerShadow = GameObject::Find("PlayerShadow");
+  ASSERT_TRUE(pools && levels && levels->currentLevel && runnerShadow);
+  const auto mesh = runnerShadow->GetComponent<MeshFilter>()->SharedMesh();
+  const auto material = runnerShadow->GetComponent<MeshRenderer>()->SharedMaterial();
+  ASSERT_TRUE(mesh && material);
+
+  std::vector<std::pair<std::string, GameObject*>> pickups;
+  for (const auto& yarn : pools->yarnsPool)
+    if (yarn && yarn->ActiveInHierarchy()) pickups.emplace_back("yarn", yarn.Get());
+  for (const auto& gem : pools->gemsPool)
+    if (gem && gem->ActiveInHierarchy()) pickups.emplace_back("gem", gem.Get());
+  for (game::PowerUp* p : levels->currentLevel->GetComponentsInChildren<game::PowerUp>())
+    pickups.emplace_back("power-up", p->GetGameObject());
+  ASSERT_GT(pickups.size(), 3u) << "the level laid out no pickups";
+
+  auto* track = levels->currentLevel->GetComponent<SplineComputer>();
+  ASSERT_NE(track, nullptr);
+  for (const auto& [kind, pickup] : pickups) {
+    SCOPED_TRACE(kind + " " + pickup->name);
+    Transform* t = pickup->GetTransform();
+    ASSERT_GT(t->ChildCount(), 1) << "a model and its shadow";
+    Transform* shadow = t->GetChild(t->ChildCount() - 1);
+    ASSERT_EQ(shadow->GetGameObject()->name, "Shadow");
+    auto* filter = shadow->GetGameObject()->GetComponent<MeshFilter>();
+    auto* disc = shadow->GetGameObject()->GetComponent<MeshRenderer>();
+    ASSERT_TRUE(filter && disc);
+    EXPECT_TRUE(disc->Enabled() && shadow->GetGameObject()->ActiveInHierarchy());
+    EXPECT_EQ(filter->SharedMesh(), mesh);
+    EXPECT_EQ(disc->SharedMaterial(), material);
+    const float size = shadow->LossyScale().x;
+    EXPECT_GT(size, 0.5f);
+    // The disc's middle and its four edges each stand just above the road under them (the road's
+    // top is the track line, level across it): a level disc lifted 0.1 over a road climbing up to
+    // 10 degrees stays within a quarter unit of it.
+    for (const Vector3& local : {Vector3(0, 0, 0), Vector3(0.5f, 0, 0), Vector3(-0.5f, 0, 0),
+                                 Vector3(0, 0, 0.5f), Vector3(0, 0, -0.5f)}) {
+      const Vector3 at = shadow->TransformPoint(local);
+      const Vector3 road = track->Project(at).position;
+      EXPECT_LT(glm::length(Vector2(at.x - road.x, at.z - road.z)), 3.0f) << "the shadow is off the road";
+      EXPECT_GT(at.y, road.y + 0.005f)
+          << "the shadow sinks into the road at (" << at.x << ", " << at.z << ")";
+      EXPECT_LT(at.y, road.y + 0.25f)
+          << "the shadow floats over the road at (" << at.x << ", " << at.z << ")";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, PickupShadowTest, testing::Values(0, 2));
 
 // The shipped scene: each theme, when set, gives the skybox of the other cameras the colours at
 // the top of its own sky plane, and the themes' skies differ.

@@ -68,14 +68,14 @@ def pools():
         {"type": "MeshRenderer", "materials": ["materials/rope_player.json"]}]} for i in range(SPLINE_COUNT)]
     # Each pickup's trigger is on its root, the object the runner's contacts read. The yarn is on
     # the yarn layer only: also tagged "Super Rope", one contact would collect it twice.
-    yarns = [{"name": "Yarn_%02d" % i, "layer": 12, "active": False, "components": [
+    yarns = [look_polish_data.with_pickup_shadow({"name": "Yarn_%02d" % i, "layer": 12, "active": False, "components": [
         {"type": "SphereCollider", "isTrigger": True, "center": [0, 0.5, 0], "radius": 1.0}], "children": [
-        mesh("Ball", "sphere", "materials/yarn.json", position=(0, 0.5, 0), scale=(0.8, 0.8, 0.8))]}
+        mesh("Ball", "sphere", "materials/yarn.json", position=(0, 0.5, 0), scale=(0.8, 0.8, 0.8))]}, 0.45)
         for i in range(YARN_COUNT)]
-    gems = [{"name": "Gem_%02d" % i, "tag": "Gem", "active": False, "components": [
+    gems = [look_polish_data.with_pickup_shadow({"name": "Gem_%02d" % i, "tag": "Gem", "active": False, "components": [
         {"type": "SphereCollider", "isTrigger": True, "center": [0, 0.6, 0], "radius": 1.0}, {"type": "Gem"}],
         "children": [mesh("Stone", "cube", "materials/gem.json", position=(0, 0.6, 0), scale=(0.45, 0.45, 0.45),
-                          rotation=(45, 0, 45))]} for i in range(GEM_COUNT)]
+                          rotation=(45, 0, 45))]}, 0.35) for i in range(GEM_COUNT)]
     scissors = [{"name": "Scrissors_%02d" % i, "tag": "Scrissors", "active": False, "components": [
         {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.6, 0], "size": [1.0, 1.5, 1.2]}], "children": [
         # Steel-grey blades stood on edge, so the pair reads from the camera behind the runner.

@@ -132,7 +132,7 @@ def road_mesh():
 
 
 def level(index, shape, length, gap=None, tag=""):
-    points = track_points(shape, length)
+    points = look_polish_data.square_to_finish(track_points(shape, length))
     channels = [{"clipFrom": 0.0, "clipTo": 1.0}] if gap is None else [
         {"clipFrom": 0.0, "clipTo": gap[0]}, {"clipFrom": gap[1], "clipTo": 1.0}]
     road_channels = []

@@ -4,6 +4,7 @@ little after the start, so the run meets it without steering (on a race, in the 
 is met within the first ten levels."""
 
 from nodes import mesh, ref
+import look_polish_data
 import runner_data
 
 KINDS = ["Fever", "Magnet", "Shield", "Slowmo", "Key"]
@@ -46,11 +47,11 @@ def pickups(index, points):
 
 
 def pickup_template():
-    return {"id": "powerUp", "name": "PowerUp", "tag": "Powerup", "components": [
+    return look_polish_data.with_pickup_shadow({"id": "powerUp", "name": "PowerUp", "tag": "Powerup", "components": [
         {"type": "SphereCollider", "isTrigger": True, "center": [0, 1, 0], "radius": 0.8},
         {"type": "PowerUp"}],
         "children": [mesh("Model", "cube", "materials/powerup_fever.json", position=(0, 1, 0),
-                          scale=(0.7, 0.7, 0.7), rotation=(45, 0, 45))]}
+                          scale=(0.7, 0.7, 0.7), rotation=(45, 0, 45))]}, 0.5)
 
 
 def runner_parts():
