@@ -111,9 +111,13 @@ BENCHMARK(BM_FollowerUpdate);
 
 // What a local-space track pays after its object moved, or any track after an edit: measuring the
 // curve and building its arc-length table.
+// Each call edits a point, as a curve rebuilt with the same segments reuses the table it had.
 void BM_Rebuild(benchmark::State& state) {
   Track track;
+  SplinePoint edited = track.spline->GetPoint(100);
   for (auto _ : state) {
+    edited.position.y += 1e-3f;
+    track.spline->SetPoint(100, edited);
     track.spline->RebuildImmediate();
     benchmark::DoNotOptimize(track.spline->CalculateLength());
   }

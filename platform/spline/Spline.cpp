@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
 
 namespace engine {
 
@@ -35,6 +39,22 @@ constexpr double kGaussWeights[5] = {0.5688888888888889, 0.4786286704993665, 0.4
                                      0.2369268850561891, 0.2369268850561891};
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The built tables by the hash of their segments, held weakly: a table goes with the last curve
+// reading it. Released entries are swept out whenever the index has doubled since the last sweep,
+// so it holds at most about twice the live tables.
+template <class Table>
+struct TableIndex {
+  std::mutex mutex;
+  std::unordered_multimap<size_t, std::weak_ptr<const Table>> tables;
+  size_t sweepAt = 64;
+};
+
+template <class Table>
+TableIndex<Table>& Index() {
+  static TableIndex<Table> index;
+  return index;
+}
 
 // The orthonormal frame of a sample, built the way LookRotation builds its axes so the rotation
 // and the right/up vectors always agree.
@@ -91,11 +111,8 @@ void SplineCurve::Transform(const Matrix4x4& m, float scale) {
   for (Vector3& p : tablePositions_) p = MultiplyPoint(m, p);
   fallbackForward_ = Direction(l * fallbackForward_, Vec3::forward);
   fallbackUp_ = Direction(l * fallbackUp_, Vec3::up);
-  // t(s) within a row is written in the row's own fraction, so only the lengths change.
-  for (Row& r : rows_) {
-    r.s *= scale;
-    r.invLength /= scale;
-  }
+  // t(s) within a row is written in the row's own fraction, so only the lengths change, all alike.
+  tableScale_ *= scale;
   length_ *= scale;
   BuildSampleBoxes();
 }
@@ -189,14 +206,61 @@ double SplineCurve::SpeedIntegral(int segment, double u0, double u1) const {
   return sum * half;
 }
 
+std::shared_ptr<const SplineCurve::ArcTable> SplineCurve::FindTable(size_t hash,
+                                                                    const std::vector<Segment>& segments) {
+  TableIndex<ArcTable>& index = Index<ArcTable>();
+  std::lock_guard lock(index.mutex);
+  auto [from, to] = index.tables.equal_range(hash);
+  for (auto it = from; it != to; ++it) {
+    std::shared_ptr<const ArcTable> table = it->second.lock();
+    if (table && table->segments.size() == segments.size() &&
+        std::memcmp(table->segments.data(), segments.data(), segments.size() * sizeof(Segment)) == 0)
+      return table;
+  }
+  return nullptr;
+}
+
+void SplineCurve::IndexTable(const std::shared_ptr<const ArcTable>& table) {
+  TableIndex<ArcTable>& index = Index<ArcTable>();
+  std::lock_guard lock(index.mutex);
+  if (index.tables.size() >= index.sweepAt) {
+    for (auto it = index.tables.begin(); it != index.tables.end();)
+      it = it->second.expired() ? index.tables.erase(it) : std::next(it);
+    index.sweepAt = std::max<size_t>(64, 2 * index.tables.size());
+  }
+  index.tables.emplace(table->hash, table);
+}
+
+size_t SplineCurve::IndexedTableCount() {
+  TableIndex<ArcTable>& index = Index<ArcTable>();
+  std::lock_guard lock(index.mutex);
+  return index.tables.size();
+}
+
 void SplineCurve::BuildTable() {
   BuildSegments();
-  rows_.clear();
-  rowOfSlice_.clear();
+  // A new table: copies made before keep the one they share. The one read so far stays alive until
+  // the look-up, so a rebuild that left the segments alone (new colours) keeps it.
+  std::shared_ptr<const ArcTable> previous = std::move(table_);
+  tableScale_ = 1.0;
   tablePositions_.clear();
   length_ = 0.0;
   int segs = SegmentCount();
   if (segs == 0) return;
+  // The table depends on the segments alone, which are plain floats (Segment has no padding).
+  static_assert(sizeof(Segment) == 12 * sizeof(float));
+  size_t hash = std::hash<std::string_view>()(
+      std::string_view(reinterpret_cast<const char*>(segments_.data()), segments_.size() * sizeof(Segment)));
+  if (std::shared_ptr<const ArcTable> found = FindTable(hash, segments_)) {
+    table_ = std::move(found);
+    length_ = table_->length;
+    BuildSamples();
+    return;
+  }
+  auto table = std::make_shared<ArcTable>();
+  table->segments = segments_;
+  table->hash = hash;
+  std::vector<Row>& rows = table->rows;
 
   // Lengths at the row boundaries, and dt/ds on either side of each (they differ at a linear
   // spline's corners; NaN where the curve stands still).
@@ -219,16 +283,16 @@ void SplineCurve::BuildTable() {
     }
   }
   lengths.back() = s;
-  length_ = s;
+  length_ = table->length = s;
 
   // Between two rows t(s) is the cubic Hermite through both ends with their dt/ds, or the straight
   // line where that would not rise monotonically (Fritsch-Carlson) or the curve stands still.
-  rows_.resize(lengths.size());
-  for (size_t k = 0; k < rows_.size(); ++k) {
-    Row& r = rows_[k];
+  rows.resize(lengths.size());
+  for (size_t k = 0; k < rows.size(); ++k) {
+    Row& r = rows[k];
     r.s = lengths[k];
     r.t = static_cast<double>(k) / count;
-    if (k + 1 == rows_.size()) break;
+    if (k + 1 == rows.size()) break;
     double h = lengths[k + 1] - lengths[k];
     double dt = 1.0 / count;
     r.invLength = h > 0.0 ? 1.0 / h : 0.0;
@@ -239,28 +303,36 @@ void SplineCurve::BuildTable() {
     r.c2 = (3.0 - 2.0 * m0 - m1) * dt;
     r.c3 = (m0 + m1 - 2.0) * dt;
   }
-  rows_.back().t = 1.0;
+  rows.back().t = 1.0;
 
   int slices = count * kSlicesPerRow;
-  rowOfSlice_.resize(static_cast<size_t>(slices));
+  table->rowOfSlice.resize(static_cast<size_t>(slices));
   size_t found = 0;
   for (int slice = 0; slice < slices; ++slice) {
     double start = length_ * slice / slices;
-    while (found + 2 < rows_.size() && rows_[found + 1].s <= start) ++found;
-    rowOfSlice_[static_cast<size_t>(slice)] = static_cast<uint32_t>(found);
+    while (found + 2 < rows.size() && rows[found + 1].s <= start) ++found;
+    table->rowOfSlice[static_cast<size_t>(slice)] = static_cast<uint32_t>(found);
   }
 
-  for (size_t row = 0; row < rows_.size(); row += kProjectStride)
-    tablePositions_.push_back(CurvePosition(ToLocal(rows_[row].t)));
+  table_ = table;
+  IndexTable(table);
+  BuildSamples();
+}
+
+void SplineCurve::BuildSamples() {
+  const std::vector<Row>& rows = table_->rows;
+  tablePositions_.reserve((rows.size() + kProjectStride - 1) / kProjectStride);
+  for (size_t row = 0; row < rows.size(); row += kProjectStride)
+    tablePositions_.push_back(CurvePosition(ToLocal(rows[row].t)));
   BuildSampleBoxes();
 }
 
 void SplineCurve::BuildSampleBoxes() {
   sampleBoxes_.clear();
   maxSampleReach_ = 0.0f;
-  for (size_t row = kProjectStride; row < rows_.size(); row += kProjectStride)
+  for (size_t row = kProjectStride; row < RowCount(); row += kProjectStride)
     maxSampleReach_ =
-        std::max(maxSampleReach_, static_cast<float>(rows_[row].s - rows_[row - kProjectStride].s));
+        std::max(maxSampleReach_, static_cast<float>(RowLength(row) - RowLength(row - kProjectStride)));
   // Each box holds one segment's samples and the first of the next, so boxes cover every sample.
   for (size_t start = 0; start + 1 < tablePositions_.size(); start += kSamplesPerBox) {
     Box box{tablePositions_[start], tablePositions_[start]};
@@ -274,26 +346,29 @@ void SplineCurve::BuildSampleBoxes() {
 }
 
 double SplineCurve::ParameterAt(double percent) const {
-  if (rows_.empty()) return 0.0;
+  if (!table_) return 0.0;
   if (length_ <= 0.0) return percent;
-  size_t slices = rowOfSlice_.size();
-  size_t k = rowOfSlice_[std::min(static_cast<size_t>(percent * static_cast<double>(slices)), slices - 1)];
-  double s = percent * length_;
-  while (k + 2 < rows_.size() && rows_[k + 1].s <= s) ++k;
-  const Row& r = rows_[k];
+  // Read in the table's own lengths.
+  const std::vector<Row>& rows = table_->rows;
+  const std::vector<uint32_t>& rowOfSlice = table_->rowOfSlice;
+  size_t slices = rowOfSlice.size();
+  size_t k = rowOfSlice[std::min(static_cast<size_t>(percent * static_cast<double>(slices)), slices - 1)];
+  double s = percent * table_->length;
+  while (k + 2 < rows.size() && rows[k + 1].s <= s) ++k;
+  const Row& r = rows[k];
   double x = (s - r.s) * r.invLength;
   return r.t + x * (r.c1 + x * (r.c2 + x * r.c3));
 }
 
 double SplineCurve::PercentAtParameter(double t) const {
-  if (rows_.empty() || length_ <= 0.0) return ClampPercent(t);
-  int rows = static_cast<int>(rows_.size()) - 1;
+  if (!table_ || length_ <= 0.0) return ClampPercent(t);
+  int rows = static_cast<int>(RowCount()) - 1;
   t = ClampPercent(t);
   int row = std::min(static_cast<int>(t * rows), rows - 1);
   int seg = row / kStepsPerSegment;
   double u0 = static_cast<double>(row % kStepsPerSegment) / kStepsPerSegment;
   double u = t * SegmentCount() - seg;
-  double s = rows_[static_cast<size_t>(row)].s + SpeedIntegral(seg, u0, u);
+  double s = RowLength(static_cast<size_t>(row)) + SpeedIntegral(seg, u0, u);
   return std::clamp(s / length_, 0.0, 1.0);
 }
 
@@ -360,7 +435,7 @@ double SplineCurve::Project(const Vector3& point, double from, double to) const 
     best = d;
     bestT = t1;
   }
-  int rows = static_cast<int>(rows_.size()) - 1;
+  int rows = static_cast<int>(RowCount()) - 1;
   auto first = static_cast<size_t>(std::ceil(t0 * rows / kProjectStride));
   auto last = std::min(static_cast<size_t>(t1 * rows / kProjectStride), tablePositions_.size() - 1);
   if (first > last) return ProjectResult(point, bestT, best, from, to);
@@ -420,8 +495,9 @@ double SplineCurve::Project(const Vector3& point, double from, double to) const 
     for (size_t i = lo; i <= hi; ++i) {
       if (i == nearestSample) continue;
       size_t row = i * kProjectStride;
-      double before = i > 0 ? rows_[row].s - rows_[row - kProjectStride].s : 0.0;
-      double after = row + kProjectStride < rows_.size() ? rows_[row + kProjectStride].s - rows_[row].s : 0.0;
+      double before = i > 0 ? RowLength(row) - RowLength(row - kProjectStride) : 0.0;
+      double after =
+          row + kProjectStride < RowCount() ? RowLength(row + kProjectStride) - RowLength(row) : 0.0;
       float di = sampleDistance(i);
       if (di - static_cast<float>(std::max(before, after)) >= bestDistance) continue;
       if ((i > first && sampleDistance(i - 1) < di) || (i < last && sampleDistance(i + 1) < di)) continue;

@@ -7,6 +7,7 @@
 // no runtime, no GPU, the same result on every run.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Color.h"
@@ -93,6 +94,11 @@ class SplineCurve {
   // The percent reached after `distance` units from `from` (clamped at the ends).
   double Travel(double from, double distance, SplineDirection direction = SplineDirection::Forward) const;
 
+  // Whether the two curves read one arc-length table (see ArcTable).
+  bool SharesTableWith(const SplineCurve& other) const { return table_ && table_ == other.table_; }
+  // The tables the shared-table index holds, the released ones not yet swept out included.
+  static size_t IndexedTableCount();
+
  private:
   // One row of the arc-length table: the length `s` up to curve parameter `t`, and t(s) up to the
   // next row as t + c1 x + c2 x^2 + c3 x^3 with x = (s' - s) * invLength.
@@ -117,6 +123,21 @@ class SplineCurve {
     int segment;
     float u;
   };
+  // The arc-length table, never changed once built, so curves share it. A move that keeps shape
+  // scales every length alike, so a copy that is then moved keeps its source's table and only
+  // scales what it reads (a figure's limbs are measured in their own space and moved with the body
+  // every step: a table of their own would double their memory and be copied on every move). And
+  // curves built with the same segments find the table already built: every figure made from one
+  // template has the same limbs, and a figure first shown in a later level then adds no table.
+  struct ArcTable {
+    std::vector<Segment> segments;  // what it measures
+    size_t hash = 0;                // of `segments`
+    double length = 0.0;
+    std::vector<Row> rows;
+    // For each of rows equal slices of the length, the row its start falls in: a lookup instead of
+    // a binary search, whose unpredictable branches cost more than the curve itself.
+    std::vector<uint32_t> rowOfSlice;
+  };
 
   int SegmentCount() const;
   const SplinePoint& PointAt(int index) const;
@@ -133,21 +154,28 @@ class SplineCurve {
   // The percent Project answers for the nearest parameter it found (`best` its squared distance).
   double ProjectResult(const Vector3& point, double bestT, float best, double from, double to) const;
   Vector3 ForwardAt(double t, Local at) const;
+  size_t RowCount() const { return table_ ? table_->rows.size() : 0; }
+  // The length up to row boundary `row` in this curve's units.
+  double RowLength(size_t row) const { return table_->rows[row].s * tableScale_; }
   void BuildSegments();
   void BuildTable();
+  // The coarse samples of Project and their boxes, from the table.
+  void BuildSamples();
   void BuildSampleBoxes();
+  // The table of a curve with these segments, or null; and one to share from now on.
+  static std::shared_ptr<const ArcTable> FindTable(size_t hash, const std::vector<Segment>& segments);
+  static void IndexTable(const std::shared_ptr<const ArcTable>& table);
 
   std::vector<SplinePoint> points_;
   SplineType type_ = SplineType::CatmullRom;
   bool closed_ = false;
   Vector3 fallbackForward_{0.0f, 0.0f, 1.0f};
   Vector3 fallbackUp_{0.0f, 1.0f, 0.0f};
+
   std::vector<Segment> segments_;
   double length_ = 0.0;
-  // For each of rows equal slices of the length, the row its start falls in: a lookup instead of a
-  // binary search, whose unpredictable branches cost more than the curve itself.
-  std::vector<uint32_t> rowOfSlice_;
-  std::vector<Row> rows_;
+  std::shared_ptr<const ArcTable> table_;
+  double tableScale_ = 1.0;              // this curve's lengths per length of table_
   std::vector<Vector3> tablePositions_;  // the coarse pass of Project
   std::vector<Box> sampleBoxes_;         // per segment, around its share of tablePositions_
   float maxSampleReach_ = 0.0f;          // the longest arc between two neighbouring samples

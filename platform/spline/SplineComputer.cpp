@@ -100,14 +100,17 @@ const SplineCurve& SplineComputer::Curve() const {
   bool followsTransform = t && (space_ == SplineSpace::Local || points_.size() < 2);
   uint64_t transformVersion = followsTransform ? t->WorldVersion() : 0;
   if (!curveDirty_ && transformVersion == builtTransformVersion_) return curve_;
-  if (curveDirty_) distortedCurveValid_ = false;
+  if (curveDirty_) distortedCurveValid_ = localCurveValid_ = false;
 
   if (space_ == SplineSpace::Local && t) {
     // Measured once per edit in local space; moving, turning or uniformly scaling the object only
     // moves that curve. A distorting transform changes the lengths unevenly: measure anew.
-    if (curveDirty_) localCurve_.Build(points_, type_, closed_);
     const Matrix4x4& m = t->LocalToWorldMatrix();
     if (float k = SplineCurve::SimilarityScale(m); k > 0.0f) {
+      if (!localCurveValid_) {
+        localCurve_.Build(points_, type_, closed_);
+        localCurveValid_ = true;
+      }
       curve_ = localCurve_;
       curve_.Transform(m, k);
     } else {

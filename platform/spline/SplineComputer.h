@@ -70,8 +70,11 @@ class SplineComputer : public Behaviour {
   SplineSpace space_ = SplineSpace::World;
   std::vector<SplinePoint> points_;
 
-  mutable SplineCurve curve_;       // in world space: what every query reads
-  mutable SplineCurve localCurve_;  // local-space splines: measured per edit, moved with the object
+  mutable SplineCurve curve_;  // in world space: what every query reads
+  // Local-space splines: measured per edit (when first asked for after it, as a spline that stays
+  // distorted never reads it), moved with the object.
+  mutable SplineCurve localCurve_;
+  mutable bool localCurveValid_ = false;
   // Local-space splines under a distorting transform: measured in the world at distortedMatrix_.
   mutable SplineCurve distortedCurve_;
   mutable Matrix4x4 distortedMatrix_{1.0f};

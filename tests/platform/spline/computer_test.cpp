@@ -261,4 +261,9 @@ TEST_F(SplineComputerTest, DistortedLocalSplineStaysMeasuredInTheWorldAsItMoves)
   expectAsMeasuredInTheWorld("edited while uniformly scaled");
   g->GetTransform()->SetLocalScale({4.0f, 1.0f, 1.0f});
   expectAsMeasuredInTheWorld("stretched along x again");
+  // An edit answered only under a distortion must not leave the shape-keeping measure standing.
+  s->SetPoint(2, SplinePoint({7, -4, 1}), SplineSpace::Local);
+  expectAsMeasuredInTheWorld("edited while stretched");
+  g->GetTransform()->SetLocalScale({3.0f, 3.0f, 3.0f});
+  expectAsMeasuredInTheWorld("uniformly scaled after the edit");
 }

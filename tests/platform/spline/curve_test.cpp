@@ -245,3 +245,63 @@ TEST_F(SplineCurveTest, ProjectMatchesABruteForceSearchAroundAHairpin) {
     EXPECT_LE(found, brute + 1e-3f) << "point " << p.x << "," << p.y << "," << p.z;
   }
 }
+
+// Every figure made from one template has the same limbs: their curves are measured once and share
+// the table, whatever each figure's pose. A different curve, or an edit that moves a point, gets a
+// table of its own; an edit of the colours alone keeps it.
+TEST_F(SplineCurveTest, CurvesWithTheSameSegmentsShareOneTableAndAnswerForThemselves) {
+  auto limb = [](const Vector3& at, float turn, float scale) {
+    GameObject* g = GameObject::Create("Limb");
+    g->GetTransform()->SetPosition(at);
+    g->GetTransform()->SetRotation(Quat::Euler(0, turn, 0));
+    g->GetTransform()->SetLocalScale(Vector3(scale));
+    auto* s = g->AddComponent<SplineComputer>();
+    s->SetSpace(SplineSpace::Local);
+    s->SetPoints(spline_test::PointsAt(kWiggle), SplineSpace::Local);
+    return s;
+  };
+  SplineComputer* a = limb({0, 0, 0}, 0, 1);
+  SplineComputer* b = limb({40, 3, -7}, 120, 2.5f);
+  EXPECT_TRUE(a->Curve().SharesTableWith(b->Curve()));
+  // Each answers as its own curve built afresh in the world.
+  for (SplineComputer* s : {a, b}) {
+    SplineComputer* world = MakeSpline({});
+    world->SetPoints(s->GetPoints(SplineSpace::World));
+    EXPECT_NEAR(s->CalculateLength(), world->CalculateLength(), 1e-5 * world->CalculateLength());
+    for (double p : {0.1, 0.5, 0.93}) ExpectNear(s->EvaluatePosition(p), world->EvaluatePosition(p), 1e-3f);
+    EXPECT_NEAR(s->Project(world->EvaluatePosition(0.3)).percent, 0.3, 1e-4);
+  }
+  EXPECT_NEAR(b->CalculateLength(), 2.5 * a->CalculateLength(), 1e-4 * b->CalculateLength());
+
+  SplinePoint recoloured = b->GetPoint(2, SplineSpace::Local);
+  recoloured.color = Color(1, 0, 0, 1);
+  b->SetPoint(2, recoloured, SplineSpace::Local);
+  EXPECT_TRUE(a->Curve().SharesTableWith(b->Curve()));
+  // The curve reads the new colour all the same.
+  SplineSample at = b->Project(b->GetPoint(2).position);
+  EXPECT_NEAR(at.color.g, 0.0f, 1e-3f);
+  EXPECT_NEAR(at.color.r, 1.0f, 1e-3f);
+
+  double before = a->CalculateLength();
+  SplinePoint moved = a->GetPoint(3, SplineSpace::Local);
+  moved.position.y += 4.0f;
+  a->SetPoint(3, moved, SplineSpace::Local);
+  EXPECT_FALSE(a->Curve().SharesTableWith(b->Curve()));
+  EXPECT_GT(a->CalculateLength(), before);
+  EXPECT_NEAR(a->CalculateLength(), spline_test::PolylineLength(*a, 0.0, 1.0), 1e-3 * before);
+  EXPECT_NEAR(b->CalculateLength(), 2.5 * before, 1e-4 * b->CalculateLength());
+}
+
+// The index of shared tables holds them weakly: curves built and dropped one after another, as
+// levels come and go, must not leave it growing.
+TEST_F(SplineCurveTest, TheSharedTableIndexLetsGoOfTablesNoCurveReads) {
+  size_t before = SplineCurve::IndexedTableCount();
+  for (int i = 0; i < 1000; ++i) {
+    SplineCurve curve;
+    std::vector<SplinePoint> points = spline_test::PointsAt(kWiggle);
+    points[1].position.y += 0.01f * static_cast<float>(i);  // a different curve each time
+    curve.Build(points, SplineType::CatmullRom, false);
+    ASSERT_GT(curve.Length(), 0.0);
+  }
+  EXPECT_LE(SplineCurve::IndexedTableCount(), 2 * before + 65);
+}
