@@ -16,9 +16,9 @@ enum ObjectKind : int { kColliderObject = 1, kBodyObject = 2 };
 // ... and the pair rules it plays by (its second user index). The third holds the owning body's
 // instance id, so the parts of one body never pair.
 enum PairFlags : int { kHasBody = 1, kDynamic = 2, kTrigger = 4 };
-// Bits for the contact pass: some collider of the object has behaviours listening for hooks, or
-// the body limits its separation speed. Pairs with neither are skipped without a look.
-enum StepFlags : int { kListens = 8, kClampsSeparation = 16 };
+// A bit for the contact pass: some collider of the object has behaviours listening for hooks.
+// Pairs without it are skipped without a look.
+enum StepFlags : int { kListens = 8 };
 // A body whose shape is a compound of several colliders (their layers may differ).
 enum ShapeFlags : int { kCompound = 32 };
 

@@ -1,6 +1,8 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -72,7 +74,6 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
       b.shapeDirty_ = true;
   }
   SetFlag(*b.body_, kListens, listens);
-  SetFlag(*b.body_, kClampsSeparation, !b.isKinematic_ && std::isfinite(b.maxDepenetrationVelocity_));
 }
 
 bool PhysicsWorld::RescaleInPlace(Rigidbody& b, Collider& c) {
@@ -205,7 +206,6 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   bool listens = false;
   for (Collider* c : b.children_) listens = listens || !c->CurrentListeners().empty();
   rb.setUserIndex2(kHasBody | (dynamic ? kDynamic : 0) | (listens ? kListens : 0) |
-                   (dynamic && std::isfinite(b.maxDepenetrationVelocity_) ? kClampsSeparation : 0) |
                    (b.compound_ ? kCompound : 0));
   rb.setUserIndex3(b.GetInstanceID());
   b.ApplyMassProperties();
@@ -230,6 +230,7 @@ void PhysicsWorld::SyncAll(bool forStep) {
   if (rescaled_) ForgetRescaledContacts();
   ResolvePending();
   int hooks = 0;
+  leastSeparationLimit_ = std::numeric_limits<float>::infinity();
   for (Rigidbody* b : bodies_) {
     if (b->shapeDirty_ || !b->inBullet_) {
       RebuildBody(*b);
@@ -255,11 +256,13 @@ void PhysicsWorld::SyncAll(bool forStep) {
       b->positionBeforeStep_ = FromBt(b->body_->getWorldTransform().getOrigin());
     }
     hooks |= b->body_->getUserIndex2();
+    if (!b->isKinematic_)
+      leastSeparationLimit_ = std::min(leastSeparationLimit_, b->maxDepenetrationVelocity_);
   }
   for (const Collider* c : standalone_)
     if (c->object_) hooks |= c->object_->getUserIndex2();
-  // Without either, the contact pass after the step has nothing to look at in any manifold.
-  stepHooks_ = (hooks & (kListens | kClampsSeparation)) != 0;
+  // Without listeners, the contact pass after the step has nothing to look at in any manifold.
+  stepHooks_ = (hooks & kListens) != 0;
   if (!forStep && aabbsStale_) {
     world_->updateAabbs();
     aabbsStale_ = false;

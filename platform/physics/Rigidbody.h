@@ -72,7 +72,8 @@ class Rigidbody : public Behaviour {
   // Back to the centre computed from the colliders.
   void ResetCenterOfMass();
 
-  // The most speed the body separates from an overlap with after a step (infinite by default).
+  // The most speed an overlap lends the body to separate (infinite by default); speed of its own,
+  // such as a push out of the overlap, is not limited.
   float MaxDepenetrationVelocity() const { return maxDepenetrationVelocity_; }
   void SetMaxDepenetrationVelocity(float v) { maxDepenetrationVelocity_ = v; }
 
