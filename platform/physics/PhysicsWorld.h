@@ -167,7 +167,7 @@ class PhysicsWorld {
   uint64_t syncedVersion_ = 0;
   int64_t stepCount_ = 0;
   int64_t syncCount_ = 0;
-  bool rescaled_ = false;  // some body was rescaled in place in this sync
+  std::vector<btRigidBody*> rescaled_;  // bodies rescaled in place in this sync
   int dispatchDepth_ = 0;
 };
 

@@ -138,10 +138,10 @@ void PhysicsWorld::WriteBack(Rigidbody& b) {
   btQuaternion q;
   pose.getBasis().getRotation(q);
   Quaternion rot = glm::normalize(FromBt(q));
-  Transform* t = b.GetTransform();
+  Transform* t = TransformOf(b);
   t->SetPositionAndRotation(FromBt(pose.getOrigin()) - rot * b.comShift_, rot);
   b.seenVersion_ = t->WorldVersion();
-  for (Collider* c : b.solids_) c->seenVersion_ = c->GetTransform()->WorldVersion();
+  for (Collider* c : b.solids_) c->seenVersion_ = TransformOf(*c)->WorldVersion();
 }
 
 }  // namespace engine
