@@ -125,6 +125,8 @@ class PhysicsWorld {
   void EnsureShape(Collider& c, bool dynamicBody);
   void FilterFor(const std::vector<Collider*>& colliders, int fallbackLayer, int& group, int& mask) const;
 
+  // Sets the solver's split so that no overlap lends a body more speed than its limit allows.
+  void LimitSeparationSpeed(float dt);
   void GatherTouches();
   void AfterStep(float dt);
   void WriteBack(Rigidbody& b);
@@ -160,11 +162,12 @@ class PhysicsWorld {
   std::vector<Ref<Collider>> settling_;  // static colliders awake for their first step
   bool dirty_ = true;
   bool aabbsStale_ = false;
-  bool stepHooks_ = true;  // some object listens for contacts or limits its separation speed
+  bool stepHooks_ = true;              // some object listens for contacts
+  float leastSeparationLimit_ = 0.0f;  // the lowest separation limit of a dynamic body, this sync
   uint64_t syncedVersion_ = 0;
   int64_t stepCount_ = 0;
   int64_t syncCount_ = 0;
-  bool rescaled_ = false;  // some body was rescaled in place in this sync
+  std::vector<btRigidBody*> rescaled_;  // bodies rescaled in place in this sync
   int dispatchDepth_ = 0;
 };
 

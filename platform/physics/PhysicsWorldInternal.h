@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Project.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
@@ -16,11 +17,18 @@ enum ObjectKind : int { kColliderObject = 1, kBodyObject = 2 };
 // ... and the pair rules it plays by (its second user index). The third holds the owning body's
 // instance id, so the parts of one body never pair.
 enum PairFlags : int { kHasBody = 1, kDynamic = 2, kTrigger = 4 };
-// Bits for the contact pass: some collider of the object has behaviours listening for hooks, or
-// the body limits its separation speed. Pairs with neither are skipped without a look.
-enum StepFlags : int { kListens = 8, kClampsSeparation = 16 };
-// A body whose shape is a compound of several colliders (their layers may differ).
-enum ShapeFlags : int { kCompound = 32 };
+// A bit for the contact pass: some collider of the object has behaviours listening for hooks.
+// Pairs without it are skipped without a look.
+enum StepFlags : int { kListens = 8 };
+// A body whose shape is a compound of several colliders (their layers may differ), and a body
+// whose shape was rescaled in place in the current sync.
+enum ShapeFlags : int { kCompound = 32, kRescaled = 64 };
+
+// A component's transform without the out-of-line call: the step asks it of every body and
+// collider, thousands of times in a castle. Only for components on a live object.
+inline Transform* TransformOf(const Component& c) {
+  return c.GetGameObject()->GetTransform();
+}
 
 inline void SetFlag(btCollisionObject& o, int bit, bool on) {
   o.setUserIndex2(on ? (o.getUserIndex2() | bit) : (o.getUserIndex2() & ~bit));

@@ -15,6 +15,7 @@ using namespace physics_detail;
 void PhysicsWorld::Step(float dt) {
   if (dt <= 0.0f) return;
   SyncAll(true);
+  LimitSeparationSpeed(dt);
   world_->stepSimulation(dt, 0, dt);
   aabbsStale_ = true;
   for (Ref<Collider>& c : settling_)
@@ -27,20 +28,25 @@ void PhysicsWorld::Step(float dt) {
 }
 
 namespace {
-Rigidbody* DynamicBodyOf(const btCollisionObject* o) {
-  if (o->getUserIndex() != kBodyObject || !(o->getUserIndex2() & kDynamic)) return nullptr;
-  return static_cast<Rigidbody*>(o->getUserPointer());
-}
-
-// An overlap separates no faster than the body allows: the velocity along the normal is clamped.
-void ClampSeparation(Rigidbody* b, btRigidBody& rb, const btVector3& towardsBody) {
-  if (!b || !std::isfinite(b->MaxDepenetrationVelocity())) return;
-  btVector3 v = rb.getLinearVelocity();
-  float along = v.dot(towardsBody);
-  float limit = b->MaxDepenetrationVelocity();
-  if (along > limit) rb.setLinearVelocity(v - towardsBody * (along - limit));
-}
+// Bullet's own split: overlaps deeper than this are pushed apart by position alone (the split
+// impulse), shallower ones through the bodies' velocities.
+constexpr float kSplitImpulseDepth = 0.04f;
 }  // namespace
+
+void PhysicsWorld::LimitSeparationSpeed(float dt) {
+  // A body's separation limit caps the speed an overlap lends it. Bullet lends two kinds: the
+  // split impulse's push, which moves the body without giving it speed (AfterStep cuts it to the
+  // limit), and for overlaps shallower than the split depth a velocity of at most
+  // depth * erp / dt (0.4 m/s at 50 steps a second). A limit below that takes the split down to
+  // the depth whose velocity the limit allows, so every overlap that would outrun it is pushed
+  // instead. Speed the body has of its own (a push out of an overlap) is never cut.
+  btContactSolverInfo& info = world_->getSolverInfo();
+  info.m_splitImpulse = true;
+  float depth = kSplitImpulseDepth;
+  if (std::isfinite(leastSeparationLimit_) && info.m_erp > 0.0f)
+    depth = std::min(depth, leastSeparationLimit_ * dt / info.m_erp);
+  info.m_splitImpulsePenetrationThreshold = -depth;
+}
 
 void PhysicsWorld::GatherTouches() {
   touches_.clear();
@@ -54,24 +60,12 @@ void PhysicsWorld::GatherTouches() {
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
     int flags = o0->getUserIndex2() | o1->getUserIndex2();
-    if (!(flags & (kListens | kClampsSeparation))) continue;
+    if (!(flags & kListens)) continue;
     int touching = -1;
-    bool overlapping = false;
-    for (int k = 0; k < points; ++k) {
-      float distance = m->getContactPoint(k).getDistance();
-      if (distance < kTouchSkin && touching < 0) touching = k;
-      overlapping |= distance < 0.0f;
-    }
+    for (int k = 0; k < points && touching < 0; ++k)
+      if (m->getContactPoint(k).getDistance() < kTouchSkin) touching = k;
     if (touching < 0) continue;
     const btManifoldPoint& p = m->getContactPoint(touching);
-    if ((flags & kClampsSeparation) && overlapping && o0->hasContactResponse() && o1->hasContactResponse()) {
-      // The normal on B points from B towards A (body 0).
-      Rigidbody* b0 = DynamicBodyOf(o0);
-      Rigidbody* b1 = DynamicBodyOf(o1);
-      if (b0) ClampSeparation(b0, *b0->body_, p.m_normalWorldOnB);
-      if (b1) ClampSeparation(b1, *b1->body_, -p.m_normalWorldOnB);
-    }
-    if (!(flags & kListens)) continue;
     Collider* c0 = ColliderOf(o0, p.m_index0);
     Collider* c1 = ColliderOf(o1, p.m_index1);
     if (!c0 || !c1 || c0 == c1) continue;
@@ -144,10 +138,10 @@ void PhysicsWorld::WriteBack(Rigidbody& b) {
   btQuaternion q;
   pose.getBasis().getRotation(q);
   Quaternion rot = glm::normalize(FromBt(q));
-  Transform* t = b.GetTransform();
+  Transform* t = TransformOf(b);
   t->SetPositionAndRotation(FromBt(pose.getOrigin()) - rot * b.comShift_, rot);
   b.seenVersion_ = t->WorldVersion();
-  for (Collider* c : b.solids_) c->seenVersion_ = c->GetTransform()->WorldVersion();
+  for (Collider* c : b.solids_) c->seenVersion_ = TransformOf(*c)->WorldVersion();
 }
 
 }  // namespace engine

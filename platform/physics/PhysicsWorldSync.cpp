@@ -1,6 +1,8 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -41,7 +43,7 @@ void PhysicsWorld::SyncStandalone(Collider& c) {
 }
 
 void PhysicsWorld::SyncBody(Rigidbody& b) {
-  const Transform* bt = b.GetTransform();
+  const Transform* bt = TransformOf(b);
   bool listens = false;
   for (Collider* c : b.solids_) {
     listens = listens || !c->CurrentListeners().empty();
@@ -49,14 +51,15 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
       MarkShapeDirty(*c);
       continue;
     }
-    uint64_t v = c->GetTransform()->WorldVersion();
+    const Transform* ct = TransformOf(*c);
+    uint64_t v = ct->WorldVersion();
     if (v == c->seenVersion_) continue;
     c->seenVersion_ = v;
-    if (c->GetTransform()->LossyScale() != c->seenScale_) {
+    if (ct->LossyScale() != c->seenScale_) {
       if (!RescaleInPlace(b, *c)) b.shapeDirty_ = true;
       continue;
     }
-    if (c->GetTransform() == bt) continue;
+    if (ct == bt) continue;
     if (FindOwner(*c) != &b) {
       MarkShapeDirty(*c);
       continue;
@@ -72,7 +75,6 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
       b.shapeDirty_ = true;
   }
   SetFlag(*b.body_, kListens, listens);
-  SetFlag(*b.body_, kClampsSeparation, !b.isKinematic_ && std::isfinite(b.maxDepenetrationVelocity_));
 }
 
 bool PhysicsWorld::RescaleInPlace(Rigidbody& b, Collider& c) {
@@ -92,8 +94,8 @@ bool PhysicsWorld::RescaleInPlace(Rigidbody& b, Collider& c) {
   c.shape_->setLocalScaling(btVector3(k, k, k));
   b.ApplyMassProperties();
   world_->updateSingleAabb(b.body_.get());
-  rescaled_ = true;
-  b.rescaledSync_ = syncCount_;
+  SetFlag(*b.body_, kRescaled, true);
+  rescaled_.push_back(b.body_.get());
   // A body asleep on the ground must settle on its new size.
   if (!b.isKinematic_) b.body_->activate(true);
   return true;
@@ -101,16 +103,16 @@ bool PhysicsWorld::RescaleInPlace(Rigidbody& b, Collider& c) {
 
 void PhysicsWorld::ForgetRescaledContacts() {
   // Cached contact points belong to the old size: one left at a shrunk box's old bottom would
-  // hold it up in the air. The manifolds stay; the next step finds their points anew.
-  auto rescaled = [this](const btCollisionObject* o) {
-    return o->getUserIndex() == kBodyObject &&
-           static_cast<const Rigidbody*>(o->getUserPointer())->rescaledSync_ == syncCount_;
-  };
+  // hold it up in the air. The manifolds stay; the next step finds their points anew. The mark
+  // sits on the Bullet object the manifold already holds, so the pass reads nothing more.
+  auto rescaled = [](const btCollisionObject* o) { return (o->getUserIndex2() & kRescaled) != 0; };
   btDispatcher* d = world_->getDispatcher();
   for (int i = 0; i < d->getNumManifolds(); ++i) {
     btPersistentManifold* m = d->getManifoldByIndexInternal(i);
     if (rescaled(m->getBody0()) || rescaled(m->getBody1())) m->clearManifold();
   }
+  for (btRigidBody* b : rescaled_) SetFlag(*b, kRescaled, false);
+  rescaled_.clear();
 }
 
 void PhysicsWorld::WakeMoved(Rigidbody& b) {
@@ -205,7 +207,6 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   bool listens = false;
   for (Collider* c : b.children_) listens = listens || !c->CurrentListeners().empty();
   rb.setUserIndex2(kHasBody | (dynamic ? kDynamic : 0) | (listens ? kListens : 0) |
-                   (dynamic && std::isfinite(b.maxDepenetrationVelocity_) ? kClampsSeparation : 0) |
                    (b.compound_ ? kCompound : 0));
   rb.setUserIndex3(b.GetInstanceID());
   b.ApplyMassProperties();
@@ -224,19 +225,19 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
 void PhysicsWorld::SyncAll(bool forStep) {
   ++syncCount_;
   FlushLeaving();
-  rescaled_ = false;
   for (size_t i = 0; i < standalone_.size(); ++i) SyncStandalone(*standalone_[i]);
   for (Rigidbody* b : bodies_) SyncBody(*b);
-  if (rescaled_) ForgetRescaledContacts();
+  if (!rescaled_.empty()) ForgetRescaledContacts();
   ResolvePending();
   int hooks = 0;
+  leastSeparationLimit_ = std::numeric_limits<float>::infinity();
   for (Rigidbody* b : bodies_) {
     if (b->shapeDirty_ || !b->inBullet_) {
       RebuildBody(*b);
-    } else if (b->GetTransform()->WorldVersion() != b->seenVersion_) {
+    } else if (TransformOf(*b)->WorldVersion() != b->seenVersion_) {
       // Game code moved it: a kinematic body sweeps there, a dynamic one is teleported.
       PlaceBodyFromTransform(*b, !b->isKinematic_);
-      b->seenVersion_ = b->GetTransform()->WorldVersion();
+      b->seenVersion_ = TransformOf(*b)->WorldVersion();
     }
     if (b->movePosition_ || b->moveRotation_) {
       btTransform pose = b->body_->getWorldTransform();
@@ -255,11 +256,13 @@ void PhysicsWorld::SyncAll(bool forStep) {
       b->positionBeforeStep_ = FromBt(b->body_->getWorldTransform().getOrigin());
     }
     hooks |= b->body_->getUserIndex2();
+    if (!b->isKinematic_)
+      leastSeparationLimit_ = std::min(leastSeparationLimit_, b->maxDepenetrationVelocity_);
   }
   for (const Collider* c : standalone_)
     if (c->object_) hooks |= c->object_->getUserIndex2();
-  // Without either, the contact pass after the step has nothing to look at in any manifold.
-  stepHooks_ = (hooks & (kListens | kClampsSeparation)) != 0;
+  // Without listeners, the contact pass after the step has nothing to look at in any manifold.
+  stepHooks_ = (hooks & kListens) != 0;
   if (!forStep && aabbsStale_) {
     world_->updateAabbs();
     aabbsStale_ = false;

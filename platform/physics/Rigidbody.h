@@ -72,7 +72,8 @@ class Rigidbody : public Behaviour {
   // Back to the centre computed from the colliders.
   void ResetCenterOfMass();
 
-  // The most speed the body separates from an overlap with after a step (infinite by default).
+  // The most speed an overlap lends the body to separate (infinite by default); speed of its own,
+  // such as a push out of the overlap, is not limited.
   float MaxDepenetrationVelocity() const { return maxDepenetrationVelocity_; }
   void SetMaxDepenetrationVelocity(float v) { maxDepenetrationVelocity_ = v; }
 
@@ -126,8 +127,7 @@ class Rigidbody : public Behaviour {
   size_t index_ = 0;
   uint64_t seenVersion_ = 0;
   int64_t movedStep_ = -1;
-  int64_t rescaledSync_ = -1;  // the world's sync that last rescaled its shape in place
-  Vector3 comShift_{0.0f};     // centre of mass from the transform origin, body frame, world units
+  Vector3 comShift_{0.0f};  // centre of mass from the transform origin, body frame, world units
   std::optional<Vector3> centerOfMass_;
   std::optional<Vector3> movePosition_;
   std::optional<Quaternion> moveRotation_;

@@ -480,6 +480,48 @@ TEST_F(BodiesTest, MaxDepenetrationVelocityLimitsHowFastOverlapsSeparate) {
   }
 }
 
+TEST_F(BodiesTest, MaxDepenetrationVelocityLimitsOnlyTheOverlapsOwnPush) {
+  // The limit is on the speed the overlap itself lends, however shallow the overlap; a body
+  // pushed out of an overlap (a fragment thrown by an explosion from among its neighbours) keeps
+  // all of its own speed.
+  Physics::SetGravity(Vec3::zero);
+  struct Case {
+    const char* label;
+    float overlap, limit, push;
+    int steps;
+  };
+  const Case cases[] = {
+      {"shallow overlap, small limit", 0.03f, 0.1f, 0.0f, 5},
+      {"deep overlap, pushed apart", 0.5f, 1.0f, 6.0f, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    GameObject* a = MakeBox("A", {0, 0, 0}, Body::Dynamic);
+    GameObject* b = MakeBox("B", {0, 1.0f - c.overlap, 0}, Body::Dynamic);
+    auto* ra = a->GetComponent<Rigidbody>();
+    auto* rb = b->GetComponent<Rigidbody>();
+    for (Rigidbody* r : {ra, rb}) r->SetMaxDepenetrationVelocity(c.limit);
+    Steps(rt(), 1);
+    const float start = b->GetTransform()->Position().y - a->GetTransform()->Position().y;
+    if (c.push > 0.0f) rb->AddForce({0, c.push, 0}, ForceMode::VelocityChange);
+    Steps(rt(), c.steps);
+    const float gap = b->GetTransform()->Position().y - a->GetTransform()->Position().y;
+    const float seconds = static_cast<float>(c.steps) * 0.02f;
+    const float speed = rb->Velocity().y - ra->Velocity().y;
+    if (c.push > 0.0f) {
+      EXPECT_NEAR(speed, c.push, 0.05f * c.push);
+      EXPECT_GT(gap, start + 0.9f * c.push * seconds);
+    } else {
+      // Each side moves at most `limit` apart.
+      EXPECT_LE(speed, 2.0f * c.limit + 1e-4f);
+      EXPECT_LE(gap, start + 2.0f * c.limit * seconds + 1e-4f);
+      EXPECT_GT(gap, start) << "the overlap still comes apart";
+    }
+    DestroyImmediate(a);
+    DestroyImmediate(b);
+  }
+}
+
 TEST_F(BodiesTest, CenterOfMassFollowsTheCollidersUntilSet) {
   Physics::SetGravity(Vec3::zero);
   GameObject* g = GameObject::Create("Hammer");
