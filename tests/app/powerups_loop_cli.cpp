@@ -79,7 +79,7 @@ TEST(PowerUpsLoop, TheRewardedBikeLosesItsPartsToTheBarsAndThrowsTheRiderOff) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(InOrder(r.err, {"rewarded (StartWithMoto)", "Vehicle: part lost (3 left)",
                               "Vehicle: part lost (2 left)", "Vehicle: rider thrown off"}));
-  // The bars pass between the rider's legs and body: the bike's damage throws the rider off, not
+  // The bars pass under the riding figure's feet: the bike's damage throws the rider off, not
   // torn limbs.
   EXPECT_EQ(r.err.find("Vehicle: the rider lost its"), std::string::npos) << r.err;
 }
