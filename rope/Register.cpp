@@ -2,6 +2,7 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "rope/HealthListner.h"
+#include "rope/LimbAnchor.h"
 #include "rope/RopeNode.h"
 #include "rope/RopeRenderer.h"
 #include "rope/StringCharacter.h"
@@ -16,6 +17,7 @@ void RegisterRopeComponents() {
   r.Register<StringPart>("StringPart");
   r.Register<StringCharacter>("StringCharacter");
   r.Register<HealthListner>("HealthListner");
+  r.Register<LimbAnchor>("LimbAnchor");
   r.Register<StringEmitter>("StringEmitter");
   r.Register<RopeNode>("RopeNode");
   r.Register<RopeRenderer>("RopeRenderer");

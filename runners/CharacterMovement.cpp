@@ -9,6 +9,7 @@
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
 #include "economy/UpgradeManager.h"
+#include "platform/core/Log.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Project.h"
 #include "platform/core/Time.h"
@@ -166,6 +167,7 @@ void CharacterMovement::_Update() {
     if (animator) animator->SetMotocycleTilt(tilt);
   }
 
+  LogRunProgress(engine::Time::UnscaledDeltaTime());
   if (animator) animator->SetGrounded(grounded);
   if (UIManager::agent && follower)
     UIManager::agent->SetSlider(SliderType::LevelSlider, 1.0f - static_cast<float>(follower->Percent()));
@@ -173,6 +175,16 @@ void CharacterMovement::_Update() {
     engine::Vector3 p = GetTransform()->Position();
     manager->characterMaterial->SetVector(Offset(), engine::Vector4(-p.x, -p.y, 0.0f, 0.0f));
   }
+}
+
+void CharacterMovement::LogRunProgress(float unscaledDt) {
+  progressLogWait_ += unscaledDt;
+  if (progressLogWait_ < 1.0f || !follower || !follower->spline) return;
+  progressLogWait_ -= 1.0f;
+  double along = (1.0 - follower->Percent()) * follower->spline->CalculateLength();
+  engine::LogF("Run: ", std::round(along * 100.0) / 100.0, " units along the track at ",
+               std::round(engine::Time::UnscaledTime() * 100.0f) / 100.0f, " s real, ",
+               std::round(engine::Time::Time() * 100.0f) / 100.0f, " s game");
 }
 
 // ---------------------------------------------------------------- physics step

@@ -99,6 +99,11 @@ class CharacterMovement : public engine::Behaviour {
   void EndSwing();
   // Draws the swing rope from the right hand toward the hang point, when one was thrown.
   void RedrawSwingRope();
+  // A debug line each second of real time while the runner plays: how far along the track it is on
+  // both clocks, so a slow motion shows as half the distance per real second.
+  void LogRunProgress(float unscaledDt);
+
+  float progressLogWait_ = 0.0f;
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -33,6 +34,8 @@ void Ragdoll::Describe(engine::Fields<Ragdoll>& f) {
       .Field("root", &Ragdoll::root)
       .Field("cachedPositions", &Ragdoll::cachedPositions)
       .Field("cachedRotations", &Ragdoll::cachedRotations);
+  // Bound by scene objects' events; the push is the event's argument.
+  f.Method("EnableRagdoll", &Ragdoll::EnableRagdoll).Method("DisableRagdoll", &Ragdoll::DisableRagdoll);
 }
 
 void Ragdoll::Start() {
@@ -61,6 +64,8 @@ void Ragdoll::Update() {
 }
 
 void Ragdoll::EnableRagdoll(const engine::Vector3& force) {
+  engine::LogF("Ragdoll: '", GetGameObject()->name, "' falls limp, pushed (", force.x, ", ", force.y, ", ",
+               force.z, ")");
   if (rootAnimator) rootAnimator->SetEnabled(false);
   if (rootRigidbody) rootRigidbody->SetIsKinematic(true);
   if (rootCollider) rootCollider->SetEnabled(false);
@@ -74,6 +79,7 @@ void Ragdoll::EnableRagdoll(const engine::Vector3& force) {
 
 void Ragdoll::DisableRagdoll() {
   if (!root || !rootCollider) return;
+  engine::LogF("Ragdoll: '", GetGameObject()->name, "' stands up");
   root->SetParent(nullptr, true);
   // The standing figure comes up where the limp one lies.
   engine::Transform* holder = rootCollider->GetTransform();

@@ -34,6 +34,7 @@
 
 #include "platform/core/Color.h"
 #include "platform/core/Json.h"
+#include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
@@ -135,6 +136,9 @@ struct MethodInfo {
   std::function<void(void* object, const Json& argument)> call;
 };
 
+template <class A>
+bool ReadArgument(const std::string& method, const Json& argument, A& out);
+
 template <class T>
 class Fields {
  public:
@@ -161,12 +165,16 @@ class Fields {
     methods_.push_back({std::move(name), [fn](void* obj, const Json&) { (static_cast<T*>(obj)->*fn)(); }});
     return *this;
   }
+  // The argument is written as a field of its kind would be ([x, y, z] for a Vector3); one that
+  // does not read as that kind is logged and the method is not called.
   template <class R, class C, class A>
   Fields& Method(std::string name, R (C::*fn)(A)) {
     using Arg = std::remove_cvref_t<A>;
-    methods_.push_back({std::move(name), [fn](void* obj, const Json& arg) {
-                          Arg value{};
-                          if (!arg.is_null()) value = arg.get<Arg>();
+    // A text argument is held as a string for the call.
+    using Held = std::conditional_t<std::is_same_v<Arg, std::string_view>, std::string, Arg>;
+    methods_.push_back({name, [fn, name](void* obj, const Json& arg) {
+                          Held value{};
+                          if (!arg.is_null() && !ReadArgument(name, arg, value)) return;
                           (static_cast<T*>(obj)->*fn)(value);
                         }});
     return *this;
@@ -437,6 +445,36 @@ struct FieldCodec<Ref<T>> {
   static U* GameObjectGetComponent(GameObject* g);
 };
 
+// ------------------------------------------------------------------ method arguments
+
+// Where a method's argument is read: at the call, after loading, so it names the method and
+// cannot take a reference (nothing is left to resolve it).
+class ArgumentContext : public LoadContext {
+ public:
+  explicit ArgumentContext(std::string method) : method_(std::move(method)) {}
+  std::string Where() const override { return "argument of '" + method_ + "'"; }
+  void DeferRef(const std::string&, std::function<bool(GameObject*)>) override {
+    Fail("a reference cannot be passed to a method");
+  }
+
+ private:
+  std::string method_;
+};
+
+// Reads a scene or animation event's argument with the field codec of its kind; false, with a log
+// line, when it does not read.
+template <class A>
+bool ReadArgument(const std::string& method, const Json& argument, A& out) {
+  ArgumentContext ctx(method);
+  try {
+    FieldCodec<A>::Read(argument, out, ctx);
+    return true;
+  } catch (const LoadError& e) {
+    Log(std::string(e.what()) + " (got " + argument.dump() + "); not called");
+    return false;
+  }
+}
+
 }  // namespace engine
 
 #include "platform/core/GameObject.h"
@@ -447,4 +485,5 @@ template <class U>
 U* FieldCodec<Ref<T>>::GameObjectGetComponent(GameObject* g) {
   return g->GetComponent<U>();
 }
+
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -14,6 +15,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Project.h"
 #include "platform/core/SceneManager.h"
+#include "platform/physics/Collider.h"
+#include "rope/HealthListner.h"
 #include "rope/StringCharacter.h"
 #include "rope/StringEmitter.h"
 #include "rope/StringPart.h"
@@ -195,6 +198,84 @@ TEST_F(FigureRigTest, AReleasedBoneIsNotPulledBackByTheRun) {
   Vector3 before = bone->Position();
   Run(0.2f);
   EXPECT_GT(glm::distance(bone->Position(), before), 0.05f);
+}
+
+// A damage trigger's reach, in the world: its sphere's centre and radius.
+struct Reach {
+  Vector3 centre;
+  float radius;
+};
+Reach ReachOf(const game::HealthListner& listener) {
+  auto* sphere = listener.GetComponent<SphereCollider>();
+  const Transform* t = listener.GetTransform();
+  return {t->TransformPoint(sphere->Center()), sphere->Radius() * t->LossyScale().x};
+}
+
+// How close the rope of `limb` comes to `point`.
+float RopeDistance(game::StringPart* limb, const Vector3& point) {
+  float nearest = 1e9f;
+  for (int i = 0; i <= 100; ++i)
+    nearest = std::min(nearest, glm::distance(limb->mySpline->EvaluatePosition(i / 100.0), point));
+  return nearest;
+}
+
+// Whatever the clip does with the limbs, each damage trigger keeps reaching the rope of the limbs it
+// tears first: riding holds the forearms out to the handlebars and the shins ahead of the seat.
+TEST_F(FigureRigTest, EveryDamageTriggerStaysOnTheLimbsItTearsInEveryPose) {
+  struct Pose {
+    const char* state;
+    float at;  // seconds into the state
+    float speed;
+    bool sliding;
+  };
+  const Pose poses[] = {{"Idle random", 0.5f, 0.0f, false},
+                        {"Run", 0.15f, 12.0f, false},  // the left leg at its furthest back
+                        {"Slide", 0.5f, 12.0f, true},
+                        {"On Vehicle Idle", 0.5f, 12.0f, false},
+                        {"Wheelie", 0.5f, 12.0f, false}};
+  ASSERT_EQ(figure->myHealthListners.size(), 5u);
+  for (const Pose& pose : poses) {
+    SCOPED_TRACE(pose.state);
+    anim->SetFloat("speed", pose.speed);
+    anim->SetBool("Sliding", pose.sliding);
+    anim->Play(pose.state, 0, 0.0f);
+    Animate(pose.at);
+    Frames(1);  // the triggers take the pose in the frame's late update
+    ASSERT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName(pose.state));
+    for (const auto& listener : figure->myHealthListners) {
+      Reach reach = ReachOf(*listener);
+      for (const auto& group : listener->myPartsGroups)
+        for (const auto& limb : group.myParts)
+          EXPECT_LT(RopeDistance(limb, reach.centre), reach.radius)
+              << listener->GetGameObject()->name << " misses " << limb->Name();
+    }
+  }
+}
+
+// On the vehicle, an obstacle where the standing figure's hand would be passes beside the rider,
+// and one at the handlebars, where the rider holds on, tears that hand.
+TEST_F(FigureRigTest, ARidersHandsAreTornWhereTheyHoldTheHandlebars) {
+  anim->Play("On Vehicle Idle", 0, 0.0f);
+  Animate(0.5f);
+  manager->isPlaying = true;
+  game::StringPart* hand = Limb(game::Slot::leftForearm);
+  GameObject* bar = MakeBox("Bar", Vector3(0.0f, -5.0f, 0.0f), Vector3(0.05f), "Obstacle");
+  bar->tag = "Obstacle";
+  bar->GetComponent<Collider>()->SetIsTrigger(true);
+  // The figure still grows and turns: the bar is put back on its spot before every frame's step.
+  auto holdBarAt = [&](auto spot) {
+    for (int frame = 0; frame < 6; ++frame) {
+      bar->GetTransform()->SetPosition(spot());
+      Frames(1);
+    }
+  };
+  // The middle of the left forearm in the standing figure, beside its hips.
+  holdBarAt([&] { return figure->GetTransform()->TransformPoint(Vector3(-0.48f, 1.11f, 0.05f)); });
+  EXPECT_EQ(TornLimbs(), 0);
+
+  holdBarAt([&] { return hand->mySpline->EvaluatePosition(0.5); });
+  EXPECT_TRUE(hand->isDead);
+  EXPECT_FALSE(Limb(game::Slot::rightForearm)->isDead);
 }
 
 TEST_F(FigureRigTest, TheSwingAndRollClipsRaiseTheirEvents) {

@@ -206,6 +206,30 @@ TEST_F(RagdollTest, ItRidesKinematicFallsLimpAndStandsUpAgainInItsRecordedPose) 
   EXPECT_TRUE(holderCollider->Enabled());
 }
 
+// Scene objects bind the ragdoll's fall, with the push as the event's argument written as any 3D
+// vector of the data; an argument that is no such vector is reported and calls nothing.
+TEST_F(RagdollTest, ASceneEventFellsTheRagdollWithTheVectorItCarries) {
+  SceneEvent fall;
+  fall.calls.push_back({Ref<GameObject>(holder), "EnableRagdoll", Json::array({1.0, 0.0, 2.0})});
+  SceneEvent malformed;
+  malformed.calls.push_back({Ref<GameObject>(holder), "EnableRagdoll", Json::array({1.0, 2.0})});
+  LogCapture log;
+  malformed.Invoke();
+  EXPECT_EQ(log.Count("argument of 'EnableRagdoll': expected an array of 3 numbers"), 1) << log.Text();
+  EXPECT_EQ(log.Count("no component"), 0) << log.Text();
+  for (auto& body : ragdoll->rigidbodies) EXPECT_TRUE(body->IsKinematic());
+
+  Vector3 standing = ragdoll->colliders[0]->GetTransform()->Position();
+  fall.Invoke();
+  EXPECT_FALSE(holderAnimator->Enabled());
+  for (auto& body : ragdoll->rigidbodies) EXPECT_FALSE(body->IsKinematic());
+  Run(0.5f);
+  // Pushed along x and twice as far along z; gravity alone acts on y.
+  Vector3 moved = ragdoll->colliders[0]->GetTransform()->Position() - standing;
+  EXPECT_GT(moved.x, 0.2f);
+  EXPECT_NEAR(moved.z / moved.x, 2.0f, 0.2f);
+}
+
 TEST_F(RunnerTest, ARagdollControlKeepsTheSpineOnItsTargetUntilTheGameIsOver) {
   GameObject* spineObject = GameObject::Create("Spine");
   auto* spine = spineObject->AddComponent<Rigidbody>();

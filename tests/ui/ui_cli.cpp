@@ -43,9 +43,11 @@ TEST(UiScreensRun, ALossShowsLoseAndItsRetryBuildsTheLevelAgain) {
   EXPECT_NE(lost.out.find("screen=Lose"), std::string::npos) << lost.out;
 
   ASSERT_TRUE(testing_support::WriteStoredInt(dir.str(), "LEVEL", 7));
-  auto retried = RunScripted(dir, "16",
+  // The retry pops in 1.5 s after the loss; the bars of the bike lane the swerve crosses tear the
+  // shins, so the runner reaches the gap a little late.
+  auto retried = RunScripted(dir, "17",
                              std::string("[") + kPlay + "," + kIntoTheGap +
-                                 R"(, {"time": 12.5, "type": "click", "target": "UI/Lose/Retry"}])");
+                                 R"(, {"time": 13.8, "type": "click", "target": "UI/Lose/Retry"}])");
   ASSERT_EQ(retried.exitCode, 0) << retried.err;
   EXPECT_NE(retried.out.find("level=7 "), std::string::npos) << retried.out;
   EXPECT_NE(retried.out.find("screen=MainMenu"), std::string::npos) << retried.out;

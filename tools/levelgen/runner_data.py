@@ -491,8 +491,10 @@ BIKE_LANE_OBSTACLES = 2
 # them and throws its rider at the last; on later bike levels the lane is free.
 BIKE_BAR_LEVELS = (7, 13)
 SLOWMO_VIDEO_AFTER = 1
-BAR_BASE = 0.72
-BAR_HEIGHT = 0.1
+# A bike-lane bar strikes the vehicle's body below the rider's feet: riding, the shins hang ahead of
+# the seat from about 0.3 up (the smallest figure), so a bar any higher would tear the rider's legs.
+BAR_BASE = 0.08
+BAR_HEIGHT = 0.14
 
 
 def level_extras(index):

@@ -159,19 +159,50 @@ def tier(*names):
     return [{"myParts": [ref(n) for n in names]}]
 
 
+# The joints each damage trigger follows: those of the limbs it guards, so the trigger stays on
+# them in every pose the clips give (riding reaches the forearms out to the handlebars).
+LISTENER_JOINTS = {
+    "LegsListner": ["KneeL", "KneeR"],
+    "LeftArmListner": ["ForearmL"],
+    "RightArmListner": ["ForearmR"],
+    "BodyListner": ["Hips", "Spine"],
+    "HeadListner": ["Head"],
+}
+JOINT_AT = {name: at for name, _parent, at, _limbs in JOINTS}
+JOINT_PATH = {}
+for _name, _parent, _at, _limbs in JOINTS:
+    JOINT_PATH[_name] = (JOINT_PATH[_parent] + "/" if _parent else "Rig/") + _name
+
+
+def anchor_points(name, centre):
+    """The points a trigger follows, one under each of its joints, placed in the bind pose so that
+    their mean is the trigger's centre: each sits at the centre, moved sideways as far as its joint
+    lies from the joints' mean (both shins' points on their own shin)."""
+    joints = LISTENER_JOINTS[name]
+    mean_x = sum(JOINT_AT[j][0] for j in joints) / len(joints)
+    points = []
+    for j in joints:
+        at = [centre[0] + JOINT_AT[j][0] - mean_x, centre[1], centre[2]]
+        points.append((j, {"name": name + "Point", "position": [round(c, 5) for c in sub(at, JOINT_AT[j])]}))
+    return points
+
+
 def listener(name, centre, radius, first, second=(), final=(), dependency=()):
     return {"name": name, "position": list(centre), "components": [
         {"type": "SphereCollider", "isTrigger": True, "radius": radius},
+        {"type": "LimbAnchor", "points": [ref("figure/" + JOINT_PATH[j] + "/" + name + "Point")
+                                          for j in LISTENER_JOINTS[name]]},
         {"type": "HealthListner", "myCharacter": ref("figure"), "myPartsGroups": tier(*first),
          "secondHitPartsGroups": tier(*second) if second else [],
          "finalHitPartsGroups": tier(*final) if final else [],
          "hasDependency": bool(dependency), "dependencyGroup": [ref(n) for n in dependency]}]}
 
 
-def rig():
+def rig(listeners):
     """The skeleton with every limb hung under its joint, placed so that the bind pose is the
     figure's own: a limb's local position is its start less its joint's figure-space position. A
-    joint's children are its limbs first, then its child joints."""
+    joint's children are its limbs first, then its child joints, then the points the damage
+    triggers follow."""
     joints = {}
     root = {"name": "Rig", "children": []}
     for name, parent, at, limbs in JOINTS:
@@ -182,6 +213,9 @@ def rig():
             node["children"] += head_wear()
         joints[name] = (node, at)
         (joints[parent][0]["children"] if parent else root["children"]).append(node)
+    for listener_node in listeners:
+        for joint, point in anchor_points(listener_node["name"], listener_node["position"]):
+            joints[joint][0]["children"].append(point)
     return root
 
 
@@ -248,7 +282,7 @@ def figure():
                  "childColliders": [ref("figure/Listners/" + l["name"]) for l in listeners],
                  "myHealthListners": [ref("figure/Listners/" + l["name"]) for l in listeners]}
     return {"id": "figure", "name": "Figure", "components": [character, colorizer()],
-            "children": [rig(), {"name": "Listners", "children": listeners}, smoke()]}
+            "children": [rig(listeners), {"name": "Listners", "children": listeners}, smoke()]}
 
 
 def rope_ring():
