@@ -113,19 +113,19 @@ IN_FLIGHT = "Finish/CastleFinish/InFlight"
 DRAG_FROM = (270, 400)
 # While the ball flies the player drags a little every half second, always the same way within one
 # flight, so that by the time the ball reaches the castle's front it is off the arc by the aim
-# below, in world units. The arc flies straight on from where the runner left the ramp, and passes
-# over a low castle's front towers to end short of its keep, so a shot left alone strikes the
-# keep's face at most. The aims sweep what a player looking at the castle steers at: lanes half a
-# tower's width apart across the castle's front, each at a tower's foot, its middle and its top.
-# More lanes lie to the right: where the road meets the finish at an angle, the runner leaves the
-# ramp up to fifteen units left of the castle's middle. The way changes with the game clock, one
-# aim for each AIM_PERIOD seconds (about a level's length, and prime to it), stepping AIM_STRIDE
-# through the aims so that successive sieges change both lane and height.
+# below, in world units. The arc flies straight on from where the runner left the ramp and falls
+# through the castle to end among its back towers, so a shot left alone strikes whatever stands in
+# the middle first. The aims sweep what a player looking at the castle steers at: lanes half a
+# tower's width apart across the castle's front, each from under the arc to over it. Every road
+# arrives square to the finish, so the runner leaves the ramp in line with the castle's middle and
+# the lanes lie evenly about it. The way changes with the game clock, one aim for each AIM_PERIOD
+# seconds (about a level's length, and prime to it), stepping AIM_STRIDE through the aims so that
+# successive sieges change both lane and height.
 AIM_PERIOD = 31.0
-AIM_LANES = [0, 6.75, 13.5, -4.5, 2.25, 9, 15.75, -2.25, 4.5, 11.25, 18, -6.75]
-AIM_HEIGHTS = [-7.5, -4, -0.5]
+AIM_LANES = [0, 2.25, -2.25, 4.5, -4.5, 6.75, -6.75, 9, -9, 11.25, -11.25]
+AIM_HEIGHTS = [-6, -3, 0, 3]
 AIMS = [(x, y) for y in AIM_HEIGHTS for x in AIM_LANES]
-AIM_STRIDE = 13  # prime to len(AIMS)
+AIM_STRIDE = 13  # prime to len(AIMS), and moves the lane by two
 # The drag's gain: the game moves the ball delta / SCREEN_SIZE x SENSITIVITY world units a pixel
 # (the larger side of the default 540x960 window), and the ball meets the castle's front after
 # about DRAGS_TO_CASTLE drags of its flight (five seconds at the first speed level, which the
@@ -416,6 +416,19 @@ def report(args, run, restart):
     if three is not None and three + 1 < len(shown) and not any("ChestRoom" in a["screens"] for a in shown[three:]):
         problems.append("three keys held from level %d on, and the chest room never opened" %
                         (shown[three]["index"] + 1))
+    # Each fallen castle with the sieges it took. The first castle may fall to one shot; a longer
+    # run must fell one that stood through earlier sieges, or what the early hits leave standing
+    # is out of every later shot's reach.
+    falls, sieges = [], 0
+    for a in shown:
+        if a["damage"] is not None:
+            sieges += 1
+        if a["fell"] is not None:
+            falls.append(sieges)
+            sieges = 0
+    if args.levels >= 10 and not any(n > 1 for n in falls):
+        problems.append("no castle fell to repeated sieges in %d levels (falls after %s sieges)" %
+                        (args.levels, falls or "no"))
     stopped = [line for line in run.stderr.splitlines() if line.startswith("playthrough: level ")]
     if stopped:
         problems.append(stopped[0][len("playthrough: "):])
@@ -440,8 +453,9 @@ def report(args, run, restart):
     if restart and not missing:
         check_store_and_continue(args, restart[0], restart[1], last, problems)
     print("playthrough: %d of %d levels on their proper screens; final gems %s, hammers %s; shops opened %d "
-          "times, the chest room %d; %s" % (sum(played.values()), args.levels, gems, hammers, shops, chests,
-                                           "; ".join(problems) if problems else "no problems"))
+          "times, the chest room %d; castles fallen %d (after %s sieges); %s" % (
+              sum(played.values()), args.levels, gems, hammers, shops, chests, len(falls),
+              ", ".join(map(str, falls)) or "no", "; ".join(problems) if problems else "no problems"))
     return 1 if problems else 0
 
 

@@ -12,13 +12,14 @@
 
 namespace {
 
-// Seed 1 on the shipped level 0: the siege engages at frame 1028 and launches at frame 1170.
+// Seed 1 on the shipped level 0: the siege engages at frame 767 and launches at frame 909; left
+// alone the ball strikes the keep about four seconds later.
 std::string Script(bool drag, bool playOn) {
   std::string s = R"([{"time": 2.0, "type": "click", "target": "UI/MainMenu/PlayButton"})";
   if (drag)
-    s += R"(, {"frame": 1185, "type": "down", "x": 270, "y": 300},
-           {"frame": 1190, "type": "move", "x": 360, "y": 330, "duration": 0.6},
-           {"frame": 1240, "type": "up", "x": 360, "y": 330})";
+    s += R"(, {"frame": 925, "type": "down", "x": 270, "y": 300},
+           {"frame": 930, "type": "move", "x": 310, "y": 330, "duration": 0.6},
+           {"frame": 980, "type": "up", "x": 310, "y": 330})";
   if (playOn)
     s += R"(, {"time": 34.0, "type": "click", "target": "UI/CastleAttack/Panel/Continue"},
            {"time": 42.0, "type": "click", "target": "UI/NewCharacterOffer/Panel/Close"},

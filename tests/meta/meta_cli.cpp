@@ -87,6 +87,25 @@ TEST(MetaRoomsRun, TheThirdKeyOpensTheChestRoomWhoseNineBoxesPayAndCloseIt) {
   EXPECT_NE(r.err.find("rewarded video 'More_Keys'"), std::string::npos) << "keys refilled by video";
 }
 
+TEST(MetaRoomsRun, APlayerWhoWatchesNoVideoLeavesTheChestRoomByItsNoThanks) {
+  TempDir dir;
+  ASSERT_TRUE(WriteStoredInt(dir.str(), "KEYS_COUNT", 2));
+  ASSERT_TRUE(WriteStoredInt(dir.str(), "LEVEL", 7));
+  // The three keys spent, the more-keys video is offered and its no-thanks follows a second later.
+  auto r = PlayScripted(dir, "50", R"([{"time": 2.0, "type": "click", "target": "UI/MainMenu/PlayButton"},
+    {"time": 36.0, "type": "click", "target": "UI/CastleAttack/Panel/Continue"},
+    {"time": 40.0, "type": "click", "target": "UI/ChestRoom/Boxes/Slot0"},
+    {"time": 41.0, "type": "click", "target": "UI/ChestRoom/Boxes/Slot1"},
+    {"time": 42.0, "type": "click", "target": "UI/ChestRoom/Boxes/Slot2"},
+    {"time": 46.0, "type": "click", "target": "UI/ChestRoom/NoThanks"}])",
+                        "--ads unavailable");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("Screen: ChestRoom"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("screen=Win"), std::string::npos) << "the no-thanks closed the room: " << r.out;
+  EXPECT_EQ(r.err.find("rewarded video 'More_Keys'"), std::string::npos) << "no video was watched";
+  EXPECT_EQ(ReadStoredInt(dir.str(), "KEYS_COUNT"), 0);
+}
+
 TEST(MetaRoomsRun, ARaceWonInTheChallengeAdvancesItsWindowOnTheNextMenu) {
   TempDir dir;
   ASSERT_TRUE(WriteStoredInt(dir.str(), "LEVEL", 9));

@@ -80,13 +80,18 @@ def chest_room_children():
                        [("managers", "RewardedVideoMoreKeys", None)], [
                            icon("Video", rect((0, 0.5), (0, 0.5), (90, 90), (75, 0)), "video", WHITE),
                            text_node("Label", rect((0.22, 0), (1, 1)), "+3 KEYS", 64, WHITE)])
+    # Offered with the more-keys video once the keys are spent: without it a player who cannot or
+    # will not watch the video would have no way out of the room.
+    no_thanks = button("NoThanks", rect((0.5, 0.5), (0.5, 0.5), (460, 120), (0, -960)), WHITE, "button",
+                       [("ui", "CloseChestRoom", None)],
+                       [text_node("Label", rect((0, 0), (1, 1)), "NO THANKS", 56, WHITE)])
     return [
         dim_background(),
         # Below the top bar's level and castle bars.
         text_node("Title", rect((0.5, 0.5), (0.5, 0.5), (900, 130), (0, 390)), "CHEST ROOM", 100, WHITE),
         key_panel, best,
         node("Boxes", [full()], [chest_slot(i) for i in range(9)]),
-        more_keys,
+        more_keys, no_thanks,
     ]
 
 
@@ -382,6 +387,11 @@ def leaderboard_children():
         button("Cancel", rect((0.7, 0.08), (0.7, 0.08), (300, 110), (0, 50)), WHITE, "button_orange",
                [(BOARD, "Button_CloseUsernameDialog", None)], [text_node("Label", full(), "CANCEL", 50, WHITE)])])],
         active=False)
+    # Offered with the more-keys video once the keys are spent: without it a player who cannot or
+    # will not watch the video would have no way out of the room.
+    no_thanks = button("NoThanks", rect((0.5, 0.5), (0.5, 0.5), (460, 120), (0, -960)), WHITE, "button",
+                       [("ui", "CloseChestRoom", None)],
+                       [text_node("Label", rect((0, 0), (1, 1)), "NO THANKS", 56, WHITE)])
     return [
         dim_background(),
         # Below the top bar's level and castle bars.
@@ -438,7 +448,8 @@ def fill_hub(hub):
     chest = _find(screens, "ChestRoom")
     chest["children"] = chest_room_children()
     chest["components"].append(chest_controller())
-    _component(chest, "UIScreen")["rewardedButtons"] = [rewarded(CHEST + "/MoreKeys")]
+    _component(chest, "UIScreen")["rewardedButtons"] = [
+        rewarded(CHEST + "/MoreKeys", thanks_path=CHEST + "/NoThanks", delay=1.0)]
     offline = _find(screens, "OfflineEarnings")
     offline["children"] = offline_children()
     offline["components"].extend(offline_components())

@@ -21,8 +21,17 @@ LIMB_ROPES = ["Hips/Belly", "Hips/Spine/Body", "Hips/Spine/Head/Head", "Hips/Spi
               "Hips/LegR/RightLeg", "Hips/LegR/KneeR/RightKnee"]
 
 
+# Three keys open the chest room. The turns alone give a key every tenth level and none on the
+# levels the list loops over (entries 20 and up), so these even castle levels hold one as well:
+# a player who takes every key opens the room by level 13 and every fifteenth level after 25.
+EXTRA_KEY_LEVELS = (2, 12, 22)
+
+
 def kind_for_level(index):
-    """The first level and every odd one hold a pickup; the kinds take turns from fever."""
+    """The first level and every odd one hold a pickup; the kinds take turns from fever. A few even
+    levels hold a key."""
+    if index in EXTRA_KEY_LEVELS:
+        return "Key"
     if index != 0 and index % 2 == 0:
         return None
     return KINDS[((index + 1) // 2) % len(KINDS)]

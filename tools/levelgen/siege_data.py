@@ -16,10 +16,14 @@ PATH = "finish/CastleFinish/"
 # The ramp climbs 13 units over 38; the ball is launched where it ends.
 RAMP_POINTS = [(0, 0, 0), (0, 2, 12), (0, 7, 26), (0, 13, 38)]
 SHOOT_Z = 38
-# The enemy castle stands this far behind the finish; the aim point is its heart, mid-height, so a
-# ball that nothing stops on the way reaches what still stands in the middle.
+# The enemy castle stands this far behind the finish. The aim point lies low behind a middle-sized
+# castle's back row: the arc then falls through the castle instead of passing over its front, a
+# drag within the steering's reach (down to 8 under the arc) brings it onto the front towers' feet,
+# and a ball that nothing stops on the way ends its arc among the back towers instead of short of
+# them. Aimed at the castle's heart at mid-height, the back rows stood out of every shot's reach and
+# a castle broken open at the front could never fall.
 CASTLE_Z = 110
-SHOOT_TARGET = (0, 6, CASTLE_Z)
+SHOOT_TARGET = (0, 1, CASTLE_Z + 10)
 # Emojis 0..3 by damage (a scratch to a big hit), 4 for a fallen castle.
 EMOJI_COLOURS = [[0.7, 0.75, 0.8, 1], [1.0, 0.85, 0.3, 1], [1.0, 0.55, 0.2, 1], [1.0, 0.3, 0.3, 1],
                  [0.4, 1.0, 0.5, 1]]
