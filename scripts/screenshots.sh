@@ -16,5 +16,5 @@ trap 'rm -rf "$user"' EXIT
   --input "$here/demo-input.json" \
   --screenshot "$out/menu.png" --screenshot-at 110 \
   --screenshot "$out/run.png" --screenshot-at 420 \
-  --screenshot "$out/siege.png" --screenshot-at 1260
+  --screenshot "$out/siege.png" --screenshot-at 1200
 echo "screenshots: $out/menu.png, $out/run.png and $out/siege.png"
