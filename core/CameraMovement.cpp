@@ -24,8 +24,7 @@ struct Runner {
 
 Runner ReadRunner() {
   Runner r;
-  GameManager* gm = GameManager::agent.Get();
-  CharacterManager* cm = gm ? gm->characterManager.Get() : nullptr;
+  CharacterManager* cm = GameManager::Player();
   if (!cm) return r;
   r.body = cm->GetTransform();
   r.playing = cm->isPlaying;

@@ -51,6 +51,10 @@ namespace {
 constexpr int kMaxCastleLevel = 1000;
 }  // namespace
 
+game::CharacterManager* GameManager::Player() {
+  return agent ? agent->characterManager.Get() : nullptr;
+}
+
 int GameManager::level() {
   return ReadStoredIndex("LEVEL", 0, 0, kMaxLevelIndex);
 }

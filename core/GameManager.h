@@ -27,6 +27,8 @@ class LevelManager;
 class GameManager : public engine::Behaviour {
  public:
   static inline engine::Ref<GameManager> agent;
+  // The player's runner; null before the game manager or its runner is built.
+  static game::CharacterManager* Player();
 
   engine::Ref<LevelManager> levelManager;
   engine::Ref<game::WorldManager> WorldManager;

@@ -197,7 +197,7 @@ void LevelManager::PlaceOnSpline(engine::SplineFollower* follower, engine::Splin
 engine::Routine LevelManager::ActivatePlayer(engine::Ref<engine::SplineComputer> levelSpline, bool isBonus,
                                              bool isRace) {
   GameManager* gm = GameManager::agent.Get();
-  CharacterManager* player = gm ? gm->characterManager.Get() : nullptr;
+  CharacterManager* player = GameManager::Player();
   engine::Rigidbody* body = player ? player->myRigidbody.Get() : nullptr;
 
   // 0: onto the track; the finish of the level's kind.

@@ -31,11 +31,6 @@ namespace PlayerPrefs = engine::PlayerPrefs;
 
 namespace {
 
-CharacterManager* Runner() {
-  GameManager* gm = GameManager::agent.Get();
-  return gm ? gm->characterManager.Get() : nullptr;
-}
-
 CustomizationManager* Looks() {
   GameManager* gm = GameManager::agent.Get();
   return gm ? gm->CustomizationManager.Get() : nullptr;
@@ -127,7 +122,7 @@ void ItemOfferScreen::ShowOnPodium(bool layoutA) {
   if (variantA) variantA->GetGameObject()->SetActive(layoutA);
   if (variantB) variantB->GetGameObject()->SetActive(!layoutA);
   if (CameraMan* cameras = CameraMan::agent.Get()) cameras->SetCamera(ActionCameraType::WinCamera, true);
-  CharacterManager* runner = Runner();
+  CharacterManager* runner = GameManager::Player();
   if (runner && characterOfferModelRoot) {
     engine::Transform* root = runner->GetTransform();
     if (!figureOnPodium_) figureParent_.Reset(root->Parent());
@@ -145,7 +140,7 @@ void ItemOfferScreen::ShowOnPodium(bool layoutA) {
 
 void ItemOfferScreen::PutOn(int skinId) {
   if (CustomizationManager* looks = Looks()) looks->SetCharacterSkin(skinId);
-  CharacterManager* runner = Runner();
+  CharacterManager* runner = GameManager::Player();
   if (!runner || !runner->StringCharacter) return;
   for (auto& part : runner->StringCharacter->stringParts)
     if (part) part->DelayedRebuild(kRebuildFrames);
@@ -257,7 +252,7 @@ void ItemOfferScreen::WatchRVToUnlockOfferA(int index) {
 void ItemOfferScreen::CloseCharacterOffer() {
   if (_shopBehaivour) _shopBehaivour->DisableCharacterOffer();
   // The figure goes back onto the runner it came from, in its worn skin.
-  CharacterManager* runner = Runner();
+  CharacterManager* runner = GameManager::Player();
   if (runner && figureOnPodium_) {
     engine::Transform* root = runner->GetTransform();
     root->SetParent(figureParent_.Get(), false);

@@ -43,8 +43,7 @@ StringMotocycle* VehicleManager::Slot(int id) const {
 }
 
 CharacterManager* VehicleManager::Runner() const {
-  GameManager* gm = GameManager::agent.Get();
-  return gm ? gm->characterManager.Get() : nullptr;
+  return GameManager::Player();
 }
 
 engine::Animator* VehicleManager::RunnerAnimator() const {

@@ -34,10 +34,6 @@ void Write(const engine::Ref<engine::ui::Text>& label, const std::string& text) 
   if (label) label->text = text;
 }
 
-CharacterManager* Player() {
-  return GameManager::agent ? GameManager::agent->characterManager.Get() : nullptr;
-}
-
 // The income upgrade has no video placement of its own kind (a scale video would raise the scale
 // upgrade), so its offer pays the income upgrade of the scene's manager.
 void BuyIncomeLevels(int count) {
@@ -127,7 +123,7 @@ void Upgrade::BuyUpgrade(bool forced, int count) {
     currentPrice = CalculateNewPrice(level);
     Write(levelText, LevelLabel());
     Write(priceText, PriceLabel());
-    if (CharacterManager* player = Player()) {
+    if (CharacterManager* player = GameManager::Player()) {
       if (FXManager::agent)
         FXManager::agent->CreateChangedColorFX(player->GetTransform()->Position(), Colors::Blue, nullptr,
                                                false);
@@ -138,7 +134,7 @@ void Upgrade::BuyUpgrade(bool forced, int count) {
     AskForVideo(count);
   }
   if (myType == UpgradeType::upgrade_scale)
-    if (CharacterManager* player = Player()) player->UpdateScale();
+    if (CharacterManager* player = GameManager::Player()) player->UpdateScale();
 }
 
 void Upgrade::AskForVideo(int count) {

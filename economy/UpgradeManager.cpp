@@ -67,7 +67,7 @@ void UpgradeManager::CheckAllOffers() {
 }
 
 CharacterManager* UpgradeManager::characterManager() const {
-  return GameManager::agent ? GameManager::agent->characterManager.Get() : nullptr;
+  return GameManager::Player();
 }
 
 }  // namespace game

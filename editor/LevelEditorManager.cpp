@@ -100,8 +100,7 @@ void LevelEditorManager::ActivateDesignStage() {
 
 void LevelEditorManager::CreateLevelWithDifficulty(int difficulty) {
   GenerateRandomLevel(difficulty);
-  GameManager* gm = GameManager::agent.Get();
-  CharacterManager* player = gm ? gm->characterManager.Get() : nullptr;
+  CharacterManager* player = GameManager::Player();
   if (enviroments && player) {
     engine::Transform* t = enviroments->GetTransform();
     engine::Vector3 p = t->Position();

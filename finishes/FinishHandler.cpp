@@ -7,8 +7,7 @@
 namespace game {
 
 CharacterManager* FinishHandler::characterManager() const {
-  GameManager* gm = GameManager::agent.Get();
-  return gm ? gm->characterManager.Get() : nullptr;
+  return GameManager::Player();
 }
 
 engine::Transform* FinishHandler::characterTransform() const {

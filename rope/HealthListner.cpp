@@ -42,7 +42,7 @@ void HealthListner::Start() {
 
 void HealthListner::OnTriggerEnter(Collider& other) {
   GameManager* gm = GameManager::agent;
-  CharacterManager* cm = gm ? gm->characterManager.Get() : nullptr;
+  CharacterManager* cm = GameManager::Player();
   if (!gm || gm->isGameOver || !cm || !cm->isPlaying) return;
   bool obstacle = other.CompareTag("Obstacle");
   bool deadly = other.CompareTag("DeadlyObs");

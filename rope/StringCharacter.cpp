@@ -72,7 +72,7 @@ std::string StringCharacter::CheckGroups(const StringCharacter& figure) {
 }
 
 CharacterManager* StringCharacter::characterManager() const {
-  return GameManager::agent ? GameManager::agent->characterManager.Get() : nullptr;
+  return GameManager::Player();
 }
 
 void StringCharacter::Awake() {

@@ -33,7 +33,7 @@ void BikeHealthListner::Describe(engine::Fields<BikeHealthListner>& f) {
 
 void BikeHealthListner::OnTriggerEnter(engine::Collider& other) {
   GameManager* gm = GameManager::agent.Get();
-  CharacterManager* player = gm ? gm->characterManager.Get() : nullptr;
+  CharacterManager* player = GameManager::Player();
   if (!gm || gm->isGameOver || !player || !player->isPlaying) return;
   if (!other.CompareTag("Obstacle") && !other.CompareTag("DeadlyObs")) return;
   PowerUpsController* powers = player->PowerUpsController.Get();
@@ -93,16 +93,14 @@ void BikeHealthListner::DestroyPart() {
           break;
         }
     engine::LogF("Vehicle: part lost (", left, " left)");
-    GameManager* gm = GameManager::agent.Get();
-    CharacterManager* player = gm ? gm->characterManager.Get() : nullptr;
+    CharacterManager* player = GameManager::Player();
     if (static_cast<int>(g) >= dieTarget && !isWitingForRid) {
       isWitingForRid = true;
       tw::DelayedCall(kThrowOffDelay, [self] {
         if (!self) return;
         self->isWitingForRid = false;
         engine::LogF("Vehicle: rider thrown off");
-        GameManager* gm = GameManager::agent.Get();
-        CharacterManager* player = gm ? gm->characterManager.Get() : nullptr;
+        CharacterManager* player = GameManager::Player();
         if (player && player->CharacterAnimator) player->CharacterAnimator->GetRidOfBike(true);
       }).SetId(getRidTween);
     }

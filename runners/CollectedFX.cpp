@@ -15,8 +15,7 @@ constexpr float kFlySpeed = 10.0f;
 }
 
 void CollectedFX::Start() {
-  GameManager* gm = GameManager::agent.Get();
-  CharacterManager* manager = gm ? gm->characterManager.Get() : nullptr;
+  CharacterManager* manager = GameManager::Player();
   if (manager && manager->StringCharacter) CollectMe(manager->StringCharacter->GetTransform()->Position());
 }
 

@@ -17,13 +17,6 @@ namespace game {
 
 namespace tw = engine::tween;
 
-namespace {
-CharacterManager* Player() {
-  GameManager* gm = GameManager::agent.Get();
-  return gm ? gm->characterManager.Get() : nullptr;
-}
-}  // namespace
-
 void StringMotocycle::Describe(engine::Fields<StringMotocycle>& f) {
   f.Field("myType", &StringMotocycle::myType)
       .Field("canDoWheelie", &StringMotocycle::canDoWheelie)
@@ -44,7 +37,7 @@ void StringMotocycle::Awake() {
 }
 
 void StringMotocycle::_Update() {
-  CharacterManager* player = Player();
+  CharacterManager* player = GameManager::Player();
   if (!player || !player->isPlaying) return;
   CharacterMovement* movement = player->CharacterMovement.Get();
   float target = movement && movement->isGrounded() ? 8.0f : 0.0f;
@@ -62,7 +55,7 @@ void StringMotocycle::SitOnMount() {
 }
 
 void StringMotocycle::BecomeRunnersVehicle() {
-  CharacterManager* player = Player();
+  CharacterManager* player = GameManager::Player();
   if (!player) return;
   player->StringMotocycle.Reset(this);
   if (player->CharacterAnimator) player->CharacterAnimator->SetCurrentVehicle(myID);
@@ -76,7 +69,7 @@ void StringMotocycle::Equip(bool activateParts, bool shouldSetAnimationProprieti
     self->GetGameObject()->SetActive(activateParts);
     self->BecomeRunnersVehicle();
     if (GlobalUpdateManager* updates = GlobalUpdateManager::agent.Get()) updates->SetStringMoto(self.Get());
-    CharacterManager* player = Player();
+    CharacterManager* player = GameManager::Player();
     CharacterAnimator* driver = player ? player->CharacterAnimator.Get() : nullptr;
     if (shouldSetAnimationProprieties && driver && driver->myAnimator) {
       driver->myAnimator->SetTrigger("Idle On Moto");
